@@ -1,0 +1,48 @@
+#include "engine/core/MainLoop.h"
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "engine/core/Application.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+namespace {
+
+extern "C" void OnStopSignal(int) { Application::Quit(); }
+
+}  // namespace
+
+std::int64_t MainLoop::Run(const MainLoopOptions& options, std::function<bool()> keepRunning) {
+    using Clock = std::chrono::steady_clock;
+    if (options.handleSignals) {
+        std::signal(SIGINT, OnStopSignal);
+        std::signal(SIGTERM, OnStopSignal);
+    }
+    Runtime::Get().SetMaxFixedStepsPerFrame(options.maxCatchUpSteps);
+    auto last = Clock::now();
+    auto nextFrame = last;
+    std::int64_t frames = 0;
+    while (!Application::IsQuitRequested() && (!keepRunning || keepRunning())) {
+        auto now = Clock::now();
+        float delta = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (delta > options.maxFrameSeconds) delta = options.maxFrameSeconds;
+        Runtime::Get().Frame(delta);
+        ++frames;
+        if (options.frameLimit > 0 && frames >= options.frameLimit) break;
+
+        int fps = Application::TargetFrameRate();
+        if (fps > 0) {
+            auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            nextFrame += period;
+            auto after = Clock::now();
+            if (nextFrame > after) std::this_thread::sleep_until(nextFrame);
+            else nextFrame = after;  // late: do not try to catch up by skipping sleeps
+        }
+    }
+    return frames;
+}
+
+}  // namespace engine

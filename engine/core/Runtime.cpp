@@ -1,0 +1,452 @@
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+#include <exception>
+#include <unordered_set>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+
+template <class F>
+void Guarded(const char* what, Component& c, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error(std::string(what) + " of '" + c.gameObject().Name() + "' failed: " + e.what());
+    } catch (...) {
+        Log::Error(std::string(what) + " of '" + c.gameObject().Name() + "' failed");
+    }
+}
+
+void CollectHierarchy(GameObject* g, std::vector<GameObject*>& out) {
+    out.push_back(g);
+    for (GameObject* c : g->Children()) CollectHierarchy(c, out);
+}
+
+}  // namespace
+
+Runtime& Runtime::Get() {
+    static Runtime r;
+    return r;
+}
+
+Runtime::Runtime() = default;
+
+GameObject& Runtime::CreateObject(std::string name, GameObject* parent) {
+    Scene* scene = buildingScene_ ? buildingScene_ : SceneManager::GetActiveScene();
+    std::unique_ptr<GameObject> g(new GameObject(std::move(name), scene));
+    GameObject& ref = *g;
+    ref.registryIndex_ = objects_.size();
+    objects_.push_back(std::move(g));
+    if (parent) ref.SetParent(parent, false);
+    return ref;
+}
+
+void Runtime::OnTagChanged(GameObject& g, const std::string& oldTag) {
+    if (oldTag != "Untagged") {
+        auto it = byTag_.find(oldTag);
+        if (it != byTag_.end()) {
+            auto& v = it->second;
+            v.erase(std::remove(v.begin(), v.end(), &g), v.end());
+        }
+    }
+    if (g.Tag() != "Untagged") byTag_[g.Tag()].push_back(&g);
+}
+
+void Runtime::OnComponentAttached(Component& c, std::uint8_t callbacks) {
+    if (callbacks & detail::kUpdate) updaters_.push_back(&c);
+    if (callbacks & detail::kLateUpdate) lateUpdaters_.push_back(&c);
+    if (callbacks & detail::kFixedUpdate) fixedUpdaters_.push_back(&c);
+    if (constructionDepth_ > 0) {
+        pendingWake_.emplace_back(&c);
+        return;
+    }
+    Wake(c);
+}
+
+void Runtime::Wake(Component& c) {
+    if (c.awoken_ || c.destroyQueued_ || !c.owner_->ActiveInHierarchy()) return;
+    c.awoken_ = true;
+    Guarded("Awake", c, [&] { c.Awake(); });
+    if (c.enabled_ && c.owner_->ActiveInHierarchy() && !c.destroyQueued_) CallEnable(c);
+}
+
+void Runtime::CallEnable(Component& c) {
+    if (c.enabledCalled_) return;
+    c.enabledCalled_ = true;
+    Guarded("OnEnable", c, [&] { c.OnEnable(); });
+    if (!c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        pendingStart_.emplace_back(&c);
+    }
+}
+
+void Runtime::CallDisable(Component& c) {
+    if (!c.enabledCalled_) return;
+    c.enabledCalled_ = false;
+    Guarded("OnDisable", c, [&] { c.OnDisable(); });
+}
+
+void Runtime::BeginConstruction() { ++constructionDepth_; }
+
+void Runtime::EndConstruction() {
+    if (constructionDepth_ <= 0) return;
+    if (--constructionDepth_ > 0) return;
+    std::vector<Ptr<Component>> list;
+    list.swap(pendingWake_);
+    // Awake for all first, so that OnEnable sees every sibling awake.
+    std::vector<Component*> woken;
+    for (auto& p : list) {
+        Component* c = p.get();
+        if (!c || c->awoken_ || c->destroyQueued_ || !c->owner_->ActiveInHierarchy()) continue;
+        c->awoken_ = true;
+        Guarded("Awake", *c, [&] { c->Awake(); });
+        woken.push_back(c);
+    }
+    for (Component* c : woken) {
+        if (c->IsAlive() && c->enabled_ && c->owner_->ActiveInHierarchy() && !c->destroyQueued_) CallEnable(*c);
+    }
+}
+
+void Runtime::OnActivated(GameObject& g) {
+    for (std::size_t i = 0; i < g.components_.size(); ++i) {
+        Component& c = *g.components_[i];
+        if (c.destroyQueued_) continue;
+        if (!c.awoken_) {
+            if (constructionDepth_ > 0) pendingWake_.emplace_back(&c);
+            else Wake(c);
+        } else if (c.enabled_) {
+            CallEnable(c);
+        }
+    }
+}
+
+void Runtime::OnDeactivated(GameObject& g) {
+    for (std::size_t i = 0; i < g.components_.size(); ++i) {
+        Component& c = *g.components_[i];
+        CallDisable(c);
+        Scheduler::Get().StopAllOf(c);
+    }
+}
+
+void Runtime::OnComponentEnabled(Component& c, bool enabled) {
+    if (!c.awoken_ || c.destroyQueued_) return;
+    if (enabled && c.owner_->ActiveInHierarchy()) CallEnable(c);
+    else if (!enabled) CallDisable(c);
+}
+
+void Runtime::RunPendingStarts() {
+    if (pendingStart_.empty()) return;
+    std::vector<Ptr<Component>> list;
+    list.swap(pendingStart_);
+    for (auto& p : list) {
+        Component* c = p.get();
+        if (!c) continue;
+        c->startQueued_ = false;
+        if (c->started_ || c->destroyQueued_) continue;
+        if (!c->IsActiveAndEnabled()) continue;  // queued again when enabled
+        c->started_ = true;
+        Guarded("Start", *c, [&] { c->Start(); });
+    }
+}
+
+void Runtime::RunList(std::vector<Component*>& list, std::uint8_t bit) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (!c || !c->started_ || !c->enabled_ || c->destroyQueued_ || !c->owner_->activeInHierarchy_) continue;
+        try {
+            if (bit == detail::kUpdate) c->Update();
+            else if (bit == detail::kLateUpdate) c->LateUpdate();
+            else c->FixedUpdate();
+        } catch (const std::exception& e) {
+            Log::Error("Update of '" + c->owner_->Name() + "' failed: " + e.what());
+        } catch (...) {
+            Log::Error("Update of '" + c->owner_->Name() + "' failed");
+        }
+    }
+}
+
+Runtime::HookId Runtime::AddHook(FramePhase phase, std::function<void()> hook, int order) {
+    HookId id = nextHook_++;
+    hooks_.push_back(Hook{id, phase, order, std::move(hook)});
+    std::stable_sort(hooks_.begin(), hooks_.end(), [](const Hook& a, const Hook& b) {
+        if (a.phase != b.phase) return a.phase < b.phase;
+        return a.order < b.order;
+    });
+    return id;
+}
+
+void Runtime::RemoveHook(HookId id) {
+    for (auto& h : hooks_)
+        if (h.id == id) h.fn = nullptr;
+}
+
+void Runtime::RunHooks(FramePhase phase) {
+    for (std::size_t i = 0; i < hooks_.size(); ++i) {
+        if (hooks_[i].phase != phase || !hooks_[i].fn) continue;
+        auto fn = hooks_[i].fn;
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("Engine hook failed: ") + e.what());
+        }
+    }
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const Hook& h) { return !h.fn; }), hooks_.end());
+}
+
+void Runtime::Frame(float unscaledDelta) {
+    inFrame_ = true;
+    Time::Driver::BeginFrame(unscaledDelta);
+    RunHooks(FramePhase::FrameStart);
+    RunPendingStarts();
+
+    const double step = Time::FixedDeltaTime();
+    int steps = 0;
+    while (Time::Driver::FixedBacklog() >= step - 1e-7) {
+        if (steps >= maxFixedSteps_) {
+            Time::Driver::DropFixedBacklog();
+            break;
+        }
+        Time::Driver::BeginFixedStep();
+        RunPendingStarts();
+        RunList(fixedUpdaters_, detail::kFixedUpdate);
+        RunHooks(FramePhase::AfterFixedStep);
+        Scheduler::Get().RunFixedStepWaits();
+        Time::Driver::EndFixedStep();
+        ++steps;
+    }
+
+    RunList(updaters_, detail::kUpdate);
+    RunHooks(FramePhase::AfterUpdate);
+    Scheduler::Get().RunInvokes();
+    Scheduler::Get().RunFrameWaits();
+    ProcessDelayedDestroys();
+    RunList(lateUpdaters_, detail::kLateUpdate);
+    RunHooks(FramePhase::Late);
+    RunHooks(FramePhase::Render);
+    Scheduler::Get().RunEndOfFrame();
+    ProcessDestroyQueue();
+    SceneManager::ProcessPending();
+    ProcessDestroyQueue();
+    inFrame_ = false;
+    RunHooks(FramePhase::FrameEnd);
+}
+
+void Runtime::Destroy(GameObject* object, float delay) {
+    if (!object || !object->IsAlive()) return;
+    if (delay > 0.f) {
+        delayed_.push_back(Delayed{Time::Driver::FrameTime() + delay, Ptr<GameObject>(object), {}});
+        return;
+    }
+    if (object->destroyQueued_) return;
+    object->destroyQueued_ = true;
+    destroyQueue_.emplace_back(object);
+    if (!inFrame_ && constructionDepth_ == 0) ProcessDestroyQueue();
+}
+
+void Runtime::Destroy(Component* component, float delay) {
+    if (!component || !component->IsAlive()) return;
+    if (delay > 0.f) {
+        delayed_.push_back(Delayed{Time::Driver::FrameTime() + delay, {}, Ptr<Component>(component)});
+        return;
+    }
+    if (component->destroyQueued_) return;
+    component->destroyQueued_ = true;
+    componentDestroyQueue_.emplace_back(component);
+    if (!inFrame_ && constructionDepth_ == 0) ProcessDestroyQueue();
+}
+
+void Runtime::ProcessDelayedDestroys() {
+    if (delayed_.empty()) return;
+    const double now = Time::Driver::FrameTime();
+    std::vector<Delayed> due;
+    auto it = std::partition(delayed_.begin(), delayed_.end(), [&](const Delayed& d) { return d.due > now; });
+    due.assign(it, delayed_.end());
+    delayed_.erase(it, delayed_.end());
+    for (auto& d : due) {
+        if (GameObject* g = d.object.get()) Destroy(g);
+        if (Component* c = d.component.get()) Destroy(c);
+    }
+}
+
+void Runtime::ProcessDestroyQueue() {
+    for (int guard = 0; guard < 64 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++guard) {
+        std::vector<Ptr<Component>> comps;
+        comps.swap(componentDestroyQueue_);
+        for (auto& p : comps)
+            if (Component* c = p.get()) DestroyComponentNow(c);
+        std::vector<Ptr<GameObject>> objs;
+        objs.swap(destroyQueue_);
+        for (auto& p : objs)
+            if (GameObject* g = p.get()) DestroyNow(g);
+    }
+    if (listsDirty_) {
+        auto clean = [](std::vector<Component*>& v) { v.erase(std::remove(v.begin(), v.end(), nullptr), v.end()); };
+        clean(updaters_);
+        clean(lateUpdaters_);
+        clean(fixedUpdaters_);
+        listsDirty_ = false;
+    }
+}
+
+void Runtime::Unregister(Component* c) {
+    auto null = [&](std::vector<Component*>& v) {
+        for (auto& p : v)
+            if (p == c) p = nullptr;
+    };
+    if (c->callbacks_ & detail::kUpdate) null(updaters_);
+    if (c->callbacks_ & detail::kLateUpdate) null(lateUpdaters_);
+    if (c->callbacks_ & detail::kFixedUpdate) null(fixedUpdaters_);
+    listsDirty_ = true;
+}
+
+void Runtime::DestroyComponentNow(Component* c) {
+    c->destroyQueued_ = true;
+    CallDisable(*c);
+    Scheduler::Get().StopAllOf(*c);
+    Scheduler::Get().CancelInvokes(*c);
+    if (c->awoken_) Guarded("OnDestroy", *c, [&] { c->OnDestroy(); });
+    Scheduler::Get().StopAllOf(*c);
+    Scheduler::Get().CancelInvokes(*c);
+    Unregister(c);
+    auto& list = c->owner_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& u) { return u.get() == c; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Runtime::DestroyImmediate(GameObject* object) {
+    if (!object || !object->IsAlive()) return;
+    object->destroyQueued_ = true;
+    DestroyNow(object);
+    ProcessDestroyQueue();
+}
+
+void Runtime::DestroyNow(GameObject* g) {
+    std::vector<GameObject*> all;
+    CollectHierarchy(g, all);
+    // Callbacks may destroy objects of this hierarchy themselves: walk weak references.
+    std::vector<Ptr<GameObject>> alive(all.begin(), all.end());
+    for (GameObject* o : all) o->destroyQueued_ = true;
+    for (auto& p : alive) {
+        GameObject* o = p.get();
+        if (!o) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) CallDisable(*o->components_[i]);
+    }
+    for (auto& p : alive) {
+        GameObject* o = p.get();
+        if (!o) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            Component& c = *o->components_[i];
+            c.destroyQueued_ = true;
+            Scheduler::Get().StopAllOf(c);
+            Scheduler::Get().CancelInvokes(c);
+            if (c.awoken_) Guarded("OnDestroy", c, [&] { c.OnDestroy(); });
+            Scheduler::Get().StopAllOf(c);
+            Scheduler::Get().CancelInvokes(c);
+        }
+    }
+    if (!alive.front()) return;
+    if (g->parent_) {
+        auto& s = g->parent_->children_;
+        s.erase(std::remove(s.begin(), s.end(), g), s.end());
+        g->parent_ = nullptr;
+    }
+    for (auto it = alive.rbegin(); it != alive.rend(); ++it) {
+        GameObject* o = it->get();
+        if (!o) continue;
+        for (auto& c : o->components_) Unregister(c.get());
+        if (o->tag_ != "Untagged") {
+            auto t = byTag_.find(o->tag_);
+            if (t != byTag_.end()) {
+                auto& v = t->second;
+                v.erase(std::remove(v.begin(), v.end(), o), v.end());
+            }
+        }
+        // A child moved out of the hierarchy by a callback lives on.
+        if (o != g && !o->IsChildOf(*g)) {
+            o->destroyQueued_ = false;
+            continue;
+        }
+        std::size_t idx = o->registryIndex_;
+        if (idx < objects_.size() && objects_[idx].get() == o) {
+            std::unique_ptr<GameObject> dead = std::move(objects_[idx]);
+            if (idx + 1 != objects_.size()) {
+                objects_[idx] = std::move(objects_.back());
+                objects_[idx]->registryIndex_ = idx;
+            }
+            objects_.pop_back();
+            dead->MarkDead();
+            for (auto& c : dead->components_) c->MarkDead();
+            dead->children_.clear();
+            dead->components_.clear();  // components die before their object
+        }
+    }
+}
+
+void Runtime::DestroyObjectsOfScene(Scene& scene) {
+    std::vector<Ptr<GameObject>> roots;
+    for (const auto& g : objects_)
+        if (g->scene_ == &scene && !g->parent_) roots.emplace_back(g.get());
+    for (auto& p : roots)
+        if (GameObject* g = p.get()) DestroyImmediate(g);
+}
+
+void Runtime::Reset() {
+    Scheduler::Get().Reset();
+    std::vector<Ptr<GameObject>> roots;
+    for (const auto& g : objects_)
+        if (!g->parent_) roots.emplace_back(g.get());
+    for (auto& p : roots)
+        if (GameObject* g = p.get()) DestroyImmediate(g);
+    objects_.clear();
+    byTag_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
+    fixedUpdaters_.clear();
+    pendingStart_.clear();
+    pendingWake_.clear();
+    destroyQueue_.clear();
+    componentDestroyQueue_.clear();
+    delayed_.clear();
+    constructionDepth_ = 0;
+    buildingScene_ = nullptr;
+    Scheduler::Get().Reset();
+    SceneManager::ResetForTests();
+}
+
+std::vector<GameObject*> Runtime::AllObjects() const {
+    std::vector<GameObject*> out;
+    out.reserve(objects_.size());
+    for (const auto& g : objects_) out.push_back(g.get());
+    return out;
+}
+
+GameObject* Runtime::Find(std::string_view name) const {
+    for (const auto& g : objects_)
+        if (g->ActiveInHierarchy() && !g->destroyQueued_ && g->Name() == name) return g.get();
+    return nullptr;
+}
+
+GameObject* Runtime::FindWithTag(std::string_view tag) const {
+    auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end()) return nullptr;
+    for (GameObject* g : it->second)
+        if (g->ActiveInHierarchy() && !g->destroyQueued_) return g;
+    return nullptr;
+}
+
+std::vector<GameObject*> Runtime::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    auto it = byTag_.find(std::string(tag));
+    if (it == byTag_.end()) return out;
+    for (GameObject* g : it->second)
+        if (g->ActiveInHierarchy() && !g->destroyQueued_) out.push_back(g);
+    return out;
+}
+
+}  // namespace engine

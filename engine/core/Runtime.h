@@ -1,0 +1,175 @@
+#pragma once
+// The runtime owns every scene object and runs the frame:
+//
+//   frame start hooks (transports polled)      pending Starts
+//   fixed steps: FixedUpdate, fixed-step hooks (physics, navigation), WaitForFixedUpdate
+//   Update, invokes, sequences (timed, next frame, wait-until), delayed destroys
+//   LateUpdate, late hooks (state synchronisation), render hooks
+//   end-of-frame sequences, destruction, scene loads, frame end hooks
+//
+// Everything runs on the one main thread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+enum class FramePhase {
+    FrameStart,       // before anything else: network receive
+    AfterFixedStep,   // after every fixed step's FixedUpdate: physics, navigation
+    AfterUpdate,      // after Update, before sequences
+    Late,             // after LateUpdate: state synchronisation
+    Render,           // drawing
+    FrameEnd,         // after destruction and scene loads
+};
+
+class Runtime {
+public:
+    static Runtime& Get();
+
+    // Creates an empty object in the active scene (or the scene being built), under a parent.
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+
+    // Destruction takes effect at the end of the frame, or after `delay` scaled seconds.
+    void Destroy(GameObject* object, float delay = 0.f);
+    void Destroy(Component* component, float delay = 0.f);
+    // Destroys at once, with the usual callbacks; for shutdown and scene unloads.
+    void DestroyImmediate(GameObject* object);
+
+    // One frame of `unscaledDelta` real seconds, with the fixed steps it owes.
+    void Frame(float unscaledDelta);
+    // At most this many fixed steps run in one frame; the rest of the backlog is dropped.
+    void SetMaxFixedStepsPerFrame(int steps) { maxFixedSteps_ = steps < 1 ? 1 : steps; }
+    int MaxFixedStepsPerFrame() const { return maxFixedSteps_; }
+
+    // Engine layers hook their work into the frame. Lower order runs first.
+    using HookId = std::uint64_t;
+    HookId AddHook(FramePhase phase, std::function<void()> hook, int order = 0);
+    void RemoveHook(HookId id);
+
+    // Objects built inside a construction scope wake up (Awake, then OnEnable) together when
+    // the outermost scope ends, so siblings can find each other in Awake.
+    void BeginConstruction();
+    void EndConstruction();
+
+    // Destroys every object and forgets pending work; hooks stay.
+    void Reset();
+
+    std::vector<GameObject*> AllObjects() const;
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindObjectOfType() const;
+    template <class T>
+    std::vector<T*> FindObjectsOfType() const;
+
+    std::size_t ObjectCount() const { return objects_.size(); }
+    bool InFrame() const { return inFrame_; }
+
+    // --- used by Component, GameObject and the schedulers ---
+    void OnComponentAttached(Component& c, std::uint8_t callbacks);
+    void OnActivated(GameObject& g);
+    void OnDeactivated(GameObject& g);
+    void OnComponentEnabled(Component& c, bool enabled);
+    void SetBuildingScene(class Scene* scene) { buildingScene_ = scene; }
+    class Scene* BuildingScene() const { return buildingScene_; }
+    void DestroyObjectsOfScene(class Scene& scene);
+    void OnTagChanged(GameObject& g, const std::string& oldTag);
+
+private:
+    Runtime();
+    struct Hook {
+        HookId id;
+        FramePhase phase;
+        int order;
+        std::function<void()> fn;
+    };
+    void RunHooks(FramePhase phase);
+    void RunPendingStarts();
+    void Wake(Component& c);
+    void CallEnable(Component& c);
+    void CallDisable(Component& c);
+    void RunList(std::vector<Component*>& list, std::uint8_t bit);
+    void ProcessDestroyQueue();
+    void ProcessDelayedDestroys();
+    void DestroyNow(GameObject* g);
+    void DestroyComponentNow(Component* c);
+    void Unregister(Component* c);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+    std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
+    bool listsDirty_ = false;
+    std::vector<Ptr<Component>> pendingStart_;
+    std::vector<Ptr<Component>> pendingWake_;
+    int constructionDepth_ = 0;
+    std::vector<Ptr<GameObject>> destroyQueue_;
+    std::vector<Ptr<Component>> componentDestroyQueue_;
+    struct Delayed {
+        double due;
+        Ptr<GameObject> object;
+        Ptr<Component> component;
+    };
+    std::vector<Delayed> delayed_;
+    std::vector<Hook> hooks_;
+    HookId nextHook_ = 1;
+    int maxFixedSteps_ = 8;
+    bool inFrame_ = false;
+    class Scene* buildingScene_ = nullptr;
+};
+
+// --- free functions of the game's vocabulary ---
+
+inline void Destroy(GameObject* object, float delay = 0.f) { Runtime::Get().Destroy(object, delay); }
+inline void Destroy(Component* component, float delay = 0.f) { Runtime::Get().Destroy(component, delay); }
+inline GameObject* FindWithTag(std::string_view tag) { return Runtime::Get().FindWithTag(tag); }
+inline std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {
+    return Runtime::Get().FindGameObjectsWithTag(tag);
+}
+inline GameObject* FindObject(std::string_view name) { return Runtime::Get().Find(name); }
+template <class T>
+T* FindObjectOfType() {
+    return Runtime::Get().FindObjectOfType<T>();
+}
+template <class T>
+std::vector<T*> FindObjectsOfType() {
+    return Runtime::Get().FindObjectsOfType<T>();
+}
+
+// RAII form of BeginConstruction/EndConstruction.
+class ConstructionScope {
+public:
+    ConstructionScope() { Runtime::Get().BeginConstruction(); }
+    ~ConstructionScope() { Runtime::Get().EndConstruction(); }
+    ConstructionScope(const ConstructionScope&) = delete;
+    ConstructionScope& operator=(const ConstructionScope&) = delete;
+};
+
+template <class T>
+T* Runtime::FindObjectOfType() const {
+    for (const auto& g : objects_) {
+        if (!g->ActiveInHierarchy() || g->IsDestroyQueued()) continue;
+        if (T* t = g->GetComponent<T>()) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Runtime::FindObjectsOfType() const {
+    std::vector<T*> out;
+    for (const auto& g : objects_) {
+        if (!g->ActiveInHierarchy() || g->IsDestroyQueued()) continue;
+        for (T* t : g->GetComponents<T>()) out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace engine

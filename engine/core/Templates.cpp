@@ -1,0 +1,77 @@
+#include "engine/core/Templates.h"
+
+#include <map>
+#include <unordered_map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+namespace {
+
+struct TemplateState {
+    std::map<std::string, Templates::Builder, std::less<>> builders;
+    std::unordered_map<std::uint32_t, std::string> names;
+};
+
+TemplateState& T() {
+    static TemplateState t;
+    return t;
+}
+
+}  // namespace
+
+std::uint32_t Templates::IdOf(std::string_view name) {
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (unsigned char c : name) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h == 0 ? 1u : h;
+}
+
+void Templates::Register(std::string name, Builder builder) {
+    std::uint32_t id = IdOf(name);
+    auto existing = T().names.find(id);
+    if (existing != T().names.end() && existing->second != name)
+        Log::Error("Template '" + name + "' has the same id as '" + existing->second + "'");
+    T().names[id] = name;
+    T().builders[std::move(name)] = std::move(builder);
+}
+
+bool Templates::Has(std::string_view name) { return T().builders.find(name) != T().builders.end(); }
+
+void Templates::Clear() {
+    T().builders.clear();
+    T().names.clear();
+}
+
+const std::string* Templates::NameOf(std::uint32_t id) {
+    auto it = T().names.find(id);
+    return it == T().names.end() ? nullptr : &it->second;
+}
+
+GameObject* Templates::Instantiate(std::string_view name, const Vector3& position, const Quaternion& rotation,
+                                   GameObject* parent) {
+    auto it = T().builders.find(name);
+    if (it == T().builders.end()) {
+        Log::Error("The object you want to instantiate is null: no template '" + std::string(name) + "'");
+        return nullptr;
+    }
+    Builder builder = it->second;
+    ConstructionScope scope;
+    GameObject& root = Runtime::Get().CreateObject(std::string(name), parent);
+    root.transform().SetPosition(position);
+    root.transform().SetRotation(rotation);
+    builder(root);
+    return &root;
+}
+
+GameObject* Templates::Instantiate(std::string_view name, GameObject* parent) {
+    Vector3 p = parent ? parent->transform().Position() : Vector3(0.f);
+    Quaternion q = parent ? parent->transform().Rotation() : IdentityRotation();
+    return Instantiate(name, p, q, parent);
+}
+
+}  // namespace engine

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/TestWorld.h"
+
+using engine::Component;
+using engine::GameObject;
+
+namespace {
+
+std::vector<std::string>* gCalls = nullptr;
+
+class Recorder : public Component {
+public:
+    explicit Recorder(std::string n = "r") : name(std::move(n)) {}
+    std::string name;
+    void Awake() override { Log("Awake"); }
+    void OnEnable() override { Log("OnEnable"); }
+    void Start() override { Log("Start"); }
+    void Update() override { Log("Update"); }
+    void LateUpdate() override { Log("LateUpdate"); }
+    void FixedUpdate() override { Log("FixedUpdate"); }
+    void OnDisable() override { Log("OnDisable"); }
+    void OnDestroy() override { Log("OnDestroy"); }
+    void Log(const char* what) {
+        if (gCalls) gCalls->push_back(name + "." + what);
+    }
+};
+
+// Looks up its sibling in Awake: must exist when built inside one construction.
+class NeedsSibling : public Component {
+public:
+    bool sawSibling = false;
+    void Awake() override { sawSibling = gameObject().GetComponent<Recorder>() != nullptr; }
+};
+
+class Spawner : public Component {
+public:
+    GameObject* made = nullptr;
+    void Update() override {
+        if (!made) {
+            made = &engine::Runtime::Get().CreateObject("child");
+            made->AddComponent<Recorder>("late");
+        }
+    }
+};
+
+struct LifetimeTest : ::testing::Test {
+    engine::test::World world;
+    std::vector<std::string> calls;
+    void SetUp() override { gCalls = &calls; }
+    void TearDown() override { gCalls = nullptr; }
+    int CountOf(const std::string& s) const { return static_cast<int>(std::count(calls.begin(), calls.end(), s)); }
+};
+
+TEST_F(LifetimeTest, CreatedEnabledStartedBeforeFirstFrameThenUpdates) {
+    auto& g = world.Create("a");
+    g.AddComponent<Recorder>();
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    world.Frame(0.02f);
+    ASSERT_GE(calls.size(), 6u);
+    EXPECT_EQ(calls[2], "r.Start");
+    EXPECT_EQ(calls[3], "r.FixedUpdate");
+    EXPECT_EQ(calls[4], "r.Update");
+    EXPECT_EQ(calls[5], "r.LateUpdate");
+}
+
+TEST_F(LifetimeTest, ObjectMadeDuringAFrameStartsOnTheNext) {
+    auto& g = world.Create("spawner");
+    auto& s = g.AddComponent<Spawner>();
+    world.Frame();
+    ASSERT_NE(s.made, nullptr);
+    EXPECT_EQ(CountOf("late.Awake"), 1);
+    EXPECT_EQ(CountOf("late.Start"), 0);
+    EXPECT_EQ(CountOf("late.Update"), 0);
+    world.Frame();
+    EXPECT_EQ(CountOf("late.Start"), 1);
+    EXPECT_EQ(CountOf("late.Update"), 1);
+}
+
+TEST_F(LifetimeTest, DestructionWaitsForTheEndOfTheFrame) {
+    auto& g = world.Create("a");
+    auto& r = g.AddComponent<Recorder>();
+    engine::Ptr<Recorder> weak(&r);
+    world.Frame();
+    calls.clear();
+    engine::Destroy(&g);  // outside a frame: at once
+    EXPECT_FALSE(weak);
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
+
+    auto& h = world.Create("b");
+    auto& killer = h.AddComponent<Recorder>("k");
+    engine::Ptr<Recorder> k(&killer);
+    struct DestroysInUpdate : Component {
+        GameObject* victim = nullptr;
+        engine::Ptr<Recorder>* check = nullptr;
+        bool aliveAfterDestroy = false;
+        void Update() override {
+            if (!victim) return;
+            engine::Destroy(victim);
+            aliveAfterDestroy = static_cast<bool>(*check);
+            victim = nullptr;
+        }
+    };
+    auto& d = world.Create("d").AddComponent<DestroysInUpdate>();
+    d.victim = &h;
+    d.check = &k;
+    world.Frame();
+    EXPECT_TRUE(d.aliveAfterDestroy);
+    EXPECT_FALSE(k);
+    EXPECT_EQ(CountOf("k.OnDestroy"), 1);
+}
+
+TEST_F(LifetimeTest, InactiveObjectsGetNoFramesAndWakeWhenActivated) {
+    auto& g = world.Create("a");
+    g.SetActive(false);
+    g.AddComponent<Recorder>();
+    world.Frames(3);
+    EXPECT_TRUE(calls.empty());
+    g.SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    world.Frame();
+    EXPECT_EQ(CountOf("r.Start"), 1);
+    EXPECT_EQ(CountOf("r.Update"), 1);
+    g.SetActive(false);
+    EXPECT_EQ(CountOf("r.OnDisable"), 1);
+    world.Frames(2);
+    EXPECT_EQ(CountOf("r.Update"), 1);
+}
+
+TEST_F(LifetimeTest, DisabledComponentStartsOnlyOnceEnabled) {
+    auto& g = world.Create("a");
+    auto& r = g.AddComponent<Recorder>();
+    r.SetEnabled(false);
+    world.Frames(2);
+    EXPECT_EQ(CountOf("r.Start"), 0);
+    r.SetEnabled(true);
+    world.Frame();
+    EXPECT_EQ(CountOf("r.Start"), 1);
+    EXPECT_EQ(CountOf("r.OnEnable"), 2);
+}
+
+TEST_F(LifetimeTest, ChildOfInactiveParentIsInactiveInHierarchy) {
+    auto& parent = world.Create("p");
+    auto& child = world.Create("c", &parent);
+    child.AddComponent<Recorder>("c");
+    world.Frame();
+    parent.SetActive(false);
+    EXPECT_TRUE(child.ActiveSelf());
+    EXPECT_FALSE(child.ActiveInHierarchy());
+    EXPECT_EQ(CountOf("c.OnDisable"), 1);
+    parent.SetActive(true);
+    EXPECT_EQ(CountOf("c.OnEnable"), 2);
+}
+
+TEST_F(LifetimeTest, ConstructionScopeWakesSiblingsTogether) {
+    GameObject* g;
+    NeedsSibling* n;
+    {
+        engine::ConstructionScope scope;
+        g = &world.Create("a");
+        n = &g->AddComponent<NeedsSibling>();
+        g->AddComponent<Recorder>();
+    }
+    EXPECT_TRUE(n->sawSibling);
+}
+
+TEST_F(LifetimeTest, DestroyingAParentDestroysItsChildrenAndDelayedDestroyWaits) {
+    auto& parent = world.Create("p");
+    auto& child = world.Create("c", &parent);
+    child.AddComponent<Recorder>("c");
+    engine::Ptr<GameObject> c(&child);
+    world.Frame();
+    struct Later : Component {
+        GameObject* target = nullptr;
+        void Start() override { engine::Destroy(target, 1.f); }
+    };
+    world.Create("x").AddComponent<Later>().target = &parent;
+    world.Advance(0.9f);
+    EXPECT_TRUE(c);
+    world.Advance(0.2f);
+    EXPECT_FALSE(c);
+    EXPECT_EQ(CountOf("c.OnDestroy"), 1);
+}
+
+TEST_F(LifetimeTest, FindsByTagAndNameAndLooksUpComponentsAround) {
+    auto& a = world.Create("hero");
+    a.SetTag("Player");
+    auto& child = world.Create("body", &a);
+    child.AddComponent<Recorder>("b");
+    EXPECT_EQ(engine::FindWithTag("Player"), &a);
+    EXPECT_EQ(engine::FindObject("body"), &child);
+    EXPECT_NE(a.GetComponentInChildren<Recorder>(), nullptr);
+    EXPECT_EQ(a.GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(child.GetComponentInParent<Recorder>(), child.GetComponent<Recorder>());
+    EXPECT_EQ(a.FindChild("body"), &child);
+    a.SetTag("Untagged");
+    EXPECT_EQ(engine::FindWithTag("Player"), nullptr);
+}
+
+TEST_F(LifetimeTest, AnExceptionInUpdateIsLoggedAndTheFrameGoesOn) {
+    struct Throws : Component {
+        void Update() override { throw std::runtime_error("boom"); }
+    };
+    world.Create("t").AddComponent<Throws>();
+    world.Create("r").AddComponent<Recorder>();
+    world.Frame();
+    EXPECT_TRUE(world.Logged("boom"));
+    EXPECT_EQ(CountOf("r.Update"), 1);
+}
+
+}  // namespace
