@@ -4,6 +4,7 @@
 #include <exception>
 #include <unordered_set>
 
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
@@ -235,6 +236,7 @@ void Runtime::Frame(float unscaledDelta) {
     ProcessDestroyQueue();
     inFrame_ = false;
     RunHooks(FramePhase::FrameEnd);
+    Input::EndFrame();
 }
 
 void Runtime::Destroy(GameObject* object, float delay) {

@@ -1,6 +1,7 @@
 #include "engine/core/TestWorld.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Input.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
@@ -15,6 +16,7 @@ World::World(std::uint64_t seed, bool quiet) : quiet_(quiet) {
     Time::Driver::Reset();
     Time::SetTimeScale(1.f);
     Random::SetSeed(seed);
+    Input::Reset();
     Application::ClearQuitRequest();
     Runtime::Get().SetMaxFixedStepsPerFrame(64);
     if (quiet_) Log::SetConsoleEnabled(false);
