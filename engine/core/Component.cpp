@@ -98,12 +98,15 @@ void Component::Invoke(const std::string& name, float delay, std::function<void(
 }
 
 void Component::InvokeRepeating(const std::string& name, float delay, float period) {
-    if (!FindMethod(name)) {
+    NamedMethod* m = FindMethod(name);
+    if (!m) {
         Log::Error("Trying to Invoke method: " + name + " couldn't be called.");
         return;
     }
     if (destroyQueued_) return;
-    Scheduler::Get().AddInvoke(*this, name, delay, period, [this, name] { CallMethod(name); });
+    std::function<void()> fn = m->plain;
+    if (!fn && m->withInt) fn = [f = m->withInt] { f(0); };
+    Scheduler::Get().AddInvoke(*this, name, delay, period, std::move(fn));
 }
 
 void Component::InvokeRepeating(const std::string& name, float delay, float period, std::function<void()> method) {

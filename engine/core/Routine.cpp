@@ -283,8 +283,9 @@ void Scheduler::FreeInvoke(std::uint32_t index) {
     }
     e.owner.reset();
     e.rawOwner = nullptr;
-    e.fn = nullptr;
     e.name.clear();
+    if (e.running) return;  // a method that cancels itself is still running: freed after it
+    e.fn = nullptr;
     freeInvokes_.push_back(index);
 }
 
@@ -316,15 +317,19 @@ void Scheduler::RunInvokes() {
             FreeInvoke(k.index);
             continue;
         }
-        std::function<void()> fn = e.fn;  // the entry may move while it runs
-        const std::uint64_t seq = e.seq;
+        e.running = true;
         try {
-            if (fn) fn();
+            if (e.fn) e.fn();
         } catch (const std::exception& ex) {
             Log::Error(std::string("Exception in invoked method: ") + ex.what());
         }
         InvokeEntry& after = invokes_[k.index];
-        if (!after.live || after.seq != seq) continue;
+        after.running = false;
+        if (!after.live) {
+            after.fn = nullptr;
+            freeInvokes_.push_back(k.index);
+            continue;
+        }
         if (after.period > 0) {
             after.due += after.period;
             after.seq = ++seq_;

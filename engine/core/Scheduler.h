@@ -4,6 +4,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <functional>
+#include <deque>
 #include <queue>
 #include <string>
 #include <vector>
@@ -89,6 +90,7 @@ private:
         double period = -1;
         std::uint64_t seq = 0;
         bool live = false;
+        bool running = false;
     };
     struct InvokeKey {
         double due;
@@ -110,7 +112,7 @@ private:
     std::vector<Simple> nextFrame_, endOfFrame_, fixedStep_;
     std::vector<Conditional> conditions_;
 
-    std::vector<InvokeEntry> invokes_;
+    std::deque<InvokeEntry> invokes_;  // stable while an entry's method runs
     std::vector<std::uint32_t> freeInvokes_;
     std::priority_queue<InvokeKey, std::vector<InvokeKey>, std::greater<>> invokeHeap_;
 };
