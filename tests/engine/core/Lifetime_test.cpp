@@ -213,3 +213,30 @@ TEST_F(LifetimeTest, AnExceptionInUpdateIsLoggedAndTheFrameGoesOn) {
 }
 
 }  // namespace
+
+#include "engine/core/Application.h"
+#include "engine/core/MainLoop.h"
+#include "engine/core/Time.h"
+
+TEST(MainLoop, RunsTheFramesItIsAskedForAndStopsOnQuit) {
+    engine::test::World w;
+    engine::Application::SetTargetFrameRate(0);
+    engine::MainLoopOptions o;
+    o.frameLimit = 3;
+    o.handleSignals = false;
+    EXPECT_EQ(engine::MainLoop::Run(o), 3);
+    EXPECT_EQ(engine::Time::FrameCount(), 3);
+
+    struct Quitter : engine::Component {
+        int frames = 0;
+        void Update() override {
+            if (++frames == 2) engine::Application::Quit();
+        }
+    };
+    auto& q = w.Create("q").AddComponent<Quitter>();
+    o.frameLimit = 100;
+    EXPECT_EQ(engine::MainLoop::Run(o), 2);
+    EXPECT_EQ(q.frames, 2);
+    engine::Application::ClearQuitRequest();
+    engine::Application::SetTargetFrameRate(60);
+}
