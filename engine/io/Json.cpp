@@ -1,11 +1,7 @@
 #include "engine/io/Json.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace engine::json {
 
@@ -156,23 +152,12 @@ bool Parse(std::string_view text, nlohmann::json& out, JsonError& err) {
 }
 
 bool ReadTextFile(const std::string& path, std::string& text, JsonError& err) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err = {};
-        err.File = path;
-        err.Message = std::string("cannot open: ") + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) {
-        err = {};
-        err.File = path;
-        err.Message = "cannot read";
-        return false;
-    }
-    text = std::move(buf).str();
-    return true;
+    FileResult r = Files::Load(path, text);
+    if (r) return true;
+    err = {};
+    err.File = path;
+    err.Message = "cannot read: " + r.Reason;
+    return false;
 }
 
 }  // namespace engine::json

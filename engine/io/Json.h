@@ -48,6 +48,7 @@
 
 #include "engine/core/Nullable.h"
 #include "engine/io/DateTime.h"
+#include "engine/io/Files.h"
 
 namespace engine::json {
 
@@ -441,6 +442,12 @@ bool LoadJsonFile(const std::string& path, T& out, JsonError& err, const ReadOpt
     if (FromText(text, out, err, options)) return true;
     err.File = path;
     return false;
+}
+
+// Saves a value as a JSON file, atomically (see Files::Save).
+template <class T>
+FileResult SaveJsonFile(const std::string& path, const T& value, int indent = -1) {
+    return Files::Save(path, ToText(value, indent));
 }
 
 }  // namespace engine::json

@@ -339,7 +339,7 @@ TEST(Json, MalformedUtf8IsWrittenAsReplacementCharacters) {
 TEST(Json, LoadJsonFileNamesTheFileInErrors) {
     engine::test::TempDir dir;
     const std::string good = dir.File("good.json"), bad = dir.File("bad.json");
-    std::ofstream(good) << ToText(demo::Hero{7, {}, {1, 2}});
+    ASSERT_TRUE(engine::json::SaveJsonFile(good, demo::Hero{7, {}, {1, 2}}));
     std::ofstream(bad) << R"({"Index": "seven"})";
 
     demo::Hero hero;
@@ -352,5 +352,5 @@ TEST(Json, LoadJsonFileNamesTheFileInErrors) {
 
     EXPECT_FALSE(engine::json::LoadJsonFile(dir.File("missing.json"), hero, err));
     EXPECT_EQ(err.File, dir.File("missing.json"));
-    EXPECT_EQ(err.Message, "cannot open: No such file or directory");
+    EXPECT_EQ(err.Message, "cannot read: No such file or directory");
 }
