@@ -77,6 +77,7 @@ bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
 }  // namespace
 
 FileResult Files::Save(const std::string& path, std::string_view content) {
+    if (path.empty()) return FileResult::Failure("cannot save a file without a name", "no file name");
     std::string temp = path + ".tmp-XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back('\0');
