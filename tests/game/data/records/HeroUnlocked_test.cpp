@@ -19,7 +19,9 @@ TEST(HeroUnlocked, GainedHeroUnlocksOnlyItsStartNodeAndPrefersPotionZero) {
         HeroUnlocked h(7, 2, 3, 1, c.start, 4, 0, -1, -1, 2, 5, -1, -1);
         ASSERT_EQ(h.SkillTreeNodesUnlocked.size(), 64u) << c.start;
         EXPECT_EQ(UnlockedNodes(h), c.unlocked) << c.start;
-        if (c.unlocked) EXPECT_TRUE(h.SkillTreeNodesUnlocked.Items()[static_cast<std::size_t>(c.start)]);
+        if (c.unlocked) {
+            EXPECT_TRUE(h.SkillTreeNodesUnlocked.Items()[static_cast<std::size_t>(c.start)]);
+        }
         EXPECT_EQ(h.PotionEquipped, -1);
         EXPECT_EQ(h.FavoritePotion, 0);
         EXPECT_EQ(h.Index, 7);
