@@ -25,10 +25,16 @@ std::string Internationalization::Word(std::string_view key) {
 
 void Internationalization::Awake() {
     if (Internationalization* live = Instance(); live && live != this) {
-        engine::Destroy(&gameObject());
+        // Removed at its start, inside the frame: an object destroyed while it wakes outside a
+        // frame would be freed under the caller.
+        duplicate_ = true;
         return;
     }
     Live() = this;
+}
+
+void Internationalization::Start() {
+    if (duplicate_) engine::Destroy(&gameObject());
 }
 
 void Internationalization::OnDestroy() {

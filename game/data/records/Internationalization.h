@@ -33,5 +33,9 @@ public:
 
 public:
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
+
+private:
+    bool duplicate_ = false;
 };

@@ -101,6 +101,7 @@ TEST_F(TranslationsTest, LabelsTranslateWhenShownAndAVisibleOneWhenTheSceneIsUpd
 TEST_F(TranslationsTest, OneLiveServiceAndLabelsKeepTheirTextWithoutOne) {
     engine::Ptr<engine::GameObject> second = &world.Create("Second");
     second->AddComponent<Internationalization>(Table());
+    EXPECT_EQ(Internationalization::Instance(), service);
     world.Frame();
     EXPECT_EQ(Internationalization::Instance(), service);
     EXPECT_FALSE(second);
