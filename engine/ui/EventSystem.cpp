@@ -321,6 +321,7 @@ ClickResult EventSystem::Click(GameObject& target) {
     Canvas::ForceUpdateCanvases();
     Vector2 at = rt->ScreenRect().Center();
     GameObject* hit = RaycastTop(at);
+    // The tap reaches the target, something inside it, or the object it lies on (a bare label).
     if (!hit || !(hit == &target || hit->IsChildOf(target) || target.IsChildOf(*hit))) return ClickResult::Blocked;
     return ClickAt(at);
 }
@@ -364,11 +365,14 @@ void EventSystem::SetDragThreshold(float pixels) { S().dragThreshold = pixels; }
 GameObject* FindByPath(std::string_view path) {
     std::size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
-    for (GameObject* g : Runtime::Get().AllObjects()) {
-        if (g->Parent() || g->Name() != first || g->IsDestroyQueued() || !g->ActiveInHierarchy()) continue;
-        if (slash == std::string_view::npos) return g;
-        GameObject* found = g->FindChild(path.substr(slash + 1));
-        if (found && found->ActiveInHierarchy()) return found;
+    // Active roots first: a screen being replaced may leave a hidden copy of the same name.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (GameObject* g : Runtime::Get().AllObjects()) {
+            if (g->Parent() || g->Name() != first || g->IsDestroyQueued()) continue;
+            if (g->ActiveSelf() != (pass == 0)) continue;
+            if (slash == std::string_view::npos) return g;
+            if (GameObject* found = g->FindChild(path.substr(slash + 1))) return found;
+        }
     }
     return nullptr;
 }

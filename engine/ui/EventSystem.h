@@ -75,7 +75,7 @@ public:
     static void Reset();
 };
 
-// The active object at a slash-separated path whose first name is a root object.
+// The object at a slash-separated path whose first name is a root object (active or not).
 GameObject* FindByPath(std::string_view path);
 
 }  // namespace engine::ui
