@@ -311,6 +311,7 @@ ClickResult EventSystem::ClickAt(Vector2 screen) {
     PointerMove(ps, screen);
     PointerDown(ps, screen);
     PointerUp(ps, screen);
+    UpdateHover(ps, nullptr);  // a code-driven pointer leaves no control highlighted
     return result;
 }
 
@@ -338,12 +339,14 @@ void EventSystem::DragAt(Vector2 from, Vector2 to, int steps) {
     steps = std::max(1, steps);
     for (int i = 1; i <= steps; ++i) PointerMove(ps, from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
     PointerUp(ps, to);
+    UpdateHover(ps, nullptr);
 }
 
 void EventSystem::ScrollAt(Vector2 screen, Vector2 wheel) {
     PointerState& ps = Pointer(kSyntheticPointer);
     PointerMove(ps, screen);
     Scroll(ps, wheel);
+    UpdateHover(ps, nullptr);
 }
 
 InputField* EventSystem::FocusedField() { return S().focused.get(); }

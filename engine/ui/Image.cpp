@@ -23,13 +23,17 @@ Vector2 EdgePoint(const Rect& r, float deg) {
 }
 
 void RadialFan(Painter& p, const Rect& r, float startDeg, float sweepDeg, Color c) {
-    int steps = std::max(2, static_cast<int>(std::ceil(std::abs(sweepDeg) / 6.f)));
+    // Pieces of at most a quarter turn are convex; each follows the outline in small steps.
+    int pieces = std::max(1, static_cast<int>(std::ceil(std::abs(sweepDeg) / 90.f)));
     Vector2 center = r.Center();
-    Vector2 prev = EdgePoint(r, startDeg);
-    for (int i = 1; i <= steps; ++i) {
-        Vector2 next = EdgePoint(r, startDeg + sweepDeg * static_cast<float>(i) / static_cast<float>(steps));
-        p.FillPolygon({center, prev, next}, c);
-        prev = next;
+    for (int k = 0; k < pieces; ++k) {
+        float a0 = startDeg + sweepDeg * static_cast<float>(k) / static_cast<float>(pieces);
+        float a1 = startDeg + sweepDeg * static_cast<float>(k + 1) / static_cast<float>(pieces);
+        int steps = std::max(2, static_cast<int>(std::ceil(std::abs(a1 - a0) / 3.f)));
+        std::vector<Vector2> poly{center};
+        for (int i = 0; i <= steps; ++i)
+            poly.push_back(EdgePoint(r, a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(steps)));
+        p.FillPolygon(poly, c, false);
     }
 }
 

@@ -92,12 +92,16 @@ void Painter::FillArc(Vector2 center, float outer, float inner, float startDeg, 
     }
 }
 
-void Painter::FillPolygon(const std::vector<Vector2>& points, Color c) {
+void Painter::FillPolygon(const std::vector<Vector2>& points, Color c, bool smoothEdges) {
     if (points.size() < 3 || c.a * opacity_ <= 0.f) return;
     std::vector<ImVec2> pts;
     pts.reserve(points.size());
     for (auto p : points) pts.push_back(V(P(p)));
-    DL(list_)->AddConvexPolyFilled(pts.data(), static_cast<int>(pts.size()), Col(c));
+    ImDrawList* dl = DL(list_);
+    ImDrawListFlags flags = dl->Flags;
+    if (!smoothEdges) dl->Flags &= ~ImDrawListFlags_AntiAliasedFill;
+    dl->AddConvexPolyFilled(pts.data(), static_cast<int>(pts.size()), Col(c));
+    dl->Flags = flags;
 }
 
 void Painter::Line(Vector2 a, Vector2 b, float thickness, Color c) {

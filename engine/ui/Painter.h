@@ -34,8 +34,9 @@ public:
     // Part of a ring between two radii; angles in degrees, counter-clockwise from +x.
     void FillArc(Vector2 center, float outerRadius, float innerRadius, float startDegrees, float sweepDegrees,
                  Color c);
-    // A convex polygon.
-    void FillPolygon(const std::vector<Vector2>& points, Color c);
+    // A convex polygon. Pieces of one shape drawn side by side go without smoothed edges, which
+    // would show as seams between them.
+    void FillPolygon(const std::vector<Vector2>& points, Color c, bool smoothEdges = true);
     void Line(Vector2 a, Vector2 b, float thickness, Color c);
     void Texture(void* texture, const Rect& r, Vector2 uvMin, Vector2 uvMax, Color c);
 

@@ -42,6 +42,9 @@ void RegisterBuiltinSprites() {
         p.FillRoundedRect(r, radius, c);
         p.StrokeRoundedRect(r, radius, 2.f, Shade(c, 1.6f).WithAlpha(0.55f * c.a));
     });
+    Sprites::RegisterPainted("ui.chevron", [](Painter& p, const Rect& r, Color c) {
+        p.FillPolygon({{r.x, r.YMax()}, {r.XMax(), r.YMax()}, {r.Center().x, r.y}}, c);
+    });
     Sprites::RegisterPainted("ui.button", [](Painter& p, const Rect& r, Color c) {
         float radius = std::min(16.f, r.height * 0.3f);
         p.FillRoundedRect({r.x, r.y - 3.f, r.width, r.height}, radius, Shade(c, 0.45f));
@@ -162,10 +165,9 @@ Dropdown& CreateDropdown(GameObject& parent, std::string name, const std::vector
     Text& caption = ChildLabel(g, "Label", "", 30.f, TextAnchor::MiddleLeft);
     RectOf(caption.gameObject()).Stretch(20.f, 0.f, 64.f, 0.f);
     d.CaptionText = &caption;
-    Text& arrow = ChildLabel(g, "Arrow", "\xE2\x80\xA6", 30.f, TextAnchor::MiddleCenter);
-    RectOf(arrow.gameObject()).Place({1.f, 0.5f}, {56.f, 56.f}, {-8.f, 0.f});
-    arrow.SetText("v");
-    arrow.color = CurrentTheme().Accent;
+    Image& arrow = CreateImage(g, "Arrow", "ui.chevron", CurrentTheme().Accent);
+    RectOf(arrow.gameObject()).Place({1.f, 0.5f}, {28.f, 18.f}, {-22.f, 0.f});
+    arrow.RaycastTarget = false;
     d.AddOptions(options);
     return d;
 }

@@ -45,7 +45,7 @@ struct Theme {
 
 Theme& CurrentTheme();
 
-// The painted pictures the builders use ("ui.panel", "ui.button"); registered on first use.
+// The painted pictures the builders use ("ui.panel", "ui.button", "ui.chevron"); registered on first use.
 void RegisterBuiltinSprites();
 
 GameObject& CreateCanvas(std::string name, Vector2 referenceResolution = {1920.f, 1080.f}, int sortingOrder = 0);

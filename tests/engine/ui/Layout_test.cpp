@@ -2,6 +2,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/TestWorld.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Widgets.h"
 
@@ -110,4 +111,27 @@ TEST(RichText, TagsAreKeptInTheTextAndHonouredAsRuns) {
         {"stray </b> close", "stray </b> close"},
     };
     for (const auto& c : cases) EXPECT_EQ(StripRichText(c.in), c.plain) << c.in;
+}
+
+TEST(RectLayout, WorldCanvasFloatsAtItsProjectedPositionAndTakesNoPointer) {
+    test::World w;
+    bool visible = true;
+    Canvas::SetWorldProjector([&](const Vector3& p) -> std::optional<WorldProjection> {
+        if (!visible) return std::nullopt;
+        return WorldProjection{{640.f + p.x * 100.f, 360.f + p.y * 100.f}, 100.f};
+    });
+    GameObject& bars = CreateCanvas("LifeBars");
+    Canvas& canvas = *bars.GetComponent<Canvas>();
+    canvas.Mode = RenderMode::WorldSpace;
+    RectOf(bars).SizeDelta = {200.f, 40.f};
+    bars.transform().SetPosition({1.f, 2.f, 0.f});
+    ProgressBar& life = CreateProgressBar(bars, "Life");
+    RectOf(life.gameObject()).Stretch();
+    life.RaycastTarget = true;
+
+    ExpectRect(RectOf(life.gameObject()).ScreenRect(), 640.f, 540.f, 200.f, 40.f);
+    EXPECT_FALSE(EventSystem::IsPointOverUi({740.f, 560.f}));
+    visible = false;
+    EXPECT_LT(RectOf(life.gameObject()).ScreenRect().XMax(), 0.f);
+    Canvas::SetWorldProjector(nullptr);
 }
