@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,32 +18,34 @@ public:
     using Id = std::uint64_t;
 
     Id AddListener(Listener fn) {
-        Id id = next_++;
-        listeners_.push_back({id, std::move(fn)});
+        Id id = s_->next++;
+        s_->listeners.push_back({id, std::move(fn)});
         return id;
     }
     void RemoveListener(Id id) {
-        for (auto& l : listeners_)
+        for (auto& l : s_->listeners)
             if (l.id == id) l.fn = nullptr;
     }
     void RemoveAllListeners() {
-        for (auto& l : listeners_) l.fn = nullptr;
+        for (auto& l : s_->listeners) l.fn = nullptr;
     }
     int ListenerCount() const {
         int n = 0;
-        for (const auto& l : listeners_) n += l.fn ? 1 : 0;
+        for (const auto& l : s_->listeners) n += l.fn ? 1 : 0;
         return n;
     }
     void Invoke(Args... args) {
-        std::size_t count = listeners_.size();
-        ++depth_;
-        for (std::size_t i = 0; i < count && i < listeners_.size(); ++i) {
-            if (listeners_[i].fn) {
-                auto fn = listeners_[i].fn;  // a listener may remove itself while it runs
+        // The listeners may destroy the control that owns this event: the list outlives it here.
+        std::shared_ptr<State> s = s_;
+        std::size_t count = s->listeners.size();
+        ++s->depth;
+        for (std::size_t i = 0; i < count && i < s->listeners.size(); ++i) {
+            if (s->listeners[i].fn) {
+                auto fn = s->listeners[i].fn;
                 fn(args...);
             }
         }
-        if (--depth_ == 0) std::erase_if(listeners_, [](const Entry& e) { return !e.fn; });
+        if (--s->depth == 0) std::erase_if(s->listeners, [](const Entry& e) { return !e.fn; });
     }
 
 private:
@@ -50,9 +53,12 @@ private:
         Id id;
         Listener fn;
     };
-    std::vector<Entry> listeners_;
-    Id next_ = 1;
-    int depth_ = 0;
+    struct State {
+        std::vector<Entry> listeners;
+        Id next = 1;
+        int depth = 0;
+    };
+    std::shared_ptr<State> s_ = std::make_shared<State>();
 };
 
 }  // namespace engine::ui
