@@ -1,0 +1,58 @@
+#include "game/data/records/DataStore.h"
+
+#include "engine/core/Log.h"
+#include "game/data/records/IOData.h"
+
+std::shared_ptr<::DataUser> DataStore::DataUser;
+std::shared_ptr<::ItemData> DataStore::ItemData;
+std::shared_ptr<::AutomaticHeroConfigData> DataStore::AutomaticHeroConfigData;
+std::shared_ptr<::ServerData> DataStore::ServerData;
+
+const std::string DataStore::name_file = "Cindervault";
+const std::string DataStore::nameItem_file = "CindervaultItem";
+const std::string DataStore::nameSkillConfig_file = "CindervaultSkillConfig";
+const std::string DataStore::serverData_file = "CindervaultServerData";
+
+namespace {
+
+template <class T>
+bool SaveInstalled(const std::shared_ptr<T>& record, const std::string& name) {
+    if (!record) {
+        engine::Log::Warning("Nothing to save in " + name + ": no record installed");
+        return false;
+    }
+    return IOData::Save(*record, name);
+}
+
+}  // namespace
+
+bool DataStore::ExistSaved() { return IOData::ExistSaved(name_file); }
+bool DataStore::ExistItemDataSaved() { return IOData::ExistSaved(nameItem_file); }
+bool DataStore::ExistHeroAutomaticConfigSaved() { return IOData::ExistSaved(nameSkillConfig_file); }
+bool DataStore::ExistServerSaved() { return IOData::ExistSaved(serverData_file); }
+
+void DataStore::LoadData() { DataUser = IOData::Load<::DataUser>(name_file); }
+
+void DataStore::LoadItemDataData() {
+    ItemData = IOData::Load<::ItemData>(nameItem_file);
+    engine::Log::Info("LoadItemDataData");
+}
+
+void DataStore::LoadHeroAutomaticData() {
+    AutomaticHeroConfigData = IOData::Load<::AutomaticHeroConfigData>(nameSkillConfig_file);
+    engine::Log::Info("nameSkillConfig_file Data");
+}
+
+void DataStore::LoadServerData() { ServerData = IOData::Load<::ServerData>(serverData_file); }
+
+bool DataStore::Save() { return SaveInstalled(DataUser, name_file); }
+bool DataStore::ItemDataSave() { return SaveInstalled(ItemData, nameItem_file); }
+bool DataStore::SaveHeroAutomaticData() { return SaveInstalled(AutomaticHeroConfigData, nameSkillConfig_file); }
+bool DataStore::ServerSave() { return SaveInstalled(ServerData, serverData_file); }
+
+void DataStore::Clear() {
+    DataUser.reset();
+    ItemData.reset();
+    AutomaticHeroConfigData.reset();
+    ServerData.reset();
+}
