@@ -174,20 +174,32 @@ void Runtime::RunList(std::vector<Component*>& list, std::uint8_t bit) {
 
 Runtime::HookId Runtime::AddHook(FramePhase phase, std::function<void()> hook, int order) {
     HookId id = nextHook_++;
-    hooks_.push_back(Hook{id, phase, order, std::move(hook)});
+    // A hook added while hooks run joins after that run, so no hook runs twice or is skipped.
+    if (runningHooks_) {
+        addedHooks_.push_back(Hook{id, phase, order, std::move(hook)});
+        return id;
+    }
+    InsertHook(Hook{id, phase, order, std::move(hook)});
+    return id;
+}
+
+void Runtime::InsertHook(Hook h) {
+    hooks_.push_back(std::move(h));
     std::stable_sort(hooks_.begin(), hooks_.end(), [](const Hook& a, const Hook& b) {
         if (a.phase != b.phase) return a.phase < b.phase;
         return a.order < b.order;
     });
-    return id;
 }
 
 void Runtime::RemoveHook(HookId id) {
     for (auto& h : hooks_)
         if (h.id == id) h.fn = nullptr;
+    for (auto& h : addedHooks_)
+        if (h.id == id) h.fn = nullptr;
 }
 
 void Runtime::RunHooks(FramePhase phase) {
+    runningHooks_ = true;
     for (std::size_t i = 0; i < hooks_.size(); ++i) {
         if (hooks_[i].phase != phase || !hooks_[i].fn) continue;
         auto fn = hooks_[i].fn;
@@ -197,7 +209,12 @@ void Runtime::RunHooks(FramePhase phase) {
             Log::Error(std::string("Engine hook failed: ") + e.what());
         }
     }
+    runningHooks_ = false;
     hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const Hook& h) { return !h.fn; }), hooks_.end());
+    std::vector<Hook> added;
+    added.swap(addedHooks_);
+    for (auto& h : added)
+        if (h.fn) InsertHook(std::move(h));
 }
 
 void Runtime::Frame(float unscaledDelta) {

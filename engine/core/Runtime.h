@@ -93,6 +93,7 @@ private:
         std::function<void()> fn;
     };
     void RunHooks(FramePhase phase);
+    void InsertHook(Hook h);
     void RunPendingStarts();
     void Wake(Component& c);
     void CallEnable(Component& c);
@@ -120,6 +121,8 @@ private:
     };
     std::vector<Delayed> delayed_;
     std::vector<Hook> hooks_;
+    std::vector<Hook> addedHooks_;
+    bool runningHooks_ = false;
     HookId nextHook_ = 1;
     int maxFixedSteps_ = 8;
     bool inFrame_ = false;

@@ -57,6 +57,8 @@ public:
     double TotalSeconds() const { return static_cast<double>(ticks_) / TicksPerSecond; }
     double TotalMilliseconds() const { return static_cast<double>(ticks_) / TicksPerMillisecond; }
 
+    // The length without its sign.
+    TimeSpan Duration() const { return ticks_ < 0 ? -*this : *this; }
     TimeSpan operator-() const;
     TimeSpan operator+() const { return *this; }
     friend TimeSpan operator+(TimeSpan a, TimeSpan b);

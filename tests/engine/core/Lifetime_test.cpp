@@ -240,3 +240,23 @@ TEST(MainLoop, RunsTheFramesItIsAskedForAndStopsOnQuit) {
     engine::Application::ClearQuitRequest();
     engine::Application::SetTargetFrameRate(60);
 }
+
+TEST(RuntimeHooks, AHookAddedWhileHooksRunStartsWithTheNextRun) {
+    engine::test::World w;
+    int outer = 0, inner = 0;
+    engine::Runtime::HookId innerId = 0;
+    auto id = engine::Runtime::Get().AddHook(engine::FramePhase::AfterUpdate, [&] {
+        if (outer++ == 0)
+            innerId = engine::Runtime::Get().AddHook(engine::FramePhase::AfterUpdate, [&] { ++inner; }, -10);
+    });
+    w.Frame();
+    EXPECT_EQ(inner, 0);
+    w.Frame();
+    EXPECT_EQ(outer, 2);
+    EXPECT_EQ(inner, 1);
+    engine::Runtime::Get().RemoveHook(id);
+    engine::Runtime::Get().RemoveHook(innerId);
+    w.Frame();
+    EXPECT_EQ(outer, 2);
+    EXPECT_EQ(inner, 1);
+}

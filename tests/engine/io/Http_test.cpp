@@ -1,0 +1,239 @@
+#include "engine/io/Http.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "engine/core/TestWorld.h"
+
+using engine::Http;
+using engine::HttpOptions;
+using engine::HttpRequest;
+using engine::HttpResponse;
+
+namespace {
+
+const std::string kNews = R"({"Id":"6","Title":"Hello"})";
+
+std::string Picture() {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0", 10);
+    for (int i = 0; i < 100'000; ++i) bytes += static_cast<char>(i * 7);
+    return bytes;
+}
+
+// A small HTTP server on the loopback interface, serving one connection at a time from its
+// own thread.
+class LocalServer {
+public:
+    LocalServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(listener_, 8) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            ADD_FAILURE() << "cannot listen on the loopback interface";
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~LocalServer() {
+        stop_ = true;
+        thread_.join();
+        ::close(listener_);
+    }
+
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::vector<std::string> RequestLines() {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+
+private:
+    bool Wait(int fd) {
+        pollfd p{fd, POLLIN, 0};
+        while (!stop_)
+            if (::poll(&p, 1, 20) > 0) return true;
+        return false;
+    }
+
+    void Run() {
+        while (Wait(listener_)) {
+            int client = ::accept(listener_, nullptr, nullptr);
+            if (client < 0) continue;
+            Serve(client);
+            ::close(client);
+        }
+    }
+
+    void Serve(int client) {
+        std::string request;
+        char buf[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            if (!Wait(client)) return;
+            ssize_t n = ::read(client, buf, sizeof buf);
+            if (n <= 0) return;
+            request.append(buf, static_cast<std::size_t>(n));
+        }
+        std::string line = request.substr(0, request.find("\r\n"));
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(line);
+        }
+        std::string path = line.substr(4, line.rfind(' ') - 4);
+        if (path == "/slow") {
+            Wait(client);  // never answers; lets go when the client hangs up or the server stops
+            return;
+        }
+        std::string status = "200 OK", headers, body;
+        if (path == "/news.json") body = kNews;
+        else if (path == "/picture.png") body = Picture();
+        else if (path == "/moved") status = "302 Found", headers = "Location: /news.json\r\n";
+        else if (path == "/elsewhere") status = "302 Found", headers = "Location: ftp://127.0.0.1/x\r\n";
+        else status = "404 Not Found", body = "not here";
+        std::string answer = "HTTP/1.1 " + status + "\r\n" + headers + "Content-Length: " +
+                             std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        for (std::string_view rest = answer; !rest.empty();) {
+            ssize_t n = ::write(client, rest.data(), rest.size());
+            if (n <= 0) return;
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::vector<std::string> requests_;
+    std::thread thread_;
+};
+
+// Runs frames until the request completes; the network is real, so real time must pass.
+void RunUntilDone(engine::test::World& w, const std::shared_ptr<HttpRequest>& request) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!request->IsDone() && std::chrono::steady_clock::now() < until) {
+        w.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(request->IsDone()) << request->Url();
+}
+
+int ClosedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+}  // namespace
+
+TEST(Http, DeliversTheAnswerOnTheMainThreadInALaterFrame) {
+    LocalServer server;
+    engine::test::World w;
+    int calls = 0;
+    std::thread::id deliveredOn;
+    HttpResponse seen;
+    auto request = Http::Get(server.Url("/news.json"), [&](const HttpResponse& r) {
+        ++calls;
+        deliveredOn = std::this_thread::get_id();
+        seen = r;
+    });
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(request->IsDone());
+    RunUntilDone(w, request);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(deliveredOn, std::this_thread::get_id());
+    EXPECT_TRUE(seen.Ok()) << seen.Error;
+    EXPECT_EQ(seen.Status, 200);
+    EXPECT_EQ(seen.Body, kNews);
+    EXPECT_EQ(request->Response().Body, kNews);
+    EXPECT_EQ(server.RequestLines(), std::vector<std::string>{"GET /news.json HTTP/1.1"});
+    w.Frames(3);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Http::Pending(), 0);
+}
+
+TEST(Http, PicturesKeepTheirBytesAndRedirectsAreFollowed) {
+    LocalServer server;
+    engine::test::World w;
+    auto picture = Http::Get(server.Url("/picture.png"));
+    auto moved = Http::Get(server.Url("/moved"));
+    RunUntilDone(w, picture);
+    RunUntilDone(w, moved);
+    EXPECT_EQ(picture->Response().Body, Picture());
+    EXPECT_EQ(moved->Response().Status, 200);
+    EXPECT_EQ(moved->Response().Body, kNews);
+}
+
+TEST(Http, FailuresComeBackAsErrors) {
+    LocalServer server;
+    engine::test::World w;
+    struct Case {
+        std::string url;
+        HttpOptions options;
+        long status;
+        std::string errorStart;
+    };
+    const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/news.json";
+    for (const Case& c : {
+             Case{server.Url("/missing"), {}, 404, "HTTP 404"},
+             Case{server.Url("/slow"), {.TimeoutSeconds = 0.3}, 0, "Operation timed out"},
+             Case{server.Url("/picture.png"), {.MaxBodyBytes = 1000}, 200, "Answer larger than 1000 bytes"},
+             Case{server.Url("/elsewhere"), {}, 302, "Protocol \"ftp\" not supported"},
+             Case{closed, {}, 0, "Failed to connect"},
+         }) {
+        SCOPED_TRACE(c.url);
+        auto request = Http::Get(c.url, {}, nullptr, c.options);
+        RunUntilDone(w, request);
+        const HttpResponse& r = request->Response();
+        EXPECT_FALSE(r.Ok());
+        EXPECT_EQ(r.Status, c.status);
+        EXPECT_EQ(r.Error.rfind(c.errorStart, 0), 0u) << r.Error;
+        EXPECT_EQ(r.Body, "");
+    }
+}
+
+TEST(Http, OnlyWebAddressesAreFetched) {
+    engine::test::World w;
+    for (const char* url : {"ftp://127.0.0.1/GiftData.json", "file:///etc/passwd", "", "127.0.0.1/DataEn.json",
+                            "gopher://127.0.0.1/", "http://127.0.0.1/a b", "http://127.0.0.1/\r\nHost: x"}) {
+        SCOPED_TRACE(url);
+        std::string error;
+        auto request = Http::Get(url, [&](const HttpResponse& r) { error = r.Error; });
+        EXPECT_FALSE(request->IsDone());  // even a refusal arrives in a later frame
+        w.Frame();
+        EXPECT_EQ(error.rfind("Refused address", 0), 0u) << error;
+    }
+}
+
+TEST(Http, CancelledRequestsAndRequestsOfDestroyedOwnersCallNoOne) {
+    LocalServer server;
+    engine::test::World w;
+    bool called = false;
+    auto cancelled = Http::Get(server.Url("/slow"), [&](const HttpResponse&) { called = true; });
+    w.Frame();
+    Http::Cancel(cancelled);
+    EXPECT_TRUE(cancelled->IsDone());
+    EXPECT_EQ(cancelled->Response().Error, "Cancelled");
+
+    auto& owner = w.Create("NewsPanel");
+    auto orphan = Http::Get(server.Url("/news.json"), [&](const HttpResponse&) { called = true; }, &owner);
+    engine::Destroy(&owner);
+    RunUntilDone(w, orphan);
+    EXPECT_TRUE(orphan->Response().Ok());
+    EXPECT_FALSE(called);
+    EXPECT_EQ(Http::Pending(), 0);
+}
