@@ -41,22 +41,17 @@ const ::HeroDB& RemoveBadGems::Heroes() const { return HeroDb ? *HeroDb : GameDa
 const ::GemsDb& RemoveBadGems::Gems() const { return GemsDb ? *GemsDb : GameData::Current().GemsDb(); }
 
 int RemoveBadGems::GetWeaponLevel(int index, Weapon::WeaponType weaponType) const {
-    for (const Hero& hero : Heroes().Heroes) {
-        if (hero.WeaponDb.BdWeaponType != weaponType || !hero.WeaponDb.Table) continue;
-        const WeaponDb& table = *hero.WeaponDb;
-        if (index < 0 || index >= table.Weapons.Count()) return kOutsideTable;
-        return table.Weapons[static_cast<std::size_t>(index)].WeaponLevel;
-    }
-    return 0;
+    const WeaponDb* table = Heroes().GetWeaponDb(weaponType);
+    if (!table) return 0;
+    if (index < 0 || index >= table->Weapons.Count()) return kOutsideTable;
+    return table->Weapons[static_cast<std::size_t>(index)].WeaponLevel;
 }
 
 int RemoveBadGems::GetItemLevel(int index, Item::ItemType itemType) const {
-    for (const ItemDb& table : Heroes().ItemDbs) {
-        if (table.BdItemType != itemType) continue;
-        if (index < 0 || index >= table.Items.Count()) return kOutsideTable;
-        return table.Items[static_cast<std::size_t>(index)].ItemLevel;
-    }
-    return 0;
+    const ItemDb* table = Heroes().GetItemDb(itemType);
+    if (!table) return 0;
+    if (index < 0 || index >= table->Items.Count()) return kOutsideTable;
+    return table->Items[static_cast<std::size_t>(index)].ItemLevel;
 }
 
 void RemoveBadGems::CheckGemsEquipped() {
