@@ -97,12 +97,14 @@ public:
     std::size_t size() const { return items_.size(); }
     int Count() const { return static_cast<int>(items_.size()); }
     bool empty() const { return items_.empty(); }
-    T& operator[](std::size_t i) { return items_[i]; }
-    const T& operator[](std::size_t i) const { return items_[i]; }
-    T& front() { return items_.front(); }
-    const T& front() const { return items_.front(); }
-    T& back() { return items_.back(); }
-    const T& back() const { return items_.back(); }
+    using reference = typename std::vector<T>::reference;
+    using const_reference = typename std::vector<T>::const_reference;
+    reference operator[](std::size_t i) { return items_[i]; }
+    const_reference operator[](std::size_t i) const { return items_[i]; }
+    reference front() { return items_.front(); }
+    const_reference front() const { return items_.front(); }
+    reference back() { return items_.back(); }
+    const_reference back() const { return items_.back(); }
     iterator begin() { return items_.begin(); }
     iterator end() { return items_.end(); }
     const_iterator begin() const { return items_.begin(); }
@@ -114,7 +116,7 @@ public:
     }
     void push_back(T v) { Add(std::move(v)); }
     template <class... A>
-    T& emplace_back(A&&... a) {
+    decltype(auto) emplace_back(A&&... a) {
         present_ = true;
         return items_.emplace_back(std::forward<A>(a)...);
     }

@@ -72,9 +72,14 @@ void Runtime::OnComponentAttached(Component& c, std::uint8_t callbacks) {
 
 void Runtime::Wake(Component& c) {
     if (c.awoken_ || c.destroyQueued_ || !c.owner_->ActiveInHierarchy()) return;
+    CallbackScope scope(*this);
     c.awoken_ = true;
     Guarded("Awake", c, [&] { c.Awake(); });
     if (c.enabled_ && c.owner_->ActiveInHierarchy() && !c.destroyQueued_) CallEnable(c);
+}
+
+void Runtime::LeaveCallback() {
+    if (--callbackDepth_ == 0 && !inFrame_ && constructionDepth_ == 0) ProcessDestroyQueue();
 }
 
 void Runtime::CallEnable(Component& c) {
@@ -98,6 +103,7 @@ void Runtime::BeginConstruction() { ++constructionDepth_; }
 void Runtime::EndConstruction() {
     if (constructionDepth_ <= 0) return;
     if (--constructionDepth_ > 0) return;
+    CallbackScope scope(*this);
     std::vector<Ptr<Component>> list;
     list.swap(pendingWake_);
     // Awake for all first, so that OnEnable sees every sibling awake.
@@ -115,6 +121,7 @@ void Runtime::EndConstruction() {
 }
 
 void Runtime::OnActivated(GameObject& g) {
+    CallbackScope scope(*this);
     for (std::size_t i = 0; i < g.components_.size(); ++i) {
         Component& c = *g.components_[i];
         if (c.destroyQueued_) continue;
@@ -128,6 +135,7 @@ void Runtime::OnActivated(GameObject& g) {
 }
 
 void Runtime::OnDeactivated(GameObject& g) {
+    CallbackScope scope(*this);
     for (std::size_t i = 0; i < g.components_.size(); ++i) {
         Component& c = *g.components_[i];
         CallDisable(c);
@@ -137,6 +145,7 @@ void Runtime::OnDeactivated(GameObject& g) {
 
 void Runtime::OnComponentEnabled(Component& c, bool enabled) {
     if (!c.awoken_ || c.destroyQueued_) return;
+    CallbackScope scope(*this);
     if (enabled && c.owner_->ActiveInHierarchy()) CallEnable(c);
     else if (!enabled) CallDisable(c);
 }
@@ -265,7 +274,7 @@ void Runtime::Destroy(GameObject* object, float delay) {
     if (object->destroyQueued_) return;
     object->destroyQueued_ = true;
     destroyQueue_.emplace_back(object);
-    if (!inFrame_ && constructionDepth_ == 0) ProcessDestroyQueue();
+    if (!inFrame_ && constructionDepth_ == 0 && callbackDepth_ == 0) ProcessDestroyQueue();
 }
 
 void Runtime::Destroy(Component* component, float delay) {
@@ -277,7 +286,7 @@ void Runtime::Destroy(Component* component, float delay) {
     if (component->destroyQueued_) return;
     component->destroyQueued_ = true;
     componentDestroyQueue_.emplace_back(component);
-    if (!inFrame_ && constructionDepth_ == 0) ProcessDestroyQueue();
+    if (!inFrame_ && constructionDepth_ == 0 && callbackDepth_ == 0) ProcessDestroyQueue();
 }
 
 void Runtime::ProcessDelayedDestroys() {
@@ -433,6 +442,7 @@ void Runtime::Reset() {
     componentDestroyQueue_.clear();
     delayed_.clear();
     constructionDepth_ = 0;
+    callbackDepth_ = 0;
     buildingScene_ = nullptr;
     Scheduler::Get().Reset();
     SceneManager::ResetForTests();

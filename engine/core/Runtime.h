@@ -92,6 +92,14 @@ private:
         int order;
         std::function<void()> fn;
     };
+    // Outside a frame, destruction asked for inside a lifetime callback waits until the
+    // outermost callback has returned, so no callback runs on a freed component.
+    struct CallbackScope {
+        explicit CallbackScope(Runtime& r) : rt(r) { ++rt.callbackDepth_; }
+        ~CallbackScope() { rt.LeaveCallback(); }
+        Runtime& rt;
+    };
+    void LeaveCallback();
     void RunHooks(FramePhase phase);
     void InsertHook(Hook h);
     void RunPendingStarts();
@@ -112,6 +120,7 @@ private:
     std::vector<Ptr<Component>> pendingStart_;
     std::vector<Ptr<Component>> pendingWake_;
     int constructionDepth_ = 0;
+    int callbackDepth_ = 0;
     std::vector<Ptr<GameObject>> destroyQueue_;
     std::vector<Ptr<Component>> componentDestroyQueue_;
     struct Delayed {

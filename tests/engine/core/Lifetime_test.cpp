@@ -216,6 +216,7 @@ TEST_F(LifetimeTest, AnExceptionInUpdateIsLoggedAndTheFrameGoesOn) {
 
 #include "engine/core/Application.h"
 #include "engine/core/MainLoop.h"
+#include "engine/core/Nullable.h"
 #include "engine/core/Time.h"
 
 TEST(MainLoop, RunsTheFramesItIsAskedForAndStopsOnQuit) {
@@ -259,4 +260,55 @@ TEST(RuntimeHooks, AHookAddedWhileHooksRunStartsWithTheNextRun) {
     w.Frame();
     EXPECT_EQ(outer, 2);
     EXPECT_EQ(inner, 1);
+}
+
+namespace {
+// A scene singleton keeps the first instance; a later one destroys itself when it wakes.
+struct Singleton : engine::Component {
+    static inline Singleton* instance = nullptr;
+    int enables = 0;
+    void Awake() override {
+        if (instance && instance != this) {
+            engine::Destroy(&gameObject());
+            return;
+        }
+        instance = this;
+    }
+    void OnEnable() override { ++enables; }
+    void OnDestroy() override {
+        if (instance == this) instance = nullptr;
+    }
+};
+}  // namespace
+
+TEST(LifetimeSingleton, ALaterInstanceDestroysItselfInAwakeOutsideAFrameAndInAScope) {
+    engine::test::World w;
+    auto& first = w.Create("a").AddComponent<Singleton>();
+    engine::Ptr<engine::GameObject> second(&w.Create("b"));
+    second->AddComponent<Singleton>();
+    EXPECT_FALSE(second);
+    {
+        engine::ConstructionScope scope;
+        auto& g = w.Create("c");
+        g.AddComponent<Singleton>();
+        g.AddComponent<Singleton>();
+    }
+    EXPECT_EQ(engine::FindObject("c"), nullptr);
+    EXPECT_EQ(Singleton::instance, &first);
+    w.Frame();
+    EXPECT_EQ(first.enables, 1);
+    engine::Destroy(&first.gameObject());
+    EXPECT_EQ(Singleton::instance, nullptr);
+}
+
+TEST(NullableList, ListsOfBoolBehaveLikeOtherLists) {
+    engine::List<bool> nodes;
+    EXPECT_TRUE(nodes.IsNull());
+    nodes.resize(64);
+    nodes[5] = true;
+    EXPECT_TRUE(nodes[5]);
+    EXPECT_FALSE(nodes.front());
+    nodes.emplace_back(true);
+    EXPECT_TRUE(nodes.back());
+    EXPECT_EQ(nodes.Count(), 65);
 }
