@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/Nullable.h"
 #include "engine/docdb/ObjectId.h"
 #include "engine/docdb/Result.h"
 #include "engine/io/DateTime.h"
@@ -144,11 +145,16 @@ public:
         else
             v_ = static_cast<std::int64_t>(v);
     }
+    template <class E, std::enable_if_t<std::is_enum_v<E>, int> = 0>
+    Value(E v) : Value(static_cast<std::underlying_type_t<E>>(v)) {}
     Value(float v) : v_(static_cast<double>(v)) {}
     Value(double v) : v_(v) {}
     Value(const char* v) : v_(std::string(v)) {}
     Value(std::string v) : v_(std::move(v)) {}
     Value(std::string_view v) : v_(std::string(v)) {}
+    Value(const engine::String& v) {
+        if (v.HasValue()) v_ = v.str();
+    }
     Value(UtcMillis v) : v_(v) {}
     Value(const DateTime& v) : v_(ToUtcMillis(v)) {}
     Value(const docdb::ObjectId& v) : v_(v) {}

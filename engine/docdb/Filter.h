@@ -6,7 +6,8 @@
 // Comparisons follow the document database's rules: numbers compare by value whatever their
 // width (5 equals 5.0), a range condition only matches values of the same kind as its bound
 // (numbers, texts, dates, ...), texts compare byte by byte, and equality with null also
-// matches a missing element.
+// matches a missing element. Conditions are meant for fields holding single values: a
+// MongoDB server also matches the elements of an array field, the embedded store does not.
 
 #include <cstdint>
 #include <string>

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/core/Log.h"
 #include "engine/docdb/Backends.h"
 #include "engine/docdb/Rules.h"
 
@@ -20,6 +21,16 @@ constexpr std::uint32_t kDuplicateKey = 11000;
 constexpr std::uint32_t kImmutableField = 66;
 constexpr std::uint32_t kIndexOptionsConflict = 85;
 constexpr std::uint32_t kIndexKeySpecsConflict = 86;
+
+// The driver's own warnings go to the game's log; its chatter below warnings is dropped.
+void ForwardDriverLog(mongoc_log_level_t level, const char* domain, const char* message, void*) {
+    if (level > MONGOC_LOG_LEVEL_WARNING) return;
+    std::string line = std::string(domain) + ": " + message;
+    if (level == MONGOC_LOG_LEVEL_WARNING)
+        engine::Log::Warning(line);
+    else
+        engine::Log::Error(line);
+}
 
 Error MongoError(const bson_error_t& e, const std::string& what) {
     ErrorCode code = ErrorCode::Storage;
@@ -306,7 +317,10 @@ private:
 Result<std::unique_ptr<Store>> OpenMongoStore(const std::string& uriText, std::string_view databaseName) {
     if (auto r = CheckDatabaseName(databaseName); !r) return r.Err();
     static std::once_flag once;
-    std::call_once(once, [] { mongoc_init(); });
+    std::call_once(once, [] {
+        mongoc_init();
+        mongoc_log_set_handler(ForwardDriverLog, nullptr);
+    });
 
     bson_error_t error;
     mongoc_uri_t* uri = mongoc_uri_new_with_error(uriText.c_str(), &error);

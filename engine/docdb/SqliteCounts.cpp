@@ -14,13 +14,12 @@ std::string Bucket(const std::string& docExpr, const std::string& field, int lev
     return "cv_bucket(cv_field(" + docExpr + ",'" + field + "')," + std::to_string(level) + ")";
 }
 
+// Run only where the document's value is a number (the triggers' WHEN clauses).
 std::string AddStatements(const std::string& table, const std::string& field) {
     std::string sql;
-    for (int l = 0; l < kCountLevels; ++l) {
-        std::string b = Bucket("NEW.doc", field, l);
-        sql += "INSERT INTO " + Quote(table) + "(lvl,b,n) SELECT " + std::to_string(l) + "," + b + ",1 WHERE " + b +
-               " IS NOT NULL ON CONFLICT(lvl,b) DO UPDATE SET n=n+1;\n";
-    }
+    for (int l = 0; l < kCountLevels; ++l)
+        sql += "INSERT INTO " + Quote(table) + "(lvl,b,n) VALUES(" + std::to_string(l) + "," +
+               Bucket("NEW.doc", field, l) + ",1) ON CONFLICT(lvl,b) DO UPDATE SET n=n+1;\n";
     return sql;
 }
 
@@ -66,15 +65,18 @@ Result<void> EnsureCounts(Db& db, const std::string& collection, const std::stri
     for (int l = 0; l < kCountLevels; ++l)
         sql += "INSERT INTO " + Quote(table) + "(lvl,b,n) SELECT " + std::to_string(l) + ",k,count(*) FROM (SELECT " +
                Bucket("doc", field, l) + " AS k FROM " + Quote(collection) + ") WHERE k IS NOT NULL GROUP BY k;\n";
-    const std::string fieldOld = "cv_field(OLD.doc,'" + field + "')";
-    const std::string fieldNew = "cv_field(NEW.doc,'" + field + "')";
-    sql += "CREATE TRIGGER IF NOT EXISTS " + Quote(table + "$insert") + " AFTER INSERT ON " + Quote(collection) +
-           " BEGIN\n" + AddStatements(table, field) + "END;\n";
-    sql += "CREATE TRIGGER IF NOT EXISTS " + Quote(table + "$delete") + " AFTER DELETE ON " + Quote(collection) +
-           " BEGIN\n" + RemoveStatements(table, field) + "END;\n";
-    sql += "CREATE TRIGGER IF NOT EXISTS " + Quote(table + "$update") + " AFTER UPDATE OF doc ON " +
-           Quote(collection) + " WHEN " + fieldOld + " IS NOT " + fieldNew + " BEGIN\n" +
-           RemoveStatements(table, field) + AddStatements(table, field) + "END;\n";
+    const std::string oldIsNumber = Bucket("OLD.doc", field, 0) + " IS NOT NULL";
+    const std::string newIsNumber = Bucket("NEW.doc", field, 0) + " IS NOT NULL";
+    const std::string changed = "cv_field(OLD.doc,'" + field + "') IS NOT cv_field(NEW.doc,'" + field + "')";
+    auto trigger = [&](const std::string& suffix, const std::string& event, const std::string& when,
+                       const std::string& body) {
+        return "CREATE TRIGGER IF NOT EXISTS " + Quote(table + "$" + suffix) + " AFTER " + event + " ON " +
+               Quote(collection) + " WHEN " + when + " BEGIN\n" + body + "END;\n";
+    };
+    sql += trigger("insert", "INSERT", newIsNumber, AddStatements(table, field));
+    sql += trigger("delete", "DELETE", oldIsNumber, RemoveStatements(table, field));
+    sql += trigger("update-old", "UPDATE OF doc", oldIsNumber + " AND " + changed, RemoveStatements(table, field));
+    sql += trigger("update-new", "UPDATE OF doc", newIsNumber + " AND " + changed, AddStatements(table, field));
     return db.Exec(sql);
 }
 

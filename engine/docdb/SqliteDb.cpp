@@ -59,7 +59,9 @@ Result<std::shared_ptr<Db>> Db::Open(const std::string& path) {
             return e;
         }
     }
-    if (auto r = db->Exec("PRAGMA synchronous=FULL"); !r) {
+    // A commit is on disk before it returns. The page cache holds the upper index levels of a
+    // collection of a million documents (the default of 2 MB does not).
+    if (auto r = db->Exec("PRAGMA synchronous=FULL; PRAGMA cache_size=-32768"); !r) {
         db->Close();
         return r.Err();
     }

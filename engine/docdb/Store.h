@@ -48,7 +48,8 @@ public:
     // (put first); an "_id" that is not an ObjectId is an InvalidArgument error; an _id already
     // stored is a DuplicateKey error.
     virtual Result<ObjectId> InsertOne(const Document& doc) = 0;
-    // All or nothing, in one write.
+    // In order, in one call. On a failure the embedded store keeps none of them; a MongoDB
+    // server keeps those before the failing one.
     virtual Result<std::vector<ObjectId>> InsertMany(const std::vector<Document>& docs) = 0;
 
     // Replaces the first matching document (in the collection's order) whole and answers the
