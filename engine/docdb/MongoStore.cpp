@@ -166,13 +166,9 @@ public:
     }
 
     Result<std::vector<ObjectId>> InsertMany(const std::vector<Document>& docs) override {
-        std::vector<Keyed> prepared;
-        prepared.reserve(docs.size());
-        for (const auto& doc : docs) {
-            auto keyed = PrepareInsert(doc);
-            if (!keyed) return keyed.Err();
-            prepared.push_back(std::move(keyed).Value());
-        }
+        auto keyed = PrepareInserts(docs);
+        if (!keyed) return keyed.Err();
+        const std::vector<Keyed>& prepared = *keyed;
         if (auto r = Begin(); !r) return r.Err();
         std::vector<ObjectId> ids;
         if (prepared.empty()) return ids;

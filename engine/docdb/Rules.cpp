@@ -126,6 +126,17 @@ Result<Keyed> PrepareInsert(const Document& doc) {
     return Keyed{id, WithIdFirst(doc, id)};
 }
 
+Result<std::vector<Keyed>> PrepareInserts(const std::vector<Document>& docs) {
+    std::vector<Keyed> prepared;
+    prepared.reserve(docs.size());
+    for (const auto& doc : docs) {
+        auto keyed = PrepareInsert(doc);
+        if (!keyed) return keyed.Err();
+        prepared.push_back(std::move(keyed).Value());
+    }
+    return prepared;
+}
+
 Result<void> CheckReplacement(const Document& replacement) {
     if (auto r = CheckDocument(replacement); !r) return r;
     auto type = replacement.TypeOf("_id");

@@ -3,6 +3,7 @@
 // same things.
 
 #include <string_view>
+#include <vector>
 
 #include "engine/docdb/Document.h"
 #include "engine/docdb/Filter.h"
@@ -28,6 +29,7 @@ struct Keyed {
 
 // The document to insert: its _id (made when missing) first.
 Result<Keyed> PrepareInsert(const Document& doc);
+Result<std::vector<Keyed>> PrepareInserts(const std::vector<Document>& docs);
 // The document that replaces a stored one: checked, with the stored id first; an _id that
 // differs from the stored one is refused.
 Result<Document> PrepareReplacement(const Document& replacement, const ObjectId& storedId);

@@ -35,6 +35,11 @@ Result<std::shared_ptr<Db>> Db::Open(const std::string& path) {
         return e;
     }
     sqlite3_extended_result_codes(db->db_, 1);
+    // SQLite falls back to reading only when the file cannot be written; a store must write.
+    if (sqlite3_db_readonly(db->db_, "main") == 1) {
+        db->Close();
+        return MakeError(ErrorCode::Storage, "the database file " + path + " cannot be written");
+    }
     sqlite3_busy_timeout(db->db_, kBusyTimeoutMs);
     if ((rc = RegisterFunctions(db->db_)) != SQLITE_OK) {
         Error e = db->Fail("cannot register the document functions", rc);

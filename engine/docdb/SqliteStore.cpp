@@ -134,13 +134,9 @@ public:
 
     Result<std::vector<ObjectId>> InsertMany(const std::vector<Document>& docs) override {
         if (auto r = Begin(); !r) return r.Err();
-        std::vector<Keyed> prepared;
-        prepared.reserve(docs.size());
-        for (const auto& doc : docs) {
-            auto keyed = PrepareInsert(doc);
-            if (!keyed) return keyed.Err();
-            prepared.push_back(std::move(keyed).Value());
-        }
+        auto keyed = PrepareInserts(docs);
+        if (!keyed) return keyed.Err();
+        const std::vector<Keyed>& prepared = *keyed;
         auto tx = Transaction::Begin(*db_, true);
         if (!tx) return tx.Err();
         std::vector<ObjectId> ids;

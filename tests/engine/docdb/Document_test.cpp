@@ -71,6 +71,10 @@ TEST(Value, WholeNumbersAcrossWidths) {
     EXPECT_EQ(Value(short{-3}).Type(), ElementType::Int32);
     EXPECT_EQ(Value(std::uint16_t{65535}).Type(), ElementType::Int32);
     EXPECT_EQ(Value(std::uint32_t{4000000000u}).Type(), ElementType::Int64);
+    enum class Kind : short { A = 7 };
+    EXPECT_EQ(*Value(Kind::A).Int32(), 7);
+    EXPECT_TRUE(Value(engine::String()).IsNull());
+    EXPECT_EQ(*Value(engine::String("Kaz")).String(), "Kaz");
 }
 
 TEST(DateConversion, KeepsTheReadingAndLabelsItUtc) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +53,54 @@ TEST(SqliteStore, AFileThatCannotServeIsAStorageError) {
         ASSERT_FALSE(r.Ok()) << where;
         EXPECT_EQ(r.Err().Code, ErrorCode::Storage) << where;
     }
+}
+
+// Makes a file unwritable even for root (the immutable attribute), or by its mode otherwise.
+class Unwritable {
+public:
+    explicit Unwritable(const std::string& path) : path_(path) {
+        if (geteuid() != 0) {
+            done_ = chmod(path.c_str(), 0444) == 0;
+            return;
+        }
+        done_ = SetImmutable(true);
+    }
+    ~Unwritable() {
+        if (!done_) return;
+        if (geteuid() != 0)
+            chmod(path_.c_str(), 0644);
+        else
+            SetImmutable(false);
+    }
+    bool Done() const { return done_; }
+
+private:
+    bool SetImmutable(bool on) {
+        int fd = open(path_.c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        close(fd);
+        return ok;
+    }
+    std::string path_;
+    bool done_ = false;
+};
+
+TEST(SqliteStore, AnUnwritableDatabaseFileIsRefusedAtOpening) {
+    test::TempFolder folder;
+    {
+        auto store = OpenIn(folder.Path());
+        ASSERT_TRUE(store->GetCollection("QzvUsers").Value()->InsertOne(Rated("p", 1)).Ok());
+    }
+    Unwritable lock(folder / "Qzv.db");
+    if (!lock.Done()) GTEST_SKIP() << "this file system cannot make the file unwritable";
+    auto r = OpenStore(folder.Path(), "Qzv");
+    ASSERT_FALSE(r.Ok());
+    EXPECT_EQ(r.Err().Code, ErrorCode::Storage);
+    EXPECT_NE(r.Err().Message.find("cannot be written"), std::string::npos) << r.Err().Message;
 }
 
 // The disk refusing a write (full, or over quota) shows as a file size limit of the process.
