@@ -1,0 +1,140 @@
+#include "engine/docdb/SqliteDb.h"
+
+#include "engine/docdb/SqliteEncoding.h"
+
+namespace engine::docdb::sqlite {
+namespace {
+
+constexpr std::size_t kMaxCachedStatements = 128;
+constexpr int kBusyTimeoutMs = 5000;
+
+ErrorCode CodeOf(int extended) {
+    switch (extended) {
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY: return ErrorCode::DuplicateKey;
+        case SQLITE_MISUSE: return ErrorCode::Closed;
+        default: break;
+    }
+    switch (extended & 0xFF) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return ErrorCode::Unavailable;
+        default: return ErrorCode::Storage;
+    }
+}
+
+}  // namespace
+
+Result<std::shared_ptr<Db>> Db::Open(const std::string& path) {
+    std::shared_ptr<Db> db(new Db());
+    db->path_ = path;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path.c_str(), &db->db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        Error e = db->Fail("cannot open the database file " + path, rc);
+        db->Close();
+        return e;
+    }
+    sqlite3_extended_result_codes(db->db_, 1);
+    // SQLite falls back to reading only when the file cannot be written; a store must write.
+    if (sqlite3_db_readonly(db->db_, "main") == 1) {
+        db->Close();
+        return MakeError(ErrorCode::Storage, "the database file " + path + " cannot be written");
+    }
+    sqlite3_busy_timeout(db->db_, kBusyTimeoutMs);
+    if ((rc = RegisterFunctions(db->db_)) != SQLITE_OK) {
+        Error e = db->Fail("cannot register the document functions", rc);
+        db->Close();
+        return e;
+    }
+    // Reading the journal mode back also proves the file is a database.
+    auto mode = db->Prepare("PRAGMA journal_mode=WAL");
+    if (!mode) {
+        Error e = mode.Err();
+        db->Close();
+        return e;
+    }
+    {
+        Statement s(*mode);
+        rc = sqlite3_step(s.get());
+        std::string got = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)) : "";
+        if (got != "wal") {
+            Error e = rc == SQLITE_ROW ? MakeError(ErrorCode::Storage, path + " cannot use write-ahead logging")
+                                       : db->Fail("cannot read the database file " + path, rc);
+            db->Close();
+            return e;
+        }
+    }
+    // A commit is on disk before it returns. The page cache holds the upper index levels of a
+    // collection of a million documents (the default of 2 MB does not).
+    if (auto r = db->Exec("PRAGMA synchronous=FULL; PRAGMA cache_size=-32768"); !r) {
+        db->Close();
+        return r.Err();
+    }
+    return db;
+}
+
+Db::~Db() { Close(); }
+
+void Db::Close() {
+    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+    statements_.clear();
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+Result<void> Db::CheckOpen() const {
+    if (!db_) return MakeError(ErrorCode::Closed, "the store is closed");
+    return {};
+}
+
+Result<sqlite3_stmt*> Db::Prepare(const std::string& sql) {
+    if (auto r = CheckOpen(); !r) return r.Err();
+    if (auto it = statements_.find(sql); it != statements_.end()) return it->second;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) return Fail("cannot prepare a statement", rc);
+    statements_.emplace(sql, stmt);
+    return stmt;
+}
+
+void Db::TrimCache() {
+    if (statements_.size() < kMaxCachedStatements) return;
+    for (auto& [text, stmt] : statements_) sqlite3_finalize(stmt);
+    statements_.clear();
+}
+
+Result<void> Db::Exec(const std::string& sql) {
+    if (auto r = CheckOpen(); !r) return r;
+    int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return Fail("cannot run a statement", rc);
+    return {};
+}
+
+Error Db::Fail(std::string_view what) const { return Fail(what, db_ ? sqlite3_extended_errcode(db_) : SQLITE_MISUSE); }
+
+Error Db::Fail(std::string_view what, int rc) const {
+    int extended = db_ ? sqlite3_extended_errcode(db_) : rc;
+    if ((extended & 0xFF) != (rc & 0xFF)) extended = rc;
+    std::string message(what);
+    message += ": ";
+    message += db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    return MakeError(CodeOf(extended), std::move(message));
+}
+
+Result<std::unique_ptr<Transaction>> Transaction::Begin(Db& db, bool write) {
+    if (auto r = db.Exec(write ? "BEGIN IMMEDIATE" : "BEGIN"); !r) return r.Err();
+    return std::unique_ptr<Transaction>(new Transaction(db));
+}
+
+Transaction::~Transaction() {
+    if (!done_ && db_.IsOpen() && !sqlite3_get_autocommit(db_.Handle()))
+        sqlite3_exec(db_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Result<void> Transaction::Commit() {
+    auto r = db_.Exec("COMMIT");
+    if (r) done_ = true;
+    return r;
+}
+
+}  // namespace engine::docdb::sqlite

@@ -1,0 +1,71 @@
+#pragma once
+// A collection read and written as records of one type (see Records.h).
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/docdb/Records.h"
+#include "engine/docdb/Store.h"
+
+namespace engine::docdb {
+
+template <class T>
+class TypedCollection {
+public:
+    explicit TypedCollection(std::shared_ptr<Collection> collection) : c_(std::move(collection)) {}
+
+    Result<std::optional<T>> FindOne(const Filter& filter) {
+        auto doc = c_->FindOne(filter);
+        if (!doc) return doc.Err();
+        if (!*doc) return std::optional<T>();
+        return Read(**doc);
+    }
+
+    Result<std::vector<T>> Find(const Filter& filter, const FindOptions& options = {}) {
+        auto docs = c_->Find(filter, options);
+        if (!docs) return docs.Err();
+        std::vector<T> out;
+        out.reserve(docs->size());
+        for (const auto& doc : *docs) {
+            auto rec = Read(doc);
+            if (!rec) return rec.Err();
+            out.push_back(std::move(**rec));
+        }
+        return out;
+    }
+
+    Result<std::int64_t> Count(const Filter& filter) { return c_->Count(filter); }
+
+    // Stores the record; a record whose Id is empty gets a new one, written back into it.
+    Result<ObjectId> InsertOne(T& rec) {
+        auto id = c_->InsertOne(ToDocument(rec));
+        if (id) SetRecordId(rec, *id);
+        return id;
+    }
+
+    // Replaces the first matching document by the record and answers the record as it was.
+    Result<std::optional<T>> FindOneAndReplace(const Filter& filter, const T& rec) {
+        auto old = c_->FindOneAndReplace(filter, ToDocument(rec));
+        if (!old) return old.Err();
+        if (!*old) return std::optional<T>();
+        return Read(**old);
+    }
+
+    Result<bool> DeleteOne(const Filter& filter) { return c_->DeleteOne(filter); }
+
+    Collection& Untyped() { return *c_; }
+
+private:
+    static Result<std::optional<T>> Read(const Document& doc) {
+        T rec{};
+        Error error;
+        if (!FromDocument(doc, rec, error)) return error;
+        return std::optional<T>(std::move(rec));
+    }
+
+    std::shared_ptr<Collection> c_;
+};
+
+}  // namespace engine::docdb

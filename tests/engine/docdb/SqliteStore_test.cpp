@@ -1,0 +1,216 @@
+// What only the embedded store can show: its file on disk.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+
+#include "engine/docdb/Store.h"
+#include "tests/engine/docdb/TempFolder.h"
+
+namespace engine::docdb {
+namespace {
+
+Document Rated(const std::string& nick, int rating) {
+    Document d;
+    d.AppendString("Nick", nick).AppendInt32("HonorPoints", rating);
+    return d;
+}
+
+const CollectionOptions kRanking{{{{"HonorPoints"}, true}}};
+
+std::unique_ptr<Store> OpenIn(const std::string& folder) {
+    auto r = OpenStore(folder, "Qzv");
+    EXPECT_TRUE(r.Ok()) << r.Err().ToString();
+    return r.Ok() ? std::move(r).Value() : nullptr;
+}
+
+TEST(SqliteStore, OneFilePerDatabaseInTheDataFolder) {
+    test::TempFolder folder;
+    std::string data = folder / "data";
+    auto store = OpenIn(data);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->GetCollection("QzvUsers").Ok());
+    EXPECT_TRUE(std::filesystem::exists(folder / "data/Qzv.db")) << "the missing data folder is made";
+}
+
+TEST(SqliteStore, AFileThatCannotServeIsAStorageError) {
+    test::TempFolder folder;
+    std::ofstream(folder / "plain") << "not a folder";
+    std::filesystem::create_directories(folder / "dir/Qzv.db");
+    std::filesystem::create_directories(folder / "garbage");
+    std::ofstream(folder / "garbage/Qzv.db") << std::string(8192, 'x');
+
+    for (const std::string& where : {folder / "plain", folder / "dir", folder / "garbage"}) {
+        auto r = OpenStore(where, "Qzv");
+        ASSERT_FALSE(r.Ok()) << where;
+        EXPECT_EQ(r.Err().Code, ErrorCode::Storage) << where;
+    }
+}
+
+// Makes a file unwritable even for root (the immutable attribute), or by its mode otherwise.
+class Unwritable {
+public:
+    explicit Unwritable(const std::string& path) : path_(path) {
+        if (geteuid() != 0) {
+            done_ = chmod(path.c_str(), 0444) == 0;
+            return;
+        }
+        done_ = SetImmutable(true);
+    }
+    ~Unwritable() {
+        if (!done_) return;
+        if (geteuid() != 0)
+            chmod(path_.c_str(), 0644);
+        else
+            SetImmutable(false);
+    }
+    bool Done() const { return done_; }
+
+private:
+    bool SetImmutable(bool on) {
+        int fd = open(path_.c_str(), O_RDONLY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        close(fd);
+        return ok;
+    }
+    std::string path_;
+    bool done_ = false;
+};
+
+TEST(SqliteStore, AnUnwritableDatabaseFileIsRefusedAtOpening) {
+    test::TempFolder folder;
+    {
+        auto store = OpenIn(folder.Path());
+        ASSERT_TRUE(store->GetCollection("QzvUsers").Value()->InsertOne(Rated("p", 1)).Ok());
+    }
+    Unwritable lock(folder / "Qzv.db");
+    if (!lock.Done()) GTEST_SKIP() << "this file system cannot make the file unwritable";
+    auto r = OpenStore(folder.Path(), "Qzv");
+    ASSERT_FALSE(r.Ok());
+    EXPECT_EQ(r.Err().Code, ErrorCode::Storage);
+    EXPECT_NE(r.Err().Message.find("cannot be written"), std::string::npos) << r.Err().Message;
+}
+
+// The disk refusing a write (full, or over quota) shows as a file size limit of the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int);
+};
+
+TEST(SqliteStore, AWriteTheDiskRefusesIsAnErrorAndLeavesNothingHalfDone) {
+    test::TempFolder folder;
+    ObjectId kept;
+    {
+        auto store = OpenIn(folder.Path());
+        auto c = store->GetCollection("QzvUsers", kRanking).Value();
+        kept = c->InsertOne(Rated("kept", 1500)).Value();
+        {
+            FileSizeLimit limit(1024);
+            auto refused = c->InsertOne(Rated("refused", 1600));
+            ASSERT_FALSE(refused.Ok());
+            EXPECT_EQ(refused.Err().Code, ErrorCode::Storage);
+            auto many = c->InsertMany({Rated("m1", 1), Rated("m2", 2)});
+            ASSERT_FALSE(many.Ok());
+            EXPECT_EQ(many.Err().Code, ErrorCode::Storage);
+            auto replaced = c->FindOneAndReplace(Filter::ById(kept), Rated("kept", 9));
+            ASSERT_FALSE(replaced.Ok());
+            EXPECT_EQ(replaced.Err().Code, ErrorCode::Storage);
+        }
+        EXPECT_TRUE(c->InsertOne(Rated("after", 1700)).Ok()) << "the store works again once the disk does";
+    }
+    auto store = OpenIn(folder.Path());
+    auto c = store->GetCollection("QzvUsers", kRanking).Value();
+    EXPECT_EQ(c->Count(Filter::All()).Value(), 2);
+    EXPECT_EQ(c->Count(Filter().Gt("HonorPoints", 1000)).Value(), 2);
+    EXPECT_EQ(*c->FindOne(Filter::ById(kept)).Value()->Get("HonorPoints")->Int32(), 1500);
+}
+
+TEST(SqliteStore, InsertsSurviveAWriterThatDiesWithoutClosing) {
+    test::TempFolder folder;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto r = OpenStore(folder.Path(), "Qzv");
+        if (!r) _exit(2);
+        auto c = (*r)->GetCollection("QzvUsers", kRanking);
+        if (!c) _exit(3);
+        for (int i = 0; i < 20; ++i)
+            if (!(*c)->InsertOne(Rated("p" + std::to_string(i), i)).Ok()) _exit(4);
+        _exit(0);  // no close, no checkpoint, no destructors
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    auto store = OpenIn(folder.Path());
+    auto c = store->GetCollection("QzvUsers", kRanking).Value();
+    EXPECT_EQ(c->Count(Filter::All()).Value(), 20);
+    EXPECT_EQ(c->Count(Filter().Gte("HonorPoints", 10)).Value(), 10);
+}
+
+TEST(SqliteStore, ACountedIndexDeclaredLaterCountsTheDocumentsAlreadyThere) {
+    test::TempFolder folder;
+    auto store = OpenIn(folder.Path());
+    auto plain = store->GetCollection("QzvUsers").Value();
+    std::vector<Document> docs;
+    for (int i = 0; i < 100; ++i) docs.push_back(Rated("p", i % 10));
+    ASSERT_TRUE(plain->InsertMany(docs).Ok());
+
+    auto counted = store->GetCollection("QzvUsers", kRanking).Value();
+    EXPECT_EQ(counted->Count(Filter().Gt("HonorPoints", 6)).Value(), 30);
+    EXPECT_EQ(counted->Count(Filter().Eq("HonorPoints", 0)).Value(), 10);
+
+    // A second connection on the same file (another process, say) writes through the same counts.
+    auto other = OpenIn(folder.Path());
+    ASSERT_TRUE(other->GetCollection("QzvUsers").Value()->InsertOne(Rated("q", 9)).Ok());
+    EXPECT_EQ(counted->Count(Filter().Gt("HonorPoints", 6)).Value(), 31);
+}
+
+TEST(SqliteStore, ADamagedStoredDocumentIsAnErrorNotAnAbsentOne) {
+    test::TempFolder folder;
+    auto store = OpenIn(folder.Path());
+    auto c = store->GetCollection("QzvUsers").Value();
+    ObjectId id = c->InsertOne(Rated("p", 1)).Value();
+
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "Qzv.db").c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, "UPDATE QzvUsers SET doc = X'0500000001'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+
+    auto found = c->FindOne(Filter::ById(id));
+    ASSERT_FALSE(found.Ok());
+    EXPECT_EQ(found.Err().Code, ErrorCode::Storage);
+    auto filtered = c->Find(Filter().Eq("Nick", "p"));
+    ASSERT_FALSE(filtered.Ok());
+    EXPECT_EQ(filtered.Err().Code, ErrorCode::Storage);
+}
+
+}  // namespace
+}  // namespace engine::docdb
