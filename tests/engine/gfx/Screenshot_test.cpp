@@ -1,4 +1,5 @@
-// Draws the demo arena with the real renderer on a virtual display (software OpenGL) and reads
+// Draws the demo arena with the real renderer on its own virtual display (Xvfb, software
+// OpenGL) and reads
 // the picture back: the heroes must be there, lit, outlined and coloured, and the defeat look
 // must grey the scene out.
 
@@ -46,8 +47,8 @@ std::string ReadAll(const fs::path& p) {
 class GfxScreenshotUnderXvfb : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!OnPath("xvfb-run") || !OnPath("Xvfb"))
-            GTEST_SKIP() << "xvfb-run or Xvfb is missing (scripts/install-deps installs xvfb): "
+        if (!OnPath("Xvfb"))
+            GTEST_SKIP() << "Xvfb is missing (scripts/install-deps installs xvfb): "
                             "the screenshot test needs a virtual display";
         dir = fs::temp_directory_path() / ("cv_gfx_shot_" + std::to_string(::getpid()));
         fs::create_directories(dir);
@@ -59,7 +60,7 @@ protected:
     // Runs the demo and loads its picture; keeps the demo's output when that fails.
     static Picture Shoot(const std::string& name, const std::string& extra = "") {
         fs::path png = dir / (name + ".png"), log = dir / (name + ".log");
-        std::string command = "xvfb-run -a -s '-screen 0 1280x720x24' '" + std::string(GFX_DEMO_SCENE) +
+        std::string command = "sh '" CV_SOURCE_DIR "/tests/engine/gfx/run-under-xvfb.sh' '" + std::string(GFX_DEMO_SCENE) +
                               "' --screenshot '" + png.string() + "' --frames 30 " + extra + " > '" + log.string() +
                               "' 2>&1";
         Picture p;
