@@ -1,7 +1,6 @@
 // Draws the demo arena with the real renderer on its own virtual display (Xvfb, software
-// OpenGL) and reads
-// the picture back: the heroes must be there, lit, outlined and coloured, and the defeat look
-// must grey the scene out.
+// OpenGL) and reads the picture back: the heroes must be there, lit, outlined and coloured,
+// and the defeat look must grey the scene out.
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
