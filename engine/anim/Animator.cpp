@@ -174,15 +174,19 @@ bool Animator::FireEvents(float from, float to) {
     Ptr<Animator> self(this);
     const ControllerPtr controller = controller_;
     auto stillPlaying = [&] { return self && controller_ == controller && IsActiveAndEnabled(); };
-    auto fire = [&](const AnimationEvent& e) {
+    // Fires one event; when it stopped this animator, the play time stays just past it, so that
+    // the event does not fire again once the animator runs on.
+    auto fire = [&](const AnimationEvent& e, float at) {
         if (!gameObject().SendMessage(e.Function, e.Argument))
             Log::Warning("Animation event '" + e.Function + "' of state '" + s.Name + "' on '" + gameObject().Name() +
                          "' has no receiver");
-        return stillPlaying();
+        if (stillPlaying()) return true;
+        if (self && controller_ == controller) time_ = std::nextafter(at, at + 1.f);
+        return false;
     };
     if (!s.Loop || s.Duration <= 0.f) {
         for (const AnimationEvent& e : s.Events)
-            if (e.Time >= from && e.Time < to && !fire(e)) return false;
+            if (e.Time >= from && e.Time < to && !fire(e, e.Time)) return false;
         return true;
     }
     // A long step over a looping state fires each pass once, up to a sane number of passes.
@@ -190,7 +194,7 @@ bool Animator::FireEvents(float from, float to) {
     for (int pass = 0; pass < 16 && cycle * s.Duration < to; ++pass, cycle += 1.f) {
         for (const AnimationEvent& e : s.Events) {
             float at = cycle * s.Duration + e.Time;
-            if (at >= from && at < to && !fire(e)) return false;
+            if (at >= from && at < to && !fire(e, at)) return false;
         }
     }
     return true;

@@ -84,6 +84,7 @@ private:
     void Enter(int state, float blendSeconds);
     // Fires the events of the current state whose times lie in [from, to) of its play time;
     // false when an event stopped this animator (disabled, deactivated, another controller).
+    // Events of a state fire in the order they were added when they share a pass.
     bool FireEvents(float from, float to);
 
     ControllerPtr controller_;

@@ -229,6 +229,10 @@ TEST_F(AnimTest, AnEventThatStopsTheAnimatorEndsItsStep) {
     w.Advance(1.f);
     EXPECT_EQ(recorder->calls.size(), 1u) << "a disabled animator stays still";
     EXPECT_FALSE(a.Enabled());
+    a.SetEnabled(true);
+    w.Advance(0.2f);
+    EXPECT_EQ(recorder->Names(), (std::vector<std::string>{"HideBody(0)", "StartParticleSystem(1)"}))
+        << "running on, it takes up after the event that stopped it";
 }
 
 TEST_F(AnimTest, AnimatorsRunOnScaledTime) {

@@ -3,7 +3,8 @@
 // `--screenshot FILE --frames N` it draws N frames, writes the picture and, beside it in
 // FILE.regions, the screen boxes of the heroes ("name left top right bottom", pixels from the
 // top left); without it, it stays open until the window is closed. `--defeat` shows the look of
-// a lost match; `--look-at Knight|Mage|Ranger` puts the camera in front of that hero.
+// a lost match; `--look-at Knight|Mage|Ranger` puts the camera in front of that hero;
+// `--quality 0|1|2` picks the quality level.
 
 #include <cmath>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "engine/gfx/LineRenderer.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/ParticleSystem.h"
+#include "engine/gfx/Quality.h"
 #include "engine/gfx/Screenshot.h"
 #include "engine/gfx/WorldBar.h"
 #include "engine/gfx/WorldText.h"
@@ -237,6 +239,7 @@ int main(int argc, char** argv) {
         else if (a == "--frames" && i + 1 < argc) frames = std::atoi(argv[++i]);
         else if (a == "--defeat") defeat = true;
         else if (a == "--look-at" && i + 1 < argc) closeup = argv[++i];
+        else if (a == "--quality" && i + 1 < argc) Quality::SetLevel(std::atoi(argv[++i]));
     }
 
     GraphicsSettings settings;
