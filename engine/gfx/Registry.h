@@ -21,9 +21,10 @@ public:
     }
 
 private:
+    // Never destroyed: components still leave it while the runtime shuts down at exit.
     static std::vector<T*>& List() {
-        static std::vector<T*> items;
-        return items;
+        static auto* items = new std::vector<T*>();
+        return *items;
     }
 };
 

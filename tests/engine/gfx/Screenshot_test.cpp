@@ -59,7 +59,9 @@ protected:
     // Runs the demo and loads its picture; keeps the demo's output when that fails.
     static Picture Shoot(const std::string& name, const std::string& extra = "") {
         fs::path png = dir / (name + ".png"), log = dir / (name + ".log");
-        std::string command = "sh '" CV_SOURCE_DIR "/tests/engine/gfx/run-under-xvfb.sh' '" + std::string(GFX_DEMO_SCENE) +
+        // In a sanitizer build the display libraries (D-Bus, the software rasteriser) leave
+        // allocations at exit that are not the game's; the headless tests check the game's own.
+        std::string command = "ASAN_OPTIONS=detect_leaks=0 sh '" CV_SOURCE_DIR "/tests/engine/gfx/run-under-xvfb.sh' '" + std::string(GFX_DEMO_SCENE) +
                               "' --screenshot '" + png.string() + "' --frames 30 " + extra + " > '" + log.string() +
                               "' 2>&1";
         Picture p;
