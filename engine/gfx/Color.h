@@ -4,33 +4,10 @@
 
 #include <cstdint>
 
-#include "engine/core/Math.h"
+#include "engine/core/Color.h"
 
 namespace engine {
 
-struct Color {
-    float r = 1.f, g = 1.f, b = 1.f, a = 1.f;
-
-    constexpr Color() = default;
-    constexpr Color(float r_, float g_, float b_, float a_ = 1.f) : r(r_), g(g_), b(b_), a(a_) {}
-
-    // 0xRRGGBB with full opacity.
-    static constexpr Color Hex(std::uint32_t rgb, float alpha = 1.f) {
-        return Color(static_cast<float>((rgb >> 16) & 0xFF) / 255.f, static_cast<float>((rgb >> 8) & 0xFF) / 255.f,
-                     static_cast<float>(rgb & 0xFF) / 255.f, alpha);
-    }
-    constexpr Color WithAlpha(float alpha) const { return Color(r, g, b, alpha); }
-    Vector4 ToVector() const { return Vector4(r, g, b, a); }
-    // Packed as ImGui and the vertex buffers want it: 0xAABBGGRR.
-    std::uint32_t ToAbgr8() const;
-
-    friend constexpr bool operator==(const Color&, const Color&) = default;
-};
-
-// Component-wise blend from a (t = 0) to b (t = 1); t is clamped to 0..1.
-Color Lerp(const Color& a, const Color& b, float t);
-// Multiplies every channel, opacity included.
-Color operator*(const Color& a, const Color& b);
 // Same hue, lighter (amount > 0) or darker (amount < 0), amount in -1..1.
 Color Shade(const Color& c, float amount);
 

@@ -7,11 +7,6 @@
 namespace engine::ui {
 namespace {
 
-std::uint32_t Channel(float v) {
-    float c = std::clamp(v, 0.f, 1.f);
-    return static_cast<std::uint32_t>(c * 255.f + 0.5f);
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -35,15 +30,6 @@ constexpr Named kNamed[] = {
 };
 
 }  // namespace
-
-std::uint32_t Color::ToAbgr8() const {
-    return Channel(r) | (Channel(g) << 8) | (Channel(b) << 16) | (Channel(a) << 24);
-}
-
-Color Lerp(const Color& a, const Color& b, float t) {
-    t = std::clamp(t, 0.f, 1.f);
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
 
 std::optional<Color> ParseColor(std::string_view text) {
     if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
