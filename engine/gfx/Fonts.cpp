@@ -11,7 +11,9 @@
 namespace engine::gfx {
 namespace {
 
-constexpr std::array<float, 3> kSizes{18.f, 28.f, 48.f};
+constexpr std::array<float, 4> kSizes{18.f, 28.f, 42.f, 64.f};
+// Latin with its accents, general punctuation and the euro sign.
+constexpr ImWchar kRanges[] = {0x0020, 0x017F, 0x2010, 0x2027, 0x20AC, 0x20AC, 0};
 constexpr const char* kFolder = "/usr/share/fonts/truetype/dejavu/";
 
 struct State {
@@ -31,9 +33,9 @@ bool LoadFace(const std::string& file, std::array<ImFont*, kSizes.size()>& out) 
     ImGuiIO& io = ImGui::GetIO();
     for (std::size_t i = 0; i < kSizes.size(); ++i) {
         ImFontConfig config;
-        config.OversampleH = 2;
-        config.OversampleV = 2;
-        out[i] = io.Fonts->AddFontFromFileTTF(file.c_str(), kSizes[i], &config, io.Fonts->GetGlyphRangesDefault());
+        config.OversampleH = kSizes[i] >= 40.f ? 1 : 2;
+        config.OversampleV = 1;
+        out[i] = io.Fonts->AddFontFromFileTTF(file.c_str(), kSizes[i], &config, kRanges);
         if (!out[i]) return false;
     }
     return true;
@@ -61,6 +63,10 @@ bool Fonts::Ensure() {
     io.Fonts->Build();
     return s.loaded;
 }
+
+bool Fonts::Loaded() { return St().tried && St().loaded; }
+
+void Fonts::Reset() { St() = State{}; }
 
 ImFont* Fonts::Get(FontStyle style, float pixels) {
     Ensure();

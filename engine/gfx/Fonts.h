@@ -15,6 +15,10 @@ public:
     static bool Ensure();
     // The baked face that draws best at this pixel size (draw calls scale it to the exact size).
     static ImFont* Get(FontStyle style, float pixels);
+    static bool Loaded();
+    // Forgets the faces (their atlas went with the interface context); the next use loads them
+    // into the current context.
+    static void Reset();
     static constexpr float kDefaultPixels = 18.f;
 };
 

@@ -17,8 +17,6 @@ public:
     static void Unload();
     // The baked face nearest above `pixels` (or the largest); the library's font object.
     static void* Pick(bool bold, float pixels);
-    // Where the regular face was found; empty when none was.
-    static const std::string& RegularPath();
 };
 
 }  // namespace engine::ui
