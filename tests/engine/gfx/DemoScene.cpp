@@ -2,7 +2,7 @@
 // numbers, a burst of sparks, torches, a range circle and a target line. With
 // `--screenshot FILE --frames N` it draws N frames, writes the picture and, beside it in
 // FILE.regions, the screen boxes of the heroes ("name left top right bottom", pixels from the
-// top left); without it, it stays open until the window is closed. `--defeat` shows the look of
+// top left), and the box of the interface panel as "Panel ..."; without it, it stays open until the window is closed. `--defeat` shows the look of
 // a lost match; `--look-at Knight|Mage|Ranger` puts the camera in front of that hero;
 // `--quality 0|1|2` picks the quality level.
 
@@ -17,6 +17,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainLoop.h"
 #include "engine/core/Runtime.h"
@@ -32,6 +33,11 @@
 #include "engine/gfx/Screenshot.h"
 #include "engine/gfx/WorldBar.h"
 #include "engine/gfx/WorldText.h"
+#include "engine/gfx/Renderer.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiDraw.h"
+#include "engine/ui/Widgets.h"
 
 using namespace engine;
 using namespace engine::gfx;
@@ -226,6 +232,21 @@ Box2 ScreenBox(const Camera& camera, const Hero& h) {
     return b;
 }
 
+// The match display's bar of hero actions, drawn by the interface toolkit.
+ui::Image& ActionPanel() {
+    GameObject& canvas = ui::CreateCanvas("Canvas", {1280.f, 720.f});
+    ui::Image& panel = ui::CreatePanel(canvas, "ActionBar");
+    ui::RectOf(panel.gameObject()).Place({0.5f, 0.f}, {560.f, 96.f}, {0.f, 16.f});
+    ui::RectOf(panel.gameObject()).Pivot = {0.5f, 0.f};
+    const char* labels[] = {"Attack", "Skill 1", "Skill 2", "Potion"};
+    for (int i = 0; i < 4; ++i) {
+        ui::Button& b = ui::CreateButton(panel.gameObject(), labels[i], labels[i]);
+        ui::RectOf(b.gameObject()).Place({0.f, 0.5f}, {124.f, 64.f}, {16.f + 132.f * i, 0.f});
+        if (auto* label = b.gameObject().GetComponentInChildren<ui::Text>()) label->FontSize = 24.f;
+    }
+    return panel;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -250,6 +271,8 @@ int main(int argc, char** argv) {
     }
 
     BuildArena();
+    ui::Image& panel = ActionPanel();
+    Renderer::AddImGuiPass([] { ui::DrawAllCanvases(); });
     auto& sun = Make("Sun", {0.f, 10.f, 0.f}).AddComponent<DirectionalLight>();
     sun.transform().SetRotation(EulerDegrees({52.f, -35.f, 0.f}));
 
@@ -350,6 +373,10 @@ int main(int argc, char** argv) {
         Box2 b = ScreenBox(camera, h);
         regions << h.Name << ' ' << b.left << ' ' << b.top << ' ' << b.right << ' ' << b.bottom << '\n';
     }
+    // The interface measures from the bottom left; the picture from the top left.
+    ui::Rect r = ui::RectOf(panel.gameObject()).ScreenRect();
+    float height = Input::ScreenSize().y;
+    regions << "Panel " << r.Min().x << ' ' << height - r.Max().y << ' ' << r.Max().x << ' ' << height - r.Min().y << '\n';
     Graphics::Shutdown();
     return ok ? 0 : 1;
 }

@@ -118,8 +118,22 @@ TEST_F(GfxScreenshotUnderXvfb, TheArenaShowsThreeLitOutlinedHeroes) {
     EXPECT_GT(histogram.size(), 150u) << "a blank or flat picture";
     EXPECT_LT(commonest, p.width * p.height / 3) << "one colour fills the picture";
 
-    const std::vector<Region> regions = Regions("arena");
-    ASSERT_EQ(regions.size(), 3u);
+    std::vector<Region> regions = Regions("arena");
+    ASSERT_EQ(regions.size(), 4u);
+    const Region panel = regions.back();
+    regions.pop_back();
+    ASSERT_EQ(panel.name, "Panel");
+    {
+        SCOPED_TRACE("the interface panel");
+        ASSERT_GE(panel.left, 0);
+        ASSERT_LE(panel.right, p.width);
+        ASSERT_GE(panel.top, 0);
+        ASSERT_LE(panel.bottom, p.height);
+        std::set<int> colors;
+        for (int y = panel.top; y < panel.bottom; ++y)
+            for (int x = panel.left; x < panel.right; ++x) colors.insert(Quantized(p.At(x, y)));
+        EXPECT_GE(colors.size(), 8u) << "the panel with its buttons and labels is missing";
+    }
     for (const Region& r : regions) {
         SCOPED_TRACE(r.name);
         ASSERT_GE(r.left, 0);
