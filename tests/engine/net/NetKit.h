@@ -83,7 +83,12 @@ struct Probe : engine::NetworkBehaviour {
     }
     void OnStartAuthority() override { ++startAuthority; }
     void OnStartLocalPlayer() override { ++startLocalPlayer; }
-    void OnStopClient() override { ++stopClient; }
+    void OnStopClient() override {
+        ++stopClient;
+        if (!IsServer()) clientStops.push_back(NetId());
+    }
+    // Objects stopped on remote clients (their copies are destroyed right after).
+    static inline std::vector<std::uint32_t> clientStops;
     void OnStopServer() override { ++stopServer; }
 
     static void RegisterCalls(engine::CallTable<Probe>& t) {
