@@ -10,35 +10,16 @@
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkTransform.h"
 #include "engine/net/ServerWorld.h"
+#include "engine/net/Sessions.h"
 
 namespace engine {
 namespace {
 
 using net::Msg;
 
-std::vector<ClientWorld*>& Started() {
-    static std::vector<ClientWorld*> v;
-    return v;
-}
-std::vector<ClientWorld*>& Delivering() {
-    static std::vector<ClientWorld*> v;
-    return v;
-}
-struct DeliveringScope {
-    explicit DeliveringScope(ClientWorld* w) { Delivering().push_back(w); }
-    ~DeliveringScope() { Delivering().pop_back(); }
-};
-
-template <class F>
-void Guarded(const char* what, NetworkBehaviour& b, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error(std::string(what) + " of '" + b.gameObject().Name() + "' failed: " + e.what());
-    } catch (...) {
-        Log::Error(std::string(what) + " of '" + b.gameObject().Name() + "' failed");
-    }
-}
+using Sessions = net::Sessions<ClientWorld>;
+using DeliveringScope = Sessions::Scope;
+using net::Guarded;
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(const Quaternion& q) {
@@ -69,12 +50,9 @@ ClientWorld::ClientWorld(ServerWorld& host, Settings settings, Events events)
 
 ClientWorld::~ClientWorld() { Stop(); }
 
-ClientWorld* ClientWorld::Current() {
-    if (!Delivering().empty()) return Delivering().back();
-    return Started().empty() ? nullptr : Started().back();
-}
+ClientWorld* ClientWorld::Current() { return Sessions::Current(); }
 
-bool ClientWorld::AnyActive() { return !Started().empty(); }
+bool ClientWorld::AnyActive() { return !Sessions::Started().empty(); }
 
 void ClientWorld::Connect(const std::string& address, std::uint16_t port) {
     if (active_) return;
@@ -84,7 +62,7 @@ void ClientWorld::Connect(const std::string& address, std::uint16_t port) {
     pendingLost_.clear();
     pollHook_ = Runtime::Get().AddHook(FramePhase::FrameStart, [this] { Poll(); }, 0);
     tickHook_ = Runtime::Get().AddHook(FramePhase::Late, [this] { Tick(); }, 20);
-    Started().push_back(this);
+    Sessions::Started().push_back(this);
     connection_.address_ = address;
     if (host_) {
         pendingLocalConnect_ = true;
@@ -99,12 +77,16 @@ void ClientWorld::Deactivate() {
     connected_ = false;
     Runtime::Get().RemoveHook(pollHook_);
     Runtime::Get().RemoveHook(tickHook_);
-    std::erase(Started(), this);
+    std::erase(Sessions::Started(), this);
 }
 
 void ClientWorld::Stop() {
     if (!active_) return;
     auto keep = weak_from_this().lock();
+    Close(true);
+}
+
+void ClientWorld::Close(bool flush) {
     Deactivate();
     TearDown();
     if (host_) {
@@ -112,7 +94,7 @@ void ClientWorld::Stop() {
         host_ = nullptr;
         host->DetachLocalClient();
     } else if (transport_) {
-        Flush();
+        if (flush) Flush();
         transport_->Disconnect();
     }
 }
@@ -126,15 +108,7 @@ void ClientWorld::RequestDisconnect(const std::string& reason) {
 void ClientWorld::Lost(const std::string& reason) {
     if (!active_) return;
     auto keep = weak_from_this().lock();
-    Deactivate();
-    TearDown();
-    if (host_) {
-        ServerWorld* host = host_;
-        host_ = nullptr;
-        host->DetachLocalClient();
-    } else if (transport_) {
-        transport_->Disconnect();
-    }
+    Close(false);
     if (events_.Disconnected) events_.Disconnected(reason);
 }
 

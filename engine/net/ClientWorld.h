@@ -96,6 +96,7 @@ private:
     void CollectSceneObjects();
     void TearDown();
     void Deactivate();
+    void Close(bool flush);
     void Queue(Channel channel, const Writer& message);
     void Lost(const std::string& reason);
 

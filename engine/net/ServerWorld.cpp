@@ -9,6 +9,7 @@
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkTransform.h"
+#include "engine/net/Sessions.h"
 
 namespace engine {
 namespace {
@@ -18,33 +19,23 @@ using net::Msg;
 constexpr std::size_t kUnreliableBatchBytes = 1200;
 constexpr std::size_t kReliableBatchBytes = 256 * 1024;
 
-std::vector<ServerWorld*>& Started() {
-    static std::vector<ServerWorld*> v;
-    return v;
-}
-std::vector<ServerWorld*>& Delivering() {
-    static std::vector<ServerWorld*> v;
-    return v;
-}
-struct DeliveringScope {
-    explicit DeliveringScope(ServerWorld* w) { Delivering().push_back(w); }
-    ~DeliveringScope() { Delivering().pop_back(); }
-};
-
-template <class F>
-void Guarded(const char* what, NetworkBehaviour& b, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::Error(std::string(what) + " of '" + b.gameObject().Name() + "' failed: " + e.what());
-    } catch (...) {
-        Log::Error(std::string(what) + " of '" + b.gameObject().Name() + "' failed");
-    }
-}
+using Sessions = net::Sessions<ServerWorld>;
+using DeliveringScope = Sessions::Scope;
+using net::Guarded;
 
 void BeginMessage(Writer& w, Msg kind) {
     w.Clear();
     w.WriteByte(static_cast<std::uint8_t>(kind));
+}
+
+Writer CallMessage(const NetworkIdentity& o, int behaviour, const CallInfo& call, const Writer& payload) {
+    Writer m;
+    m.WriteByte(static_cast<std::uint8_t>(Msg::Call));
+    m.WriteUInt32(o.NetId());
+    m.WriteByte(static_cast<std::uint8_t>(behaviour));
+    m.WriteUInt32(call.Id);
+    m.WriteBytes(payload.Bytes(), payload.Size());
+    return m;
 }
 
 std::vector<std::uint32_t> SortedIds(const std::unordered_set<NetworkIdentity*>& set) {
@@ -62,12 +53,9 @@ ServerWorld::ServerWorld(std::unique_ptr<TransportServer> transport, Settings se
 
 ServerWorld::~ServerWorld() { Stop(); }
 
-ServerWorld* ServerWorld::Current() {
-    if (!Delivering().empty()) return Delivering().back();
-    return Started().empty() ? nullptr : Started().back();
-}
+ServerWorld* ServerWorld::Current() { return Sessions::Current(); }
 
-bool ServerWorld::AnyActive() { return !Started().empty(); }
+bool ServerWorld::AnyActive() { return !Sessions::Started().empty(); }
 
 std::uint16_t ServerWorld::Port() const { return transport_ ? transport_->Port() : 0; }
 
@@ -83,7 +71,7 @@ bool ServerWorld::Start() {
     lastSync_ = Time::RealtimeSinceStartupPrecise();
     pollHook_ = Runtime::Get().AddHook(FramePhase::FrameStart, [this] { Poll(); }, -10);
     tickHook_ = Runtime::Get().AddHook(FramePhase::Late, [this] { Tick(); }, 10);
-    Started().push_back(this);
+    Sessions::Started().push_back(this);
     return true;
 }
 
@@ -93,7 +81,7 @@ void ServerWorld::Stop() {
     active_ = false;
     Runtime::Get().RemoveHook(pollHook_);
     Runtime::Get().RemoveHook(tickHook_);
-    std::erase(Started(), this);
+    std::erase(Sessions::Started(), this);
     if (localClient_) {
         ClientWorld* c = localClient_;
         localClient_ = nullptr;
@@ -765,12 +753,7 @@ void ServerWorld::SendPositions() {
 
 void ServerWorld::SendClientRpc(NetworkIdentity& o, int behaviour, const CallInfo& call, const Writer& payload) {
     if (!active_ || o.server_ != this) return;
-    Writer message;
-    message.WriteByte(static_cast<std::uint8_t>(Msg::Call));
-    message.WriteUInt32(o.netId_);
-    message.WriteByte(static_cast<std::uint8_t>(behaviour));
-    message.WriteUInt32(call.Id);
-    message.WriteBytes(payload.Bytes(), payload.Size());
+    Writer message = CallMessage(o, behaviour, call, payload);
     std::vector<NetworkConnection*> observers = o.observers_;
     Ptr<NetworkIdentity> alive(&o);
     for (NetworkConnection* c : observers) {
@@ -797,13 +780,7 @@ void ServerWorld::SendTarget(NetworkIdentity& o, int behaviour, const CallInfo& 
         if (localClient_) localClient_->LocalCall(o, behaviour, call.Id, payload.Bytes(), payload.Size());
         return;
     }
-    Writer message;
-    message.WriteByte(static_cast<std::uint8_t>(Msg::Call));
-    message.WriteUInt32(o.netId_);
-    message.WriteByte(static_cast<std::uint8_t>(behaviour));
-    message.WriteUInt32(call.Id);
-    message.WriteBytes(payload.Bytes(), payload.Size());
-    Queue(*owner, Channel::Reliable, message);
+    Queue(*owner, Channel::Reliable, CallMessage(o, behaviour, call, payload));
 }
 
 }  // namespace engine

@@ -25,21 +25,12 @@ struct TransportEvent {
     std::string Reason;  // why a connection ended or could not be made
 };
 
-class TransportServer {
+// The packet limit and the traffic counters of either end.
+class TransportEnd {
 public:
-    virtual ~TransportServer() = default;
-    // Listens on `port` (0: any free port). False with `error` set when it cannot.
-    virtual bool Listen(std::uint16_t port, std::string& error) = 0;
-    virtual void Close() = 0;
-    virtual std::uint16_t Port() const = 0;
-    virtual void Send(int connection, Channel channel, const std::uint8_t* data, std::size_t size) = 0;
-    virtual void Disconnect(int connection) = 0;
-    virtual void Poll(std::vector<TransportEvent>& out) = 0;
-    virtual void Flush() {}
-    virtual std::string AddressOf(int connection) const = 0;
+    virtual ~TransportEnd() = default;
     // Largest packet accepted from a peer; bigger ones close that peer's connection.
     virtual void SetMaxPacketBytes(std::size_t bytes) { maxPacket_ = bytes; }
-
     std::uint64_t BytesSent() const { return bytesSent_; }
     std::uint64_t BytesReceived() const { return bytesReceived_; }
 
@@ -49,9 +40,21 @@ protected:
     std::uint64_t bytesReceived_ = 0;
 };
 
-class TransportClient {
+class TransportServer : public TransportEnd {
 public:
-    virtual ~TransportClient() = default;
+    // Listens on `port` (0: any free port). False with `error` set when it cannot.
+    virtual bool Listen(std::uint16_t port, std::string& error) = 0;
+    virtual void Close() = 0;
+    virtual std::uint16_t Port() const = 0;
+    virtual void Send(int connection, Channel channel, const std::uint8_t* data, std::size_t size) = 0;
+    virtual void Disconnect(int connection) = 0;
+    virtual void Poll(std::vector<TransportEvent>& out) = 0;
+    virtual void Flush() {}
+    virtual std::string AddressOf(int connection) const = 0;
+};
+
+class TransportClient : public TransportEnd {
+public:
     // Starts connecting. An address that cannot be resolved, or a refused or timed-out attempt,
     // is reported as a Disconnected event by a later Poll.
     virtual void Connect(const std::string& address, std::uint16_t port) = 0;
@@ -60,15 +63,6 @@ public:
     virtual void Send(Channel channel, const std::uint8_t* data, std::size_t size) = 0;
     virtual void Poll(std::vector<TransportEvent>& out) = 0;
     virtual void Flush() {}
-    virtual void SetMaxPacketBytes(std::size_t bytes) { maxPacket_ = bytes; }
-
-    std::uint64_t BytesSent() const { return bytesSent_; }
-    std::uint64_t BytesReceived() const { return bytesReceived_; }
-
-protected:
-    std::size_t maxPacket_ = 4 * 1024 * 1024;
-    std::uint64_t bytesSent_ = 0;
-    std::uint64_t bytesReceived_ = 0;
 };
 
 // The transport of a network manager, a component on its object: its port is a setting that

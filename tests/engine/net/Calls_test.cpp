@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/net/StableId.h"
-#include "tests/engine/net/NetKit.h"
+#include "tests/engine/net/Fixtures.h"
 
 namespace {
+
+class RemoteCalls : public nettest::ServerAndTwoClients {};
 
 using nettest::Probe;
 using nettest::Session;
@@ -24,7 +26,7 @@ std::vector<std::uint8_t> Packet(engine::net::Msg kind, std::uint32_t netId, std
     return batch.Data().Data();
 }
 
-TEST(RemoteCalls, IdsAreHashesOfClassAndNameTheSameInEveryProcess) {
+TEST(CallIds, IdsAreHashesOfClassAndNameTheSameInEveryProcess) {
     EXPECT_EQ(engine::CallRegistry::IdOf("PlayerController", "CmdHostGame"), 0xC228AE7Eu);
     const engine::CallInfo* info = engine::CallRegistry::Find(CallId("CmdSay"));
     ASSERT_NE(info, nullptr);
@@ -34,12 +36,7 @@ TEST(RemoteCalls, IdsAreHashesOfClassAndNameTheSameInEveryProcess) {
     EXPECT_EQ(engine::CallRegistry::Find(CallId("TargetPong"))->Kind, engine::CallKind::TargetRpc);
 }
 
-TEST(RemoteCalls, ACommandRunsOnlyWhenItComesFromTheOwningConnection) {
-    Session s;
-    s.StartServer();
-    auto& a = s.AddClient();
-    auto& b = s.AddClient();
-    ASSERT_TRUE(s.AllReady());
+TEST_F(RemoteCalls, ACommandRunsOnlyWhenItComesFromTheOwningConnection) {
     Probe& serverA = *s.ServerPlayerOf(a);
     s.LocalPlayer(a)->CmdSay(engine::String("mine"), 1);
     s.On(b, serverA.NetId())->CmdSay(engine::String("not mine"), 2);
@@ -51,12 +48,7 @@ TEST(RemoteCalls, ACommandRunsOnlyWhenItComesFromTheOwningConnection) {
     EXPECT_TRUE(b.IsClientConnected());
 }
 
-TEST(RemoteCalls, ClientCallsReachEveryObserverAndTargetCallsOnlyTheOwner) {
-    Session s;
-    s.StartServer();
-    auto& a = s.AddClient();
-    auto& b = s.AddClient();
-    ASSERT_TRUE(s.AllReady());
+TEST_F(RemoteCalls, ClientCallsReachEveryObserverAndTargetCallsOnlyTheOwner) {
     Probe& serverA = *s.ServerPlayerOf(a);
     serverA.RpcPing(7);
     serverA.TargetPong(8);
@@ -70,7 +62,7 @@ TEST(RemoteCalls, ClientCallsReachEveryObserverAndTargetCallsOnlyTheOwner) {
     EXPECT_TRUE(serverA.pings.empty());  // a dedicated server is no client
 }
 
-TEST(RemoteCalls, ACallArrivingOnTheWrongSideIsRefusedWithItsLogLine) {
+TEST(RemoteCallSessions, ACallArrivingOnTheWrongSideIsRefusedWithItsLogLine) {
     struct Case {
         engine::net::Msg kind;
         const char* call;
@@ -105,11 +97,7 @@ TEST(RemoteCalls, ACallArrivingOnTheWrongSideIsRefusedWithItsLogLine) {
     }
 }
 
-TEST(RemoteCalls, ASenderOnTheWrongSideSendsNothing) {
-    Session s;
-    s.StartServer();
-    auto& a = s.AddClient();
-    ASSERT_TRUE(s.AllReady());
+TEST_F(RemoteCalls, ASenderOnTheWrongSideSendsNothing) {
     Probe& serverA = *s.ServerPlayerOf(a);
     serverA.CmdSay(engine::String("x"), 1);
     s.LocalPlayer(a)->RpcPing(1);
@@ -122,12 +110,7 @@ TEST(RemoteCalls, ASenderOnTheWrongSideSendsNothing) {
     EXPECT_TRUE(s.LocalPlayer(a)->pings.empty());
 }
 
-TEST(RemoteCalls, AHandlerThatThrowsIsLoggedAndTheServerGoesOn) {
-    Session s;
-    s.StartServer();
-    auto& a = s.AddClient();
-    auto& b = s.AddClient();
-    ASSERT_TRUE(s.AllReady());
+TEST_F(RemoteCalls, AHandlerThatThrowsIsLoggedAndTheServerGoesOn) {
     s.LocalPlayer(a)->CmdThrow();
     s.LocalPlayer(a)->CmdSay(engine::String("after"), 1);
     s.LocalPlayer(b)->CmdSay(engine::String("other"), 2);
@@ -138,11 +121,7 @@ TEST(RemoteCalls, AHandlerThatThrowsIsLoggedAndTheServerGoesOn) {
     EXPECT_TRUE(a.IsClientConnected());
 }
 
-TEST(RemoteCalls, CommandsKeepTheirOrderAndASpawnArrivesBeforeCallsOfItsObject) {
-    Session s;
-    s.StartServer();
-    auto& a = s.AddClient();
-    ASSERT_TRUE(s.AllReady());
+TEST_F(RemoteCalls, CommandsKeepTheirOrderAndASpawnArrivesBeforeCallsOfItsObject) {
     for (int i = 0; i < 50; ++i) s.LocalPlayer(a)->CmdSay(engine::String("n"), i);
     auto& g = s.SpawnOnServer("NetCube");
     Probe& cube = *g.GetComponent<Probe>();
@@ -160,7 +139,7 @@ TEST(RemoteCalls, CommandsKeepTheirOrderAndASpawnArrivesBeforeCallsOfItsObject) 
     EXPECT_FALSE(s.world.Logged("no such object"));
 }
 
-TEST(RemoteCalls, OnAHostTheLocalClientsCallsAreDeliveredAtOnce) {
+TEST(RemoteCallSessions, OnAHostTheLocalClientsCallsAreDeliveredAtOnce) {
     Session s;
     s.StartHost();
     auto& remote = s.AddClient();

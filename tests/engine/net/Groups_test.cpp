@@ -2,20 +2,17 @@
 
 #include <algorithm>
 
-#include "tests/engine/net/NetKit.h"
+#include "tests/engine/net/Fixtures.h"
 
 namespace {
+
+class InterestGroups : public nettest::ServerAndTwoClients {};
 
 using nettest::GroupOf;
 using nettest::Probe;
 using nettest::Session;
 
-TEST(InterestGroups, ObjectsAppearAndDisappearAsGroupsChange) {
-    Session s;
-    s.StartServer();
-    auto& a = s.AddClient();
-    auto& b = s.AddClient();
-    ASSERT_TRUE(s.AllReady());
+TEST_F(InterestGroups, ObjectsAppearAndDisappearAsGroupsChange) {
     engine::NetworkIdentity& pa = *s.ServerPlayerOf(a)->Identity();
     engine::NetworkIdentity& pb = *s.ServerPlayerOf(b)->Identity();
     const engine::Guid g1 = GroupOf(1), g2 = GroupOf(2);
@@ -54,12 +51,7 @@ TEST(InterestGroups, ObjectsAppearAndDisappearAsGroupsChange) {
     EXPECT_EQ(s.server->Server()->Find(id), nullptr);
 }
 
-TEST(InterestGroups, PlayersSeeEachOtherOnlyInTheSameGroupAndAlwaysTheirOwnObjects) {
-    Session s;
-    s.StartServer();
-    auto& a = s.AddClient();
-    auto& b = s.AddClient();
-    ASSERT_TRUE(s.AllReady());
+TEST_F(InterestGroups, PlayersSeeEachOtherOnlyInTheSameGroupAndAlwaysTheirOwnObjects) {
     Probe& pa = *s.ServerPlayerOf(a);
     Probe& pb = *s.ServerPlayerOf(b);
     s.Pump(2);
@@ -77,12 +69,7 @@ TEST(InterestGroups, PlayersSeeEachOtherOnlyInTheSameGroupAndAlwaysTheirOwnObjec
     EXPECT_NE(s.On(b, ownedId), nullptr);
 }
 
-TEST(InterestGroups, StateAndClientCallsGoOnlyToObservers) {
-    Session s;
-    s.StartServer();
-    auto& a = s.AddClient();
-    auto& b = s.AddClient();
-    ASSERT_TRUE(s.AllReady());
+TEST_F(InterestGroups, StateAndClientCallsGoOnlyToObservers) {
     s.ServerPlayerOf(a)->Identity()->SetGroup(GroupOf(1));
     s.ServerPlayerOf(b)->Identity()->SetGroup(GroupOf(2));
     auto& g = s.SpawnOnServer("NetCube", GroupOf(1));
@@ -97,11 +84,7 @@ TEST(InterestGroups, StateAndClientCallsGoOnlyToObservers) {
     EXPECT_EQ(b.Client()->Transport()->BytesReceived(), bBefore);
 }
 
-TEST(InterestGroups, ServerOnlyObjectsAreNeverSent) {
-    Session s;
-    s.StartServer();
-    auto& a = s.AddClient();
-    ASSERT_TRUE(s.AllReady());
+TEST_F(InterestGroups, ServerOnlyObjectsAreNeverSent) {
     engine::GameObject* g = engine::Templates::Instantiate("NetCube");
     g->GetComponent<engine::NetworkIdentity>()->ServerOnly = true;
     ASSERT_TRUE(s.server->Server()->Spawn(*g));

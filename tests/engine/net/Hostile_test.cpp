@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/net/NetKit.h"
+#include "tests/engine/net/Fixtures.h"
 
 namespace {
+
+class HostileServer : public nettest::ServerAndTwoClients {};
 
 using engine::net::Msg;
 using nettest::Probe;
@@ -138,12 +140,7 @@ TEST(HostileWire, APeerThatDoesNotGreetIsClosed) {
     EXPECT_TRUE(s.world.Logged("a connection must begin with its hello"));
 }
 
-TEST(HostileWire, AClientClosesItsConnectionOnAMalformedMessageFromTheServer) {
-    Session s;
-    s.StartServer();
-    auto& a = s.AddClient();
-    auto& b = s.AddClient();
-    ASSERT_TRUE(s.AllReady());
+TEST_F(HostileServer, AClientClosesItsConnectionOnAMalformedMessageFromTheServer) {
     engine::Writer spawn;
     spawn.WriteByte(static_cast<std::uint8_t>(Msg::Spawn));
     spawn.WriteUInt32(999);

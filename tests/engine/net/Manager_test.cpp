@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Scene.h"
-#include "tests/engine/net/NetKit.h"
+#include "tests/engine/net/Fixtures.h"
 
 namespace {
+
+class PlayerObjects : public nettest::ServerAndTwoClients {};
+class PositionSync : public nettest::ServerAndTwoClients {};
 
 using nettest::Probe;
 using nettest::Session;
@@ -113,12 +116,7 @@ TEST(NetworkManager, ClientsLoadTheOnlineSceneAfterConnectingAndTheOfflineSceneW
     }
 }
 
-TEST(NetworkManager, EveryAcceptedConnectionGetsAPlayerObjectWithItsRoles) {
-    Session s;
-    s.StartServer();
-    auto& a = s.AddClient();
-    auto& b = s.AddClient();
-    ASSERT_TRUE(s.AllReady());
+TEST_F(PlayerObjects, EveryAcceptedConnectionGetsAPlayerObjectWithItsRoles) {
     Probe& serverA = *s.ServerPlayerOf(a);
     Probe& own = *s.LocalPlayer(a);
     Probe& othersView = *s.On(b, serverA.NetId());
@@ -145,11 +143,7 @@ TEST(NetworkManager, EveryAcceptedConnectionGetsAPlayerObjectWithItsRoles) {
     EXPECT_NE(&othersView.gameObject(), &serverA.gameObject());  // a separate copy in the same process
 }
 
-TEST(NetworkManager, StateSetBeforeTheClientStartsIsThereWhenItStarts) {
-    Session s;
-    s.StartServer();
-    auto& a = s.AddClient();
-    ASSERT_TRUE(s.AllReady());
+TEST_F(PlayerObjects, StateSetBeforeTheClientStartsIsThereWhenItStarts) {
     engine::GameObject* g = engine::Templates::Instantiate("NetCube");
     g->GetComponent<Probe>()->Index = 42;
     s.server->Server()->Spawn(*g);
@@ -159,11 +153,7 @@ TEST(NetworkManager, StateSetBeforeTheClientStartsIsThereWhenItStarts) {
     EXPECT_EQ(copy->indexWhenStarted, 42);
 }
 
-TEST(NetworkManager, AClientMakesOnlyRegisteredSpawnableTemplates) {
-    Session s;
-    s.StartServer();
-    auto& a = s.AddClient();
-    ASSERT_TRUE(s.AllReady());
+TEST_F(PlayerObjects, AClientMakesOnlyRegisteredSpawnableTemplates) {
     auto& g = s.SpawnOnServer("NetSecret");
     s.Pump(3);
     const std::uint32_t id = g.GetComponent<engine::NetworkIdentity>()->NetId();
@@ -263,11 +253,7 @@ TEST(NetworkManager, SceneObjectsAreMatchedByTheirSceneIdOrMadeFromTheirTemplate
     EXPECT_EQ(onB->Score.Get(), 5);
 }
 
-TEST(PositionSync, ClientsMoveTheirCopyTowardTheServersPoseOverOneInterval) {
-    Session s;
-    s.StartServer();
-    auto& a = s.AddClient();
-    ASSERT_TRUE(s.AllReady());
+TEST_F(PositionSync, ClientsMoveTheirCopyTowardTheServersPoseOverOneInterval) {
     auto& g = s.SpawnOnServer("NetCube");
     const std::uint32_t id = g.GetComponent<engine::NetworkIdentity>()->NetId();
     ASSERT_TRUE(s.PumpUntil([&] { return s.On(a, id) != nullptr; }));

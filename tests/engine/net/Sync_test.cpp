@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/net/NetKit.h"
+#include "tests/engine/net/Fixtures.h"
 
 namespace {
+
+class SyncLists : public nettest::ServerAndTwoClients {};
 
 using nettest::Probe;
 using nettest::Session;
@@ -156,11 +158,7 @@ TEST(SyncFields, HookArgumentsAreTheOldAndTheNewValue) {
     EXPECT_EQ(s.LocalPlayer(remote)->indexHooks, (Hooks{{0, 8}}));  // one state per interval
 }
 
-TEST(SyncLists, OperationsReachClientsInOrderAndLateObserversGetTheWholeList) {
-    Session s;
-    s.StartServer();
-    auto& a = s.AddClient();
-    ASSERT_TRUE(s.AllReady());
+TEST_F(SyncLists, OperationsReachClientsInOrderAndLateObserversGetTheWholeList) {
     auto& g = s.SpawnOnServer("NetCube");
     Probe& p = *g.GetComponent<Probe>();
     const std::uint32_t id = p.NetId();
@@ -188,12 +186,7 @@ TEST(SyncLists, OperationsReachClientsInOrderAndLateObserversGetTheWholeList) {
     EXPECT_EQ(s.On(a, id)->Numbers.Items(), (std::vector<int>{6}));
 }
 
-TEST(SyncLists, ANewObserverDoesNotGetPendingOperationsTwice) {
-    Session s;
-    s.StartServer();
-    auto& a = s.AddClient();
-    auto& b = s.AddClient();
-    ASSERT_TRUE(s.AllReady());
+TEST_F(SyncLists, ANewObserverDoesNotGetPendingOperationsTwice) {
     const engine::Guid group = nettest::GroupOf(1);
     s.ServerPlayerOf(a)->Identity()->SetGroup(group);
     auto& g = s.SpawnOnServer("NetCube", group);
@@ -210,12 +203,7 @@ TEST(SyncLists, ANewObserverDoesNotGetPendingOperationsTwice) {
     EXPECT_EQ(s.On(b, id)->Numbers.Items(), (std::vector<int>{1}));
 }
 
-TEST(SyncLists, ObjectReferencesReadAsMissingWhereTheObjectIsAbsent) {
-    Session s;
-    s.StartServer();
-    auto& a = s.AddClient();
-    auto& b = s.AddClient();
-    ASSERT_TRUE(s.AllReady());
+TEST_F(SyncLists, ObjectReferencesReadAsMissingWhereTheObjectIsAbsent) {
     Probe& playerA = *s.ServerPlayerOf(a);
     Probe& playerB = *s.ServerPlayerOf(b);
     playerA.Identity()->SetGroup(nettest::GroupOf(1));
