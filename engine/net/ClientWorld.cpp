@@ -120,10 +120,7 @@ void ClientWorld::OnHostStopped() {
 }
 
 void ClientWorld::TearDown() {
-    std::vector<std::uint32_t> ids;
-    for (auto& [id, o] : spawned_) ids.push_back(id);
-    std::sort(ids.begin(), ids.end());
-    for (std::uint32_t netId : ids) {
+    for (std::uint32_t netId : net::SortedIds(spawned_)) {
         auto it = spawned_.find(netId);
         if (it == spawned_.end()) continue;
         NetworkIdentity* o = it->second;

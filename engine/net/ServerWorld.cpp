@@ -38,7 +38,7 @@ Writer CallMessage(const NetworkIdentity& o, int behaviour, const CallInfo& call
     return m;
 }
 
-std::vector<std::uint32_t> SortedIds(const std::unordered_set<NetworkIdentity*>& set) {
+std::vector<std::uint32_t> NetIdsOf(const std::unordered_set<NetworkIdentity*>& set) {
     std::vector<std::uint32_t> ids;
     ids.reserve(set.size());
     for (NetworkIdentity* o : set) ids.push_back(o->NetId());
@@ -87,10 +87,7 @@ void ServerWorld::Stop() {
         localClient_ = nullptr;
         c->OnHostStopped();
     }
-    std::vector<std::uint32_t> ids;
-    for (auto& [id, o] : spawned_) ids.push_back(id);
-    std::sort(ids.begin(), ids.end());
-    for (std::uint32_t netId : ids) {
+    for (std::uint32_t netId : net::SortedIds(spawned_)) {
         auto it = spawned_.find(netId);
         if (it == spawned_.end()) continue;
         NetworkIdentity* o = it->second;
@@ -492,7 +489,7 @@ bool ServerWorld::AddPlayerForConnection(NetworkConnection& conn, GameObject& pl
 }
 
 void ServerWorld::DestroyPlayerForConnection(NetworkConnection& conn) {
-    std::vector<std::uint32_t> ids = SortedIds(conn.owned_);
+    std::vector<std::uint32_t> ids = NetIdsOf(conn.owned_);
     for (std::uint32_t netId : ids)
         if (NetworkIdentity* o = Find(netId)) Destroy(o->gameObject());
 }

@@ -4,6 +4,8 @@
 // one; and the guard around game callbacks, whose failures are logged and do not stop the
 // session.
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <vector>
@@ -40,6 +42,17 @@ private:
         return v;
     }
 };
+
+// The network ids of a table of spawned objects in spawn order: a teardown walks them by id,
+// since the callbacks it runs may remove other objects.
+template <class Map>
+std::vector<std::uint32_t> SortedIds(const Map& spawned) {
+    std::vector<std::uint32_t> ids;
+    ids.reserve(spawned.size());
+    for (const auto& entry : spawned) ids.push_back(entry.first);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
 
 template <class Owner, class F>
 void Guarded(const char* what, const Owner& owner, F&& f) {
