@@ -378,4 +378,16 @@ T Reader::ReadBuiltIn() {
     }
 }
 
+namespace net {
+// The free spelling of the same forms: engine::net::Write(writer, record).
+template <class T>
+void Write(Writer& w, const T& value) {
+    w.Write<T>(value);
+}
+template <class T>
+T Read(Reader& r) {
+    return r.Read<T>();
+}
+}  // namespace net
+
 }  // namespace engine

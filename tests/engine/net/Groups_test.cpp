@@ -56,8 +56,9 @@ TEST_F(InterestGroups, PlayersSeeEachOtherOnlyInTheSameGroupAndAlwaysTheirOwnObj
     Probe& pb = *s.ServerPlayerOf(b);
     s.Pump(2);
     EXPECT_NE(s.On(a, pb.NetId()), nullptr);  // neither has a group yet
-    pa.Identity()->SetGroup(GroupOf(1));
+    pa.gameObject().GetComponent<engine::NetworkMatch>()->SetMatchId(GroupOf(1));  // the interest-group component
     pb.Identity()->SetGroup(GroupOf(2));
+    EXPECT_EQ(pa.Identity()->Group(), GroupOf(1));
     auto& owned = s.SpawnOnServer("NetCube", GroupOf(2), pa.ConnectionToClient());
     s.Pump(3);
     EXPECT_EQ(s.On(a, pb.NetId()), nullptr);

@@ -81,6 +81,21 @@ TEST(NetworkManager, ConnectionsAreNotifiedOnBothSidesAndCounted) {
     EXPECT_FALSE(b.IsClientActive());
 }
 
+TEST(NetworkManager, AServerAcceptsNoMoreThanItsConnectionLimit) {
+    Session s;
+    auto& server = s.MakeManager("Server");
+    server.MaxConnections = 1;
+    s.server = &server;
+    server.StartServer();
+    auto& first = s.AddClient();
+    ASSERT_TRUE(s.AllReady());
+    auto& second = s.AddClient();
+    ASSERT_TRUE(s.PumpUntil([&] { return !second.IsClientActive(); }, 10));
+    EXPECT_EQ(server.ConnectionCount(), 1);
+    EXPECT_TRUE(first.IsClientConnected());
+    EXPECT_TRUE(s.world.Logged("refused: the server is full"));
+}
+
 TEST(NetworkManager, ClientsLoadTheOnlineSceneAfterConnectingAndTheOfflineSceneWhenRefusedOrLost) {
     struct Case {
         const char* what;

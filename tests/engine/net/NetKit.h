@@ -42,6 +42,7 @@ struct Probe : engine::NetworkBehaviour {
     engine::SyncVar<std::shared_ptr<Rec>> Record{this};            // bit 3
     engine::SyncList<int> Numbers{this};                           // list 0
     engine::SyncList<engine::GameObject*> Objects{this};           // list 1
+    engine::SyncList<std::shared_ptr<Rec>> Records{this};          // list 2
 
     std::vector<std::pair<std::uint16_t, std::uint16_t>> indexHooks;
     std::vector<std::string> said;
@@ -113,6 +114,7 @@ struct Wide : engine::NetworkBehaviour {
 inline void RegisterTemplates() {
     engine::Templates::Register("NetPlayer", [](engine::GameObject& g) {
         g.AddComponent<engine::NetworkIdentity>();
+        g.AddComponent<engine::NetworkMatch>();
         g.AddComponent<Probe>();
     });
     engine::Templates::Register("NetCube", [](engine::GameObject& g) {

@@ -186,6 +186,27 @@ TEST_F(SyncLists, OperationsReachClientsInOrderAndLateObserversGetTheWholeList) 
     EXPECT_EQ(s.On(a, id)->Numbers.Items(), (std::vector<int>{6}));
 }
 
+TEST_F(SyncLists, RecordsArriveAsCopiesAndAreRemovedByIdentity) {
+    auto& g = s.SpawnOnServer("NetCube");
+    Probe& p = *g.GetComponent<Probe>();
+    auto first = std::make_shared<nettest::Rec>(nettest::Rec{1, "one"});
+    auto twin = std::make_shared<nettest::Rec>(*first);
+    p.Records.Add(first);
+    p.Records.Add(nullptr);
+    p.Records.Add(twin);
+    s.Pump(4);
+    const auto& copy = s.On(a, p.NetId())->Records;
+    ASSERT_EQ(copy.Count(), 3);
+    EXPECT_NE(copy[0], first);
+    EXPECT_EQ(copy[0]->Name, "one");
+    EXPECT_EQ(copy[1], nullptr);
+    EXPECT_TRUE(p.Records.Remove(twin));
+    s.Pump(4);
+    ASSERT_EQ(copy.Count(), 2);
+    EXPECT_EQ(p.Records[0], first);
+    EXPECT_NE(copy[0], nullptr);
+}
+
 TEST_F(SyncLists, ANewObserverDoesNotGetPendingOperationsTwice) {
     const engine::Guid group = nettest::GroupOf(1);
     s.ServerPlayerOf(a)->Identity()->SetGroup(group);
