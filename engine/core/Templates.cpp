@@ -2,6 +2,7 @@
 
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -13,6 +14,7 @@ namespace {
 struct TemplateState {
     std::map<std::string, Templates::Builder, std::less<>> builders;
     std::unordered_map<std::uint32_t, std::string> names;
+    std::vector<std::uint32_t> building;
 };
 
 TemplateState& T() {
@@ -40,6 +42,8 @@ void Templates::Register(std::string name, Builder builder) {
     T().builders[std::move(name)] = std::move(builder);
 }
 
+std::uint32_t Templates::InstantiatingId() { return T().building.empty() ? 0u : T().building.back(); }
+
 bool Templates::Has(std::string_view name) { return T().builders.find(name) != T().builders.end(); }
 
 void Templates::Clear() {
@@ -64,7 +68,14 @@ GameObject* Templates::Instantiate(std::string_view name, const Vector3& positio
     GameObject& root = Runtime::Get().CreateObject(std::string(name), parent);
     root.transform().SetPosition(position);
     root.transform().SetRotation(rotation);
-    builder(root);
+    T().building.push_back(IdOf(name));
+    try {
+        builder(root);
+    } catch (...) {
+        T().building.pop_back();
+        throw;
+    }
+    T().building.pop_back();
     return &root;
 }
 

@@ -24,6 +24,9 @@ public:
     // Stable id of a template name (the same in every process), for the wire.
     static std::uint32_t IdOf(std::string_view name);
     static const std::string* NameOf(std::uint32_t id);
+    // Id of the template whose builder is running (the innermost one), 0 outside builders:
+    // lets a component added by a builder remember what it was made from.
+    static std::uint32_t InstantiatingId();
 
     // Null (and an error line) for a template that is not registered.
     static GameObject* Instantiate(std::string_view name, const Vector3& position, const Quaternion& rotation,

@@ -1,0 +1,281 @@
+#include "engine/net/EnetTransport.h"
+
+#include <enet/enet.h>
+
+#include <cstdlib>
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kChannels = 2;
+
+bool EnsureEnet() {
+    static bool ok = [] {
+        if (enet_initialize() != 0) return false;
+        std::atexit(enet_deinitialize);
+        return true;
+    }();
+    return ok;
+}
+
+ENetPacket* MakePacket(Channel channel, const std::uint8_t* data, std::size_t size) {
+    enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+    return enet_packet_create(data, size, flags);
+}
+
+int IdOf(ENetPeer* peer) { return static_cast<int>(reinterpret_cast<std::intptr_t>(peer->data)); }
+
+std::string HostText(const ENetAddress& a) {
+    char ip[64] = {};
+    if (enet_address_get_host_ip(&a, ip, sizeof ip) != 0) return "unknown";
+    return std::string(ip) + ":" + std::to_string(a.port);
+}
+
+}  // namespace
+
+// --- server ---
+
+EnetTransportServer::EnetTransportServer(std::string bindAddress, std::size_t maxPeers)
+    : bindAddress_(std::move(bindAddress)), maxPeers_(maxPeers < 1 ? 1 : maxPeers) {}
+
+EnetTransportServer::~EnetTransportServer() { Close(); }
+
+bool EnetTransportServer::Listen(std::uint16_t port, std::string& error) {
+    if (host_) {
+        error = "already listening";
+        return false;
+    }
+    if (!EnsureEnet()) {
+        error = "ENet could not be initialised";
+        return false;
+    }
+    ENetAddress address{};
+    address.host = ENET_HOST_ANY;
+    if (!bindAddress_.empty() && enet_address_set_host(&address, bindAddress_.c_str()) != 0) {
+        error = "cannot resolve bind address '" + bindAddress_ + "'";
+        return false;
+    }
+    address.port = port;
+    host_ = enet_host_create(&address, maxPeers_ > 4095 ? 4095 : maxPeers_, kChannels, 0, 0);
+    if (!host_) {
+        error = "cannot bind UDP port " + std::to_string(port);
+        return false;
+    }
+    host_->maximumPacketSize = maxPacket_;
+    ENetAddress bound{};
+    port_ = enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : port;
+    return true;
+}
+
+void EnetTransportServer::Close() {
+    if (!host_) return;
+    // Every peer, those already asked to leave included, is told at once.
+    for (std::size_t i = 0; i < host_->peerCount; ++i) {
+        ENetPeer* peer = &host_->peers[i];
+        peer->data = nullptr;
+        if (peer->state != ENET_PEER_STATE_DISCONNECTED) enet_peer_disconnect_now(peer, 0);
+    }
+    peers_.clear();
+    enet_host_flush(host_);
+    enet_host_destroy(host_);
+    host_ = nullptr;
+}
+
+void EnetTransportServer::Send(int connection, Channel channel, const std::uint8_t* data, std::size_t size) {
+    auto it = peers_.find(connection);
+    if (it == peers_.end()) return;
+    ENetPacket* p = MakePacket(channel, data, size);
+    if (!p) return;
+    if (enet_peer_send(it->second, static_cast<enet_uint8>(channel), p) != 0) {
+        enet_packet_destroy(p);
+        return;
+    }
+    bytesSent_ += size;
+}
+
+void EnetTransportServer::Disconnect(int connection) {
+    auto it = peers_.find(connection);
+    if (it == peers_.end()) return;
+    it->second->data = nullptr;  // its later disconnect event is not reported again
+    enet_peer_disconnect_later(it->second, 0);
+    peers_.erase(it);
+}
+
+void EnetTransportServer::Poll(std::vector<TransportEvent>& out) {
+    if (!host_) return;
+    ENetEvent ev;
+    while (host_ && enet_host_service(host_, &ev, 0) > 0) {
+        switch (ev.type) {
+            case ENET_EVENT_TYPE_CONNECT: {
+                int id = nextId_++;
+                ev.peer->data = reinterpret_cast<void*>(static_cast<std::intptr_t>(id));
+                peers_[id] = ev.peer;
+                TransportEvent e;
+                e.Type = TransportEvent::Kind::Connected;
+                e.Connection = id;
+                out.push_back(std::move(e));
+                break;
+            }
+            case ENET_EVENT_TYPE_RECEIVE: {
+                int id = IdOf(ev.peer);
+                if (id != 0 && peers_.count(id)) {
+                    bytesReceived_ += ev.packet->dataLength;
+                    TransportEvent e;
+                    e.Type = TransportEvent::Kind::Data;
+                    e.Connection = id;
+                    e.OnChannel = ev.channelID == 0 ? Channel::Reliable : Channel::Unreliable;
+                    e.Payload.assign(ev.packet->data, ev.packet->data + ev.packet->dataLength);
+                    out.push_back(std::move(e));
+                }
+                enet_packet_destroy(ev.packet);
+                break;
+            }
+            case ENET_EVENT_TYPE_DISCONNECT: {
+                int id = IdOf(ev.peer);
+                ev.peer->data = nullptr;
+                if (id != 0 && peers_.erase(id)) {
+                    TransportEvent e;
+                    e.Type = TransportEvent::Kind::Disconnected;
+                    e.Connection = id;
+                    e.Reason = "connection closed";
+                    out.push_back(std::move(e));
+                }
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+void EnetTransportServer::Flush() {
+    if (host_) enet_host_flush(host_);
+}
+
+std::string EnetTransportServer::AddressOf(int connection) const {
+    auto it = peers_.find(connection);
+    return it == peers_.end() ? std::string() : HostText(it->second->address);
+}
+
+// --- client ---
+
+EnetTransportClient::EnetTransportClient() = default;
+
+EnetTransportClient::~EnetTransportClient() {
+    if (peer_ && connected_) {
+        enet_peer_disconnect_now(peer_, 0);
+        enet_host_flush(host_);
+    }
+    Release();
+}
+
+void EnetTransportClient::Release() {
+    if (host_) enet_host_destroy(host_);
+    host_ = nullptr;
+    peer_ = nullptr;
+    connected_ = false;
+}
+
+void EnetTransportClient::Connect(const std::string& address, std::uint16_t port) {
+    if (host_) {
+        if (peer_) enet_peer_disconnect_now(peer_, 0);
+        Release();
+    }
+    pendingFailure_.clear();
+    if (!EnsureEnet()) {
+        pendingFailure_ = "ENet could not be initialised";
+        return;
+    }
+    ENetAddress a{};
+    if (address.empty() || enet_address_set_host(&a, address.c_str()) != 0) {
+        pendingFailure_ = "cannot resolve address '" + address + "'";
+        return;
+    }
+    a.port = port;
+    host_ = enet_host_create(nullptr, 1, kChannels, 0, 0);
+    if (!host_) {
+        pendingFailure_ = "cannot open a UDP socket";
+        return;
+    }
+    host_->maximumPacketSize = maxPacket_;
+    peer_ = enet_host_connect(host_, &a, kChannels, 0);
+    if (!peer_) {
+        pendingFailure_ = "cannot start the connection";
+        Release();
+    }
+}
+
+void EnetTransportClient::Disconnect() {
+    if (!host_) return;
+    if (peer_ && connected_) {
+        enet_peer_disconnect(peer_, 0);
+        enet_host_flush(host_);
+        // Give the disconnect a moment to leave, then drop the host: the caller does not wait.
+        ENetEvent ev;
+        for (int i = 0; i < 3 && enet_host_service(host_, &ev, 1) > 0;) {
+            if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+            if (ev.type == ENET_EVENT_TYPE_DISCONNECT) break;
+            ++i;
+        }
+    }
+    Release();
+}
+
+void EnetTransportClient::Send(Channel channel, const std::uint8_t* data, std::size_t size) {
+    if (!peer_ || !connected_) return;
+    ENetPacket* p = MakePacket(channel, data, size);
+    if (!p) return;
+    if (enet_peer_send(peer_, static_cast<enet_uint8>(channel), p) != 0) {
+        enet_packet_destroy(p);
+        return;
+    }
+    bytesSent_ += size;
+}
+
+void EnetTransportClient::Poll(std::vector<TransportEvent>& out) {
+    if (!pendingFailure_.empty()) {
+        TransportEvent e;
+        e.Type = TransportEvent::Kind::Disconnected;
+        e.Reason = std::move(pendingFailure_);
+        pendingFailure_.clear();
+        out.push_back(std::move(e));
+        return;
+    }
+    if (!host_) return;
+    ENetEvent ev;
+    while (host_ && enet_host_service(host_, &ev, 0) > 0) {
+        switch (ev.type) {
+            case ENET_EVENT_TYPE_CONNECT: {
+                connected_ = true;
+                TransportEvent e;
+                e.Type = TransportEvent::Kind::Connected;
+                out.push_back(std::move(e));
+                break;
+            }
+            case ENET_EVENT_TYPE_RECEIVE: {
+                bytesReceived_ += ev.packet->dataLength;
+                TransportEvent e;
+                e.Type = TransportEvent::Kind::Data;
+                e.OnChannel = ev.channelID == 0 ? Channel::Reliable : Channel::Unreliable;
+                e.Payload.assign(ev.packet->data, ev.packet->data + ev.packet->dataLength);
+                enet_packet_destroy(ev.packet);
+                out.push_back(std::move(e));
+                break;
+            }
+            case ENET_EVENT_TYPE_DISCONNECT: {
+                TransportEvent e;
+                e.Type = TransportEvent::Kind::Disconnected;
+                e.Reason = connected_ ? "connection lost" : "connection refused or timed out";
+                Release();
+                out.push_back(std::move(e));
+                return;
+            }
+            default: break;
+        }
+    }
+}
+
+void EnetTransportClient::Flush() {
+    if (host_) enet_host_flush(host_);
+}
+
+}  // namespace engine

@@ -1,0 +1,182 @@
+#include "engine/net/MemoryTransport.h"
+
+namespace engine {
+namespace {
+
+std::map<std::uint16_t, MemoryTransportServer*>& Listeners() {
+    static std::map<std::uint16_t, MemoryTransportServer*> listeners;
+    return listeners;
+}
+
+TransportEvent DataEvent(int connection, Channel channel, const std::uint8_t* data, std::size_t size) {
+    TransportEvent e;
+    e.Type = TransportEvent::Kind::Data;
+    e.Connection = connection;
+    e.OnChannel = channel;
+    e.Payload.assign(data, data + size);
+    return e;
+}
+
+TransportEvent StateEvent(TransportEvent::Kind kind, int connection, std::string reason = {}) {
+    TransportEvent e;
+    e.Type = kind;
+    e.Connection = connection;
+    e.Reason = std::move(reason);
+    return e;
+}
+
+MemoryTransportServer* FindListener(std::uint16_t port) {
+    auto it = Listeners().find(port);
+    return it == Listeners().end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+// --- server ---
+
+MemoryTransportServer::~MemoryTransportServer() { Close(); }
+
+bool MemoryTransportServer::Listen(std::uint16_t port, std::string& error) {
+    if (listening_) {
+        error = "already listening";
+        return false;
+    }
+    if (port == 0) {
+        for (std::uint32_t p = 50000; p < 65536; ++p)
+            if (!FindListener(static_cast<std::uint16_t>(p))) {
+                port = static_cast<std::uint16_t>(p);
+                break;
+            }
+        if (port == 0) {
+            error = "no free port";
+            return false;
+        }
+    } else if (FindListener(port)) {
+        error = "port " + std::to_string(port) + " is in use";
+        return false;
+    }
+    port_ = port;
+    listening_ = true;
+    Listeners()[port] = this;
+    return true;
+}
+
+void MemoryTransportServer::Close() {
+    if (!listening_) return;
+    listening_ = false;
+    auto it = Listeners().find(port_);
+    if (it != Listeners().end() && it->second == this) Listeners().erase(it);
+    auto clients = std::move(clients_);
+    clients_.clear();
+    for (auto& [id, c] : clients) c->ServerGone("server closed");
+    events_.clear();
+}
+
+int MemoryTransportServer::Accept(MemoryTransportClient* client) {
+    int id = nextId_++;
+    clients_[id] = client;
+    events_.push_back(StateEvent(TransportEvent::Kind::Connected, id));
+    return id;
+}
+
+void MemoryTransportServer::Send(int connection, Channel channel, const std::uint8_t* data, std::size_t size) {
+    auto it = clients_.find(connection);
+    if (it == clients_.end()) return;
+    bytesSent_ += size;
+    it->second->FromServer(channel, data, size);
+}
+
+void MemoryTransportServer::Disconnect(int connection) {
+    auto it = clients_.find(connection);
+    if (it == clients_.end()) return;
+    MemoryTransportClient* c = it->second;
+    clients_.erase(it);
+    c->ServerGone("disconnected by the server");
+}
+
+void MemoryTransportServer::FromClient(int connection, Channel channel, const std::uint8_t* data, std::size_t size) {
+    bytesReceived_ += size;
+    if (size > maxPacket_) {
+        auto it = clients_.find(connection);
+        if (it == clients_.end()) return;
+        MemoryTransportClient* c = it->second;
+        clients_.erase(it);
+        c->ServerGone("packet larger than the limit");
+        events_.push_back(StateEvent(TransportEvent::Kind::Disconnected, connection, "packet larger than the limit"));
+        return;
+    }
+    events_.push_back(DataEvent(connection, channel, data, size));
+}
+
+void MemoryTransportServer::ClientGone(int connection, const std::string& reason) {
+    if (clients_.erase(connection) == 0) return;
+    events_.push_back(StateEvent(TransportEvent::Kind::Disconnected, connection, reason));
+}
+
+void MemoryTransportServer::Poll(std::vector<TransportEvent>& out) {
+    while (!events_.empty()) {
+        out.push_back(std::move(events_.front()));
+        events_.pop_front();
+    }
+}
+
+std::string MemoryTransportServer::AddressOf(int connection) const { return "memory:" + std::to_string(connection); }
+
+// --- client ---
+
+MemoryTransportClient::~MemoryTransportClient() { Disconnect(); }
+
+void MemoryTransportClient::Connect(const std::string& address, std::uint16_t port) {
+    Disconnect();
+    events_.clear();
+    if (address.empty()) {
+        events_.push_back(StateEvent(TransportEvent::Kind::Disconnected, 0, "no address"));
+        return;
+    }
+    MemoryTransportServer* s = FindListener(port);
+    if (!s) {
+        events_.push_back(StateEvent(TransportEvent::Kind::Disconnected, 0, "connection refused"));
+        return;
+    }
+    server_ = s;
+    id_ = s->Accept(this);
+    events_.push_back(StateEvent(TransportEvent::Kind::Connected, 0));
+}
+
+void MemoryTransportClient::Disconnect() {
+    if (!server_) return;
+    MemoryTransportServer* s = server_;
+    server_ = nullptr;
+    s->ClientGone(id_, "disconnected by the client");
+}
+
+void MemoryTransportClient::Send(Channel channel, const std::uint8_t* data, std::size_t size) {
+    if (!server_) return;
+    bytesSent_ += size;
+    server_->FromClient(id_, channel, data, size);
+}
+
+void MemoryTransportClient::FromServer(Channel channel, const std::uint8_t* data, std::size_t size) {
+    bytesReceived_ += size;
+    if (size > maxPacket_) {
+        Disconnect();
+        events_.push_back(StateEvent(TransportEvent::Kind::Disconnected, 0, "packet larger than the limit"));
+        return;
+    }
+    events_.push_back(DataEvent(0, channel, data, size));
+}
+
+void MemoryTransportClient::ServerGone(const std::string& reason) {
+    if (!server_) return;
+    server_ = nullptr;
+    events_.push_back(StateEvent(TransportEvent::Kind::Disconnected, 0, reason));
+}
+
+void MemoryTransportClient::Poll(std::vector<TransportEvent>& out) {
+    while (!events_.empty()) {
+        out.push_back(std::move(events_.front()));
+        events_.pop_front();
+    }
+}
+
+}  // namespace engine

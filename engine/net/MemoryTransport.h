@@ -1,0 +1,66 @@
+#pragma once
+// An in-process transport: a server and any number of clients of the same process exchange
+// packets through queues, delivered at the receiver's next poll. Servers listen on a port of
+// an in-process port table, so several servers can coexist; the address is not looked at.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+
+#include "engine/net/Transport.h"
+
+namespace engine {
+
+class MemoryTransportClient;
+
+class MemoryTransportServer : public TransportServer {
+public:
+    ~MemoryTransportServer() override;
+    bool Listen(std::uint16_t port, std::string& error) override;
+    void Close() override;
+    std::uint16_t Port() const override { return port_; }
+    void Send(int connection, Channel channel, const std::uint8_t* data, std::size_t size) override;
+    void Disconnect(int connection) override;
+    void Poll(std::vector<TransportEvent>& out) override;
+    std::string AddressOf(int connection) const override;
+
+private:
+    friend class MemoryTransportClient;
+    int Accept(MemoryTransportClient* client);
+    void FromClient(int connection, Channel channel, const std::uint8_t* data, std::size_t size);
+    void ClientGone(int connection, const std::string& reason);
+
+    std::uint16_t port_ = 0;
+    bool listening_ = false;
+    int nextId_ = 1;
+    std::map<int, MemoryTransportClient*> clients_;
+    std::deque<TransportEvent> events_;
+};
+
+class MemoryTransportClient : public TransportClient {
+public:
+    ~MemoryTransportClient() override;
+    void Connect(const std::string& address, std::uint16_t port) override;
+    void Disconnect() override;
+    bool IsConnected() const override { return server_ != nullptr; }
+    void Send(Channel channel, const std::uint8_t* data, std::size_t size) override;
+    void Poll(std::vector<TransportEvent>& out) override;
+
+private:
+    friend class MemoryTransportServer;
+    void FromServer(Channel channel, const std::uint8_t* data, std::size_t size);
+    void ServerGone(const std::string& reason);
+
+    MemoryTransportServer* server_ = nullptr;
+    int id_ = 0;
+    std::deque<TransportEvent> events_;
+};
+
+class MemoryTransport : public Transport {
+public:
+    std::unique_ptr<TransportServer> MakeServer() override { return std::make_unique<MemoryTransportServer>(); }
+    std::unique_ptr<TransportClient> MakeClient() override { return std::make_unique<MemoryTransportClient>(); }
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+// One connection between a server and a client. On the server there is one per client (the
+// host's own client included, as the local connection); on a client, the one to its server.
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+
+#include "engine/net/Protocol.h"
+
+namespace engine {
+
+class NetworkIdentity;
+class ServerWorld;
+class ClientWorld;
+
+class NetworkConnection {
+public:
+    int ConnectionId() const { return id_; }
+    const std::string& Address() const { return address_; }
+    // The client has loaded its scene and receives spawns.
+    bool IsReady() const { return ready_; }
+    // The host's own client: its messages are short-circuited.
+    bool IsLocal() const { return local_; }
+    // The player object of this connection, or null.
+    NetworkIdentity* Identity() const { return player_; }
+    // Objects spawned with this connection as owner (server side).
+    const std::unordered_set<NetworkIdentity*>& OwnedObjects() const { return owned_; }
+    // Objects this connection currently sees (server side).
+    const std::unordered_set<NetworkIdentity*>& Observing() const { return observing_; }
+    ServerWorld* Server() const { return server_; }
+    ClientWorld* Client() const { return client_; }
+    // Closes the connection (at the end of the current message on the receiving side).
+    void Disconnect();
+
+private:
+    friend class ServerWorld;
+    friend class ClientWorld;
+
+    int id_ = 0;
+    std::string address_;
+    bool ready_ = false;
+    bool local_ = false;
+    bool greeted_ = false;  // its hello was valid
+    bool closing_ = false;
+    ServerWorld* server_ = nullptr;
+    ClientWorld* client_ = nullptr;
+    NetworkIdentity* player_ = nullptr;
+    std::unordered_set<NetworkIdentity*> owned_;
+    std::unordered_set<NetworkIdentity*> observing_;
+    net::Batch reliable_;
+    net::Batch unreliable_;
+};
+
+}  // namespace engine

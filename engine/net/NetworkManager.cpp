@@ -1,0 +1,182 @@
+#include "engine/net/NetworkManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Templates.h"
+
+namespace engine {
+namespace {
+bool IsActiveScene(const std::string& name) {
+    Scene* s = SceneManager::GetActiveScene();
+    return s && s->Name() == name;
+}
+}  // namespace
+
+void NetworkManager::Awake() {
+    if (PersistAcrossScenes && !gameObject().Parent()) engine::DontDestroyOnLoad(gameObject());
+}
+
+void NetworkManager::OnDestroy() {
+    if (client_) {
+        auto c = std::move(client_);
+        c->Stop();
+    }
+    if (server_) {
+        auto s = std::move(server_);
+        s->Stop();
+    }
+}
+
+Transport* NetworkManager::FindTransport() {
+    if (ActiveTransport) return ActiveTransport;
+    return gameObject().GetComponent<Transport>();
+}
+
+ClientWorld::Settings NetworkManager::ClientSettings() const {
+    ClientWorld::Settings s;
+    if (!PlayerTemplate.empty()) s.SpawnableTemplates.insert(Templates::IdOf(PlayerTemplate));
+    for (const auto& t : SpawnTemplates) s.SpawnableTemplates.insert(Templates::IdOf(t));
+    s.Limits = Limits;
+    return s;
+}
+
+bool NetworkManager::StartServer() {
+    if (IsServerActive()) {
+        Log::Warning("The server is already running");
+        return true;
+    }
+    Transport* transport = FindTransport();
+    if (!transport) {
+        Log::Error("The server cannot start: the network manager has no transport");
+        return false;
+    }
+    ServerWorld::Settings settings;
+    settings.Port = transport->Port;
+    settings.MaxConnections = MaxConnections;
+    settings.SyncInterval = SyncInterval > 0.f ? SyncInterval : 0.05f;
+    settings.Limits = Limits;
+    ServerWorld::Events events;
+    events.Connected = [this](NetworkConnection& c) { OnServerConnect(c); };
+    events.Disconnected = [this](NetworkConnection& c) { OnServerDisconnect(c); };
+    events.Ready = [this](NetworkConnection& c) { OnServerReady(c); };
+    auto server = std::make_shared<ServerWorld>(transport->MakeServer(), settings, std::move(events));
+    if (!server->Start()) return false;
+    server_ = server;
+    OnStartServer();
+    std::weak_ptr<ServerWorld> weak = server;
+    if (!OnlineScene.empty() && !IsActiveScene(OnlineScene) && SceneManager::IsRegistered(OnlineScene)) {
+        auto op = SceneManager::LoadSceneAsync(OnlineScene);
+        op->OnCompleted([weak] {
+            if (auto s = weak.lock()) s->SpawnSceneObjects();
+        });
+    } else {
+        server->SpawnSceneObjects();
+    }
+    return true;
+}
+
+void NetworkManager::StopServer() {
+    if (!server_) return;
+    auto s = std::move(server_);
+    s->Stop();
+    OnStopServer();
+    if (!client_) LoadOffline();
+}
+
+void NetworkManager::StartClient() {
+    if (IsClientActive()) {
+        Log::Warning("The client is already running");
+        return;
+    }
+    Transport* transport = FindTransport();
+    if (!transport) {
+        Log::Error("The client cannot start: the network manager has no transport");
+        return;
+    }
+    ClientWorld::Events events;
+    events.Connected = [this] { OnClientConnect(); };
+    events.Disconnected = [this](const std::string& reason) {
+        lastDisconnectReason_ = reason;
+        OnClientDisconnect();
+    };
+    client_ = std::make_shared<ClientWorld>(transport->MakeClient(), ClientSettings(), std::move(events));
+    OnStartClient();
+    client_->Connect(NetworkAddress, transport->Port);
+}
+
+void NetworkManager::StopClient() {
+    if (!client_) return;
+    auto c = std::move(client_);
+    c->Stop();
+    OnStopClient();
+}
+
+bool NetworkManager::StartHost() {
+    if (!StartServer()) return false;
+    if (IsClientActive()) return true;
+    ClientWorld::Events events;
+    events.Connected = [this] { OnClientConnect(); };
+    events.Disconnected = [this](const std::string& reason) {
+        lastDisconnectReason_ = reason;
+        OnClientDisconnect();
+    };
+    client_ = std::make_shared<ClientWorld>(*server_, ClientSettings(), std::move(events));
+    OnStartHost();
+    OnStartClient();
+    client_->Connect("localhost", server_->Port());
+    return true;
+}
+
+void NetworkManager::StopHost() {
+    bool wasHost = IsHost();
+    StopClient();
+    StopServer();
+    if (wasHost) OnStopHost();
+}
+
+void NetworkManager::LoadOffline() {
+    if (!OfflineScene.empty() && !IsActiveScene(OfflineScene) && SceneManager::IsRegistered(OfflineScene))
+        SceneManager::LoadScene(OfflineScene);
+}
+
+void NetworkManager::OnServerConnect(NetworkConnection&) {}
+
+void NetworkManager::OnServerDisconnect(NetworkConnection& conn) {
+    if (server_) server_->DestroyPlayerForConnection(conn);
+}
+
+void NetworkManager::OnServerReady(NetworkConnection& conn) {
+    if (!server_) return;
+    server_->SetReady(conn);
+    if (!conn.Identity()) OnServerAddPlayer(conn);
+}
+
+void NetworkManager::OnServerAddPlayer(NetworkConnection& conn) {
+    if (!server_ || PlayerTemplate.empty()) return;
+    GameObject* player = Templates::Instantiate(PlayerTemplate);
+    if (!player) return;
+    if (!server_->AddPlayerForConnection(conn, *player)) Runtime::Get().Destroy(player);
+}
+
+void NetworkManager::OnClientConnect() {
+    if (!client_) return;
+    if (client_->IsHost() || OnlineScene.empty() || IsActiveScene(OnlineScene) ||
+        !SceneManager::IsRegistered(OnlineScene)) {
+        client_->Ready();
+        return;
+    }
+    std::weak_ptr<ClientWorld> weak = client_;
+    auto op = SceneManager::LoadSceneAsync(OnlineScene);
+    op->OnCompleted([weak] {
+        if (auto c = weak.lock())
+            if (c->Active()) c->Ready();
+    });
+}
+
+void NetworkManager::OnClientDisconnect() {
+    StopClient();
+    LoadOffline();
+}
+
+}  // namespace engine

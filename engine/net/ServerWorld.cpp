@@ -1,0 +1,795 @@
+#include "engine/net/ServerWorld.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/net/ClientWorld.h"
+#include "engine/net/NetworkBehaviour.h"
+#include "engine/net/NetworkIdentity.h"
+#include "engine/net/NetworkTransform.h"
+#include "engine/net/Sessions.h"
+
+namespace engine {
+namespace {
+
+using net::Msg;
+
+constexpr std::size_t kUnreliableBatchBytes = 1200;
+constexpr std::size_t kReliableBatchBytes = 256 * 1024;
+
+using Sessions = net::Sessions<ServerWorld>;
+using DeliveringScope = Sessions::Scope;
+using net::Guarded;
+
+void BeginMessage(Writer& w, Msg kind) {
+    w.Clear();
+    w.WriteByte(static_cast<std::uint8_t>(kind));
+}
+
+Writer CallMessage(const NetworkIdentity& o, int behaviour, const CallInfo& call, const Writer& payload) {
+    Writer m;
+    m.WriteByte(static_cast<std::uint8_t>(Msg::Call));
+    m.WriteUInt32(o.NetId());
+    m.WriteByte(static_cast<std::uint8_t>(behaviour));
+    m.WriteUInt32(call.Id);
+    m.WriteBytes(payload.Bytes(), payload.Size());
+    return m;
+}
+
+std::vector<std::uint32_t> NetIdsOf(const std::unordered_set<NetworkIdentity*>& set) {
+    std::vector<std::uint32_t> ids;
+    ids.reserve(set.size());
+    for (NetworkIdentity* o : set) ids.push_back(o->NetId());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+}  // namespace
+
+ServerWorld::ServerWorld(std::unique_ptr<TransportServer> transport, Settings settings, Events events)
+    : transport_(std::move(transport)), settings_(std::move(settings)), events_(std::move(events)) {}
+
+ServerWorld::~ServerWorld() { Stop(); }
+
+ServerWorld* ServerWorld::Current() { return Sessions::Current(); }
+
+bool ServerWorld::AnyActive() { return !Sessions::Started().empty(); }
+
+std::uint16_t ServerWorld::Port() const { return transport_ ? transport_->Port() : 0; }
+
+bool ServerWorld::Start() {
+    if (active_) return true;
+    transport_->SetMaxPacketBytes(settings_.Limits.MaxPacketBytes);
+    std::string error;
+    if (!transport_->Listen(settings_.Port, error)) {
+        Log::Error("Server could not start on port " + std::to_string(settings_.Port) + ": " + error);
+        return false;
+    }
+    active_ = true;
+    lastSync_ = Time::RealtimeSinceStartupPrecise();
+    pollHook_ = Runtime::Get().AddHook(FramePhase::FrameStart, [this] { Poll(); }, -10);
+    tickHook_ = Runtime::Get().AddHook(FramePhase::Late, [this] { Tick(); }, 10);
+    Sessions::Started().push_back(this);
+    return true;
+}
+
+void ServerWorld::Stop() {
+    if (!active_) return;
+    auto keep = weak_from_this().lock();
+    active_ = false;
+    Runtime::Get().RemoveHook(pollHook_);
+    Runtime::Get().RemoveHook(tickHook_);
+    std::erase(Sessions::Started(), this);
+    if (localClient_) {
+        ClientWorld* c = localClient_;
+        localClient_ = nullptr;
+        c->OnHostStopped();
+    }
+    for (std::uint32_t netId : net::SortedIds(spawned_)) {
+        auto it = spawned_.find(netId);
+        if (it == spawned_.end()) continue;
+        NetworkIdentity* o = it->second;
+        Ptr<NetworkIdentity> alive(o);
+        o->stopping_ = true;
+        if (o->startedOnServer_)
+            for (NetworkBehaviour* b : o->behaviours_) Guarded("OnStopServer", *b, [&] { b->OnStopServer(); });
+        if (!alive) continue;
+        spawned_.erase(netId);
+        o->server_ = nullptr;
+        o->netId_ = 0;
+        o->owner_ = nullptr;
+        o->observers_.clear();
+        o->inDirtyList_ = false;
+        o->startedOnServer_ = false;
+        o->stopping_ = false;
+        if (!o->sceneObject_) Runtime::Get().Destroy(&o->gameObject());
+    }
+    spawned_.clear();
+    objectsByGroup_.clear();
+    connectionsByGroup_.clear();
+    dirty_.clear();
+    transforms_.clear();
+    for (auto& [id, conn] : connections_) {
+        conn->player_ = nullptr;
+        conn->owned_.clear();
+        conn->observing_.clear();
+        if (!conn->local_) {
+            FlushConnection(*conn);
+            transport_->Disconnect(id);
+        }
+    }
+    connections_.clear();
+    local_ = nullptr;
+    transport_->Flush();
+    transport_->Close();
+}
+
+// --- connections ---
+
+std::vector<NetworkConnection*> ServerWorld::Connections() const {
+    std::vector<NetworkConnection*> out;
+    out.reserve(connections_.size());
+    for (const auto& [id, c] : connections_) out.push_back(c.get());
+    return out;
+}
+
+NetworkConnection* ServerWorld::FindConnection(int connectionId) const {
+    auto it = connections_.find(connectionId);
+    return it == connections_.end() ? nullptr : it->second.get();
+}
+
+std::unique_ptr<NetworkConnection> ServerWorld::MakeConnection(int id) {
+    auto conn = std::make_unique<NetworkConnection>();
+    conn->id_ = id;
+    conn->server_ = this;
+    return conn;
+}
+
+NetworkConnection* ServerWorld::AttachLocalClient(ClientWorld& client) {
+    if (local_) return local_;
+    auto conn = MakeConnection(0);
+    conn->local_ = true;
+    conn->greeted_ = true;
+    conn->address_ = "localhost";
+    local_ = conn.get();
+    localClient_ = &client;
+    connections_[0] = std::move(conn);
+    if (events_.Connected) events_.Connected(*local_);
+    return local_;
+}
+
+void ServerWorld::DetachLocalClient() {
+    if (!local_) return;
+    NetworkConnection* conn = local_;
+    RemoveConnection(*conn);
+    localClient_ = nullptr;
+}
+
+void ServerWorld::Disconnect(NetworkConnection& conn) {
+    if (conn.server_ != this || !connections_.count(conn.id_)) return;
+    if (conn.local_) {
+        if (localClient_) localClient_->RequestDisconnect("disconnected by the server");
+        return;
+    }
+    FlushConnection(conn);
+    transport_->Disconnect(conn.id_);
+    RemoveConnection(conn);
+}
+
+void ServerWorld::RemoveConnection(NetworkConnection& conn) {
+    const int id = conn.id_;
+    if (conn.greeted_) {
+        if (events_.Disconnected) events_.Disconnected(conn);
+        else DestroyPlayerForConnection(conn);
+    }
+    auto it = connections_.find(id);
+    if (it == connections_.end()) return;
+    for (NetworkIdentity* o : conn.observing_) std::erase(o->observers_, &conn);
+    conn.observing_.clear();
+    for (NetworkIdentity* o : conn.owned_) o->owner_ = nullptr;
+    conn.owned_.clear();
+    if (conn.player_) {
+        IndexConnectionGroup(conn, &conn.player_->group_, nullptr);
+        conn.player_ = nullptr;
+    }
+    if (local_ == &conn) local_ = nullptr;
+    connections_.erase(it);
+}
+
+void ServerWorld::SetReady(NetworkConnection& conn) {
+    if (conn.ready_ || conn.server_ != this) return;
+    conn.ready_ = true;
+    std::vector<NetworkIdentity*> all;
+    all.reserve(spawned_.size());
+    for (auto& [id, o] : spawned_) all.push_back(o);
+    RefreshView(conn, std::move(all));
+}
+
+void ServerWorld::ReceiveReady(NetworkConnection& conn) {
+    if (conn.ready_) return;
+    if (events_.Ready) events_.Ready(conn);
+    else SetReady(conn);
+}
+
+void ServerWorld::CloseForError(NetworkConnection& conn, const std::string& why) {
+    Log::Error("Connection " + std::to_string(conn.id_) + " (" + conn.address_ + ") closed: " + why);
+    Disconnect(conn);
+}
+
+// --- frame ---
+
+void ServerWorld::Poll() {
+    if (!active_) return;
+    auto keep = weak_from_this().lock();
+    DeliveringScope scope(this);
+    std::vector<TransportEvent> events;
+    events.swap(events_buffer_);
+    events.clear();
+    transport_->Poll(events);
+    for (auto& e : events) {
+        if (!active_) break;
+        HandleEvent(e);
+    }
+    events.clear();
+    events_buffer_.swap(events);
+    if (!active_) return;
+    CloseRequested();
+    Flush();
+}
+
+void ServerWorld::CloseRequested() {
+    std::vector<int> closing;
+    for (auto& [id, c] : connections_)
+        if (c->closing_) closing.push_back(id);
+    for (int id : closing)
+        if (NetworkConnection* c = FindConnection(id)) Disconnect(*c);
+}
+
+void ServerWorld::HandleEvent(TransportEvent& e) {
+    switch (e.Type) {
+        case TransportEvent::Kind::Connected: {
+            int remote = ConnectionCount() - (local_ ? 1 : 0);
+            if (remote >= settings_.MaxConnections) {
+                Log::Warning("Connection from " + transport_->AddressOf(e.Connection) + " refused: the server is full");
+                transport_->Disconnect(e.Connection);
+                return;
+            }
+            auto conn = MakeConnection(e.Connection);
+            conn->address_ = transport_->AddressOf(e.Connection);
+            connections_[e.Connection] = std::move(conn);
+            return;
+        }
+        case TransportEvent::Kind::Data: {
+            NetworkConnection* conn = FindConnection(e.Connection);
+            if (!conn || conn->closing_) return;
+            const int id = e.Connection;
+            try {
+                net::ForEachMessage(e.Payload.data(), e.Payload.size(), settings_.Limits, [&](Reader& m) {
+                    HandleMessage(*conn, m);
+                    return active_ && connections_.count(id) && !conn->closing_;
+                });
+            } catch (const WireError& ex) {
+                if (active_ && connections_.count(id)) CloseForError(*conn, std::string("malformed message: ") + ex.what());
+            }
+            return;
+        }
+        case TransportEvent::Kind::Disconnected: {
+            if (NetworkConnection* conn = FindConnection(e.Connection)) RemoveConnection(*conn);
+            return;
+        }
+    }
+}
+
+void ServerWorld::HandleMessage(NetworkConnection& conn, Reader& m) {
+    auto kind = static_cast<Msg>(m.ReadByte());
+    if (!conn.greeted_) {
+        if (kind != Msg::Hello) throw WireError("a connection must begin with its hello");
+        std::uint32_t magic = m.ReadUInt32();
+        std::uint16_t version = m.ReadUInt16();
+        m.ExpectEnd();
+        if (magic != net::kMagic || version != net::kProtocolVersion) throw WireError("not a client of this game");
+        conn.greeted_ = true;
+        BeginMessage(scratch_, Msg::Welcome);
+        scratch_.WriteUInt32(net::kMagic);
+        scratch_.WriteUInt16(net::kProtocolVersion);
+        scratch_.WriteFloat(static_cast<float>(settings_.SyncInterval));
+        Queue(conn, Channel::Reliable, scratch_);
+        if (events_.Connected) events_.Connected(conn);
+        return;
+    }
+    switch (kind) {
+        case Msg::Ready:
+            m.ExpectEnd();
+            ReceiveReady(conn);
+            return;
+        case Msg::Command: {
+            std::uint32_t netId = m.ReadUInt32();
+            int behaviour = m.ReadByte();
+            std::uint32_t callId = m.ReadUInt32();
+            ReceiveCommand(conn, netId, behaviour, callId, m);
+            return;
+        }
+        default: throw WireError("unexpected message kind " + std::to_string(static_cast<int>(kind)));
+    }
+}
+
+void ServerWorld::ReceiveCommand(NetworkConnection& from, std::uint32_t netId, int behaviour, std::uint32_t callId,
+                                 Reader& payload) {
+    const CallInfo* info = CallRegistry::Find(callId);
+    if (!info) throw WireError("unknown call id " + std::to_string(callId));
+    if (info->Kind == CallKind::ClientRpc) {
+        Log::Error("RPC " + info->Name + " called on server.");
+        return;
+    }
+    if (info->Kind == CallKind::TargetRpc) {
+        Log::Error("TargetRPC " + info->Name + " called on server.");
+        return;
+    }
+    NetworkIdentity* o = Find(netId);
+    if (!o) {
+        Log::Warning("Command " + info->Name + " for object " + std::to_string(netId) + " ignored: no such object");
+        return;
+    }
+    if (o->owner_ != &from) {
+        Log::Warning("Command " + info->Name + " refused: connection " + std::to_string(from.id_) +
+                     " does not own object " + std::to_string(netId));
+        return;
+    }
+    if (behaviour < 0 || behaviour >= static_cast<int>(o->behaviours_.size())) throw WireError("no such component");
+    DeliveringScope scope(this);
+    try {
+        info->Invoke(*o->behaviours_[static_cast<std::size_t>(behaviour)], payload);
+    } catch (const CallFailed& e) {
+        Log::Error("Command " + info->Name + " threw: " + e.what());
+    }
+}
+
+void ServerWorld::Tick() {
+    if (!active_) return;
+    auto keep = weak_from_this().lock();
+    DeliveringScope scope(this);
+    CloseRequested();
+    if (!active_) return;
+    const double now = Time::RealtimeSinceStartupPrecise();
+    if (now - lastSync_ >= settings_.SyncInterval - 1e-6) {
+        lastSync_ = now;
+        SyncNow();
+    }
+    Flush();
+}
+
+void ServerWorld::SyncNow() {
+    if (!active_) return;
+    ++syncSequence_;
+    std::vector<NetworkIdentity*> list;
+    list.swap(dirty_);
+    for (NetworkIdentity* o : list)
+        if (o->inDirtyList_) SyncObject(*o);
+    list.clear();
+    if (dirty_.empty()) dirty_.swap(list);
+    SendPositions();
+}
+
+void ServerWorld::Flush() {
+    for (auto& [id, c] : connections_)
+        if (!c->local_) FlushConnection(*c);
+    transport_->Flush();
+}
+
+void ServerWorld::FlushConnection(NetworkConnection& conn) {
+    if (!conn.reliable_.Empty()) {
+        transport_->Send(conn.id_, Channel::Reliable, conn.reliable_.Data().Bytes(), conn.reliable_.Size());
+        conn.reliable_.Clear();
+    }
+    if (!conn.unreliable_.Empty()) {
+        transport_->Send(conn.id_, Channel::Unreliable, conn.unreliable_.Data().Bytes(), conn.unreliable_.Size());
+        conn.unreliable_.Clear();
+    }
+}
+
+void ServerWorld::Queue(NetworkConnection& conn, Channel channel, const Writer& message) {
+    if (conn.local_) return;
+    if (channel == Channel::Unreliable) {
+        if (!conn.unreliable_.Empty() && conn.unreliable_.Size() + message.Size() + 4 > kUnreliableBatchBytes) {
+            transport_->Send(conn.id_, Channel::Unreliable, conn.unreliable_.Data().Bytes(), conn.unreliable_.Size());
+            conn.unreliable_.Clear();
+        }
+        conn.unreliable_.Append(message);
+        return;
+    }
+    conn.reliable_.Append(message);
+    if (conn.reliable_.Size() > kReliableBatchBytes) {
+        transport_->Send(conn.id_, Channel::Reliable, conn.reliable_.Data().Bytes(), conn.reliable_.Size());
+        conn.reliable_.Clear();
+    }
+}
+
+// --- objects ---
+
+NetworkIdentity* ServerWorld::Find(std::uint32_t netId) const {
+    auto it = spawned_.find(netId);
+    return it == spawned_.end() ? nullptr : it->second;
+}
+
+bool ServerWorld::Spawn(GameObject& object, NetworkConnection* owner) {
+    if (!active_) {
+        Log::Warning("Spawn of '" + object.Name() + "' ignored: the server is not running");
+        return false;
+    }
+    NetworkIdentity* o = object.GetComponent<NetworkIdentity>();
+    if (!o) {
+        Log::Error("Spawn of '" + object.Name() + "' failed: it has no NetworkIdentity");
+        return false;
+    }
+    if (o->server_ == this) return true;
+    if (o->server_ || o->client_) {
+        Log::Error("Spawn of '" + object.Name() + "' failed: it belongs to another network session");
+        return false;
+    }
+    if (owner && owner->server_ != this) {
+        Log::Error("Spawn of '" + object.Name() + "' failed: its owner is a connection of another server");
+        return false;
+    }
+    if (o->templateId_ == 0 && !o->sceneObject_ && !o->ServerOnly)
+        Log::Warning("'" + object.Name() + "' was not made from a template: clients cannot show it");
+    o->netId_ = nextNetId_++;
+    o->server_ = this;
+    o->owner_ = owner;
+    o->CollectBehaviours();
+    for (NetworkBehaviour* b : o->behaviours_) b->ClearDirty();
+    spawned_[o->netId_] = o;
+    if (!o->group_.IsEmpty()) objectsByGroup_[o->group_].insert(o);
+    if (owner) owner->owned_.insert(o);
+    if (o->netTransform_) {
+        transforms_.push_back(o->netTransform_);
+        o->netTransform_->MarkSent(object.transform().Position(), object.transform().Rotation());
+    }
+    Ptr<NetworkIdentity> alive(o);
+    o->startedOnServer_ = true;
+    {
+        DeliveringScope scope(this);
+        for (NetworkBehaviour* b : o->behaviours_) {
+            Guarded("OnStartServer", *b, [&] { b->OnStartServer(); });
+            if (!alive || o->server_ != this) return true;
+        }
+    }
+    for (NetworkConnection* c : CandidatesFor(*o, o->group_)) {
+        if (!alive || o->server_ != this) break;
+        Refresh(*c, *o);
+    }
+    return true;
+}
+
+bool ServerWorld::AddPlayerForConnection(NetworkConnection& conn, GameObject& player) {
+    NetworkIdentity* o = player.GetComponent<NetworkIdentity>();
+    if (!o) {
+        Log::Error("Player object '" + player.Name() + "' has no NetworkIdentity");
+        return false;
+    }
+    if (conn.server_ != this || !connections_.count(conn.id_)) return false;
+    if (conn.player_) {
+        Log::Warning("Connection " + std::to_string(conn.id_) + " already has a player object");
+        return false;
+    }
+    conn.player_ = o;
+    IndexConnectionGroup(conn, nullptr, &o->group_);
+    if (!Spawn(player, &conn)) {
+        IndexConnectionGroup(conn, &o->group_, nullptr);
+        conn.player_ = nullptr;
+        return false;
+    }
+    if (conn.player_ == o && !o->group_.IsEmpty()) {
+        auto it = objectsByGroup_.find(o->group_);
+        if (it != objectsByGroup_.end())
+            RefreshView(conn, std::vector<NetworkIdentity*>(it->second.begin(), it->second.end()));
+    }
+    return true;
+}
+
+void ServerWorld::DestroyPlayerForConnection(NetworkConnection& conn) {
+    std::vector<std::uint32_t> ids = NetIdsOf(conn.owned_);
+    for (std::uint32_t netId : ids)
+        if (NetworkIdentity* o = Find(netId)) Destroy(o->gameObject());
+}
+
+void ServerWorld::Destroy(GameObject& object) {
+    NetworkIdentity* o = object.GetComponent<NetworkIdentity>();
+    if (o && o->server_ == this) Unspawn(*o);
+    Runtime::Get().Destroy(&object);
+}
+
+void ServerWorld::OnIdentityDestroyed(NetworkIdentity& identity) { Unspawn(identity); }
+
+void ServerWorld::Unspawn(NetworkIdentity& o) {
+    if (o.server_ != this || o.stopping_) return;
+    Ptr<NetworkIdentity> alive(&o);
+    o.stopping_ = true;
+    if (o.startedOnServer_) {
+        DeliveringScope scope(this);
+        for (NetworkBehaviour* b : o.behaviours_) Guarded("OnStopServer", *b, [&] { b->OnStopServer(); });
+    }
+    if (!alive) return;
+    std::vector<NetworkConnection*> observers = o.observers_;
+    for (NetworkConnection* c : observers) RemoveObserver(*c, o, true);
+    spawned_.erase(o.netId_);
+    if (!o.group_.IsEmpty()) {
+        auto it = objectsByGroup_.find(o.group_);
+        if (it != objectsByGroup_.end()) {
+            it->second.erase(&o);
+            if (it->second.empty()) objectsByGroup_.erase(it);
+        }
+    }
+    if (o.owner_) {
+        NetworkConnection& owner = *o.owner_;
+        owner.owned_.erase(&o);
+        if (owner.player_ == &o) {
+            Guid group = o.group_;
+            IndexConnectionGroup(owner, &group, nullptr);
+            owner.player_ = nullptr;
+            auto it = objectsByGroup_.find(group);
+            if (it != objectsByGroup_.end())
+                RefreshView(owner, std::vector<NetworkIdentity*>(it->second.begin(), it->second.end()));
+        }
+    }
+    if (o.inDirtyList_) std::erase(dirty_, &o);
+    if (o.netTransform_) std::erase(transforms_, o.netTransform_);
+    o.server_ = nullptr;
+    o.owner_ = nullptr;
+    o.netId_ = 0;
+    o.inDirtyList_ = false;
+    o.startedOnServer_ = false;
+    o.stopping_ = false;
+}
+
+void ServerWorld::SpawnSceneObjects() {
+    if (!active_) return;
+    std::vector<NetworkIdentity*> list = FreeSceneIdentities();
+    AssignSceneIds(list);
+    std::vector<Ptr<NetworkIdentity>> alive(list.begin(), list.end());
+    for (auto& p : alive) {
+        NetworkIdentity* o = p.get();
+        if (!o || o->server_ || !o->gameObject().ActiveInHierarchy()) continue;
+        o->sceneObject_ = true;
+        Spawn(o->gameObject(), nullptr);
+    }
+}
+
+void ServerWorld::MarkDirty(NetworkIdentity& identity) {
+    if (!active_ || identity.server_ != this || identity.inDirtyList_) return;
+    identity.inDirtyList_ = true;
+    dirty_.push_back(&identity);
+}
+
+// --- observers ---
+
+bool ServerWorld::Sees(const NetworkConnection& conn, const NetworkIdentity& o) const {
+    if (!conn.ready_ || o.ServerOnly || o.server_ != this) return false;
+    if (o.group_.IsEmpty() || o.owner_ == &conn) return true;
+    return conn.player_ && conn.player_->group_ == o.group_;
+}
+
+void ServerWorld::Refresh(NetworkConnection& conn, NetworkIdentity& o) {
+    bool want = Sees(conn, o);
+    bool has = conn.observing_.count(&o) != 0;
+    if (want && !has) AddObserver(conn, o);
+    else if (!want && has) RemoveObserver(conn, o, true);
+}
+
+void ServerWorld::RefreshView(NetworkConnection& conn, std::vector<NetworkIdentity*> objects) {
+    std::vector<std::uint32_t> ids;
+    ids.reserve(objects.size());
+    for (NetworkIdentity* o : objects) ids.push_back(o->netId_);
+    std::sort(ids.begin(), ids.end());
+    const int connId = conn.id_;
+    for (std::uint32_t netId : ids) {
+        NetworkConnection* c = FindConnection(connId);
+        if (c != &conn) return;
+        if (NetworkIdentity* o = Find(netId)) Refresh(conn, *o);
+    }
+}
+
+std::vector<NetworkConnection*> ServerWorld::CandidatesFor(const NetworkIdentity& o, const Guid& group) const {
+    std::vector<NetworkConnection*> out;
+    if (group.IsEmpty()) {
+        for (const auto& [id, c] : connections_)
+            if (c->ready_) out.push_back(c.get());
+        return out;
+    }
+    auto it = connectionsByGroup_.find(group);
+    if (it != connectionsByGroup_.end()) out.assign(it->second.begin(), it->second.end());
+    if (o.owner_ && std::find(out.begin(), out.end(), o.owner_) == out.end()) out.push_back(o.owner_);
+    std::sort(out.begin(), out.end(),
+              [](const NetworkConnection* a, const NetworkConnection* b) { return a->id_ < b->id_; });
+    return out;
+}
+
+void ServerWorld::IndexConnectionGroup(NetworkConnection& conn, const Guid* oldGroup, const Guid* newGroup) {
+    if (oldGroup && !oldGroup->IsEmpty()) {
+        auto it = connectionsByGroup_.find(*oldGroup);
+        if (it != connectionsByGroup_.end()) {
+            it->second.erase(&conn);
+            if (it->second.empty()) connectionsByGroup_.erase(it);
+        }
+    }
+    if (newGroup && !newGroup->IsEmpty()) connectionsByGroup_[*newGroup].insert(&conn);
+}
+
+void ServerWorld::OnGroupChanged(NetworkIdentity& o, const Guid& oldGroup) {
+    if (!active_ || o.server_ != this) return;
+    if (!oldGroup.IsEmpty()) {
+        auto it = objectsByGroup_.find(oldGroup);
+        if (it != objectsByGroup_.end()) {
+            it->second.erase(&o);
+            if (it->second.empty()) objectsByGroup_.erase(it);
+        }
+    }
+    if (!o.group_.IsEmpty()) objectsByGroup_[o.group_].insert(&o);
+    NetworkConnection* player = (o.owner_ && o.owner_->player_ == &o) ? o.owner_ : nullptr;
+    if (player) IndexConnectionGroup(*player, &oldGroup, &o.group_);
+    if (o.stopping_) return;
+
+    // Who sees this object now.
+    std::vector<NetworkConnection*> candidates = CandidatesFor(o, oldGroup);
+    for (NetworkConnection* c : CandidatesFor(o, o.group_))
+        if (std::find(candidates.begin(), candidates.end(), c) == candidates.end()) candidates.push_back(c);
+    std::vector<int> ids;
+    for (NetworkConnection* c : candidates) ids.push_back(c->id_);
+    std::sort(ids.begin(), ids.end());
+    Ptr<NetworkIdentity> alive(&o);
+    for (int id : ids) {
+        if (!alive || o.server_ != this) return;
+        if (NetworkConnection* c = FindConnection(id)) Refresh(*c, o);
+    }
+    // What its owner sees, when it is the owner's player object.
+    if (!player || !alive || player->player_ != &o) return;
+    std::vector<NetworkIdentity*> objects;
+    for (const Guid* g : std::initializer_list<const Guid*>{&oldGroup, &o.group_}) {
+        if (g->IsEmpty()) continue;
+        auto it = objectsByGroup_.find(*g);
+        if (it != objectsByGroup_.end()) objects.insert(objects.end(), it->second.begin(), it->second.end());
+    }
+    RefreshView(*player, std::move(objects));
+}
+
+void ServerWorld::AddObserver(NetworkConnection& conn, NetworkIdentity& o) {
+    // Changes the current observers have not had yet must not reach the newcomer twice.
+    if (o.inDirtyList_ && !o.observers_.empty()) SyncObject(o);
+    o.observers_.push_back(&conn);
+    conn.observing_.insert(&o);
+    if (conn.local_) {
+        if (localClient_) localClient_->LocalSpawn(o, o.owner_ == &conn, conn.player_ == &o);
+        return;
+    }
+    SendSpawn(conn, o);
+}
+
+void ServerWorld::RemoveObserver(NetworkConnection& conn, NetworkIdentity& o, bool sendDespawn) {
+    std::erase(o.observers_, &conn);
+    conn.observing_.erase(&o);
+    if (!sendDespawn) return;
+    if (conn.local_) {
+        if (localClient_) localClient_->LocalDespawn(o);
+        return;
+    }
+    BeginMessage(scratch_, Msg::Despawn);
+    scratch_.WriteUInt32(o.netId_);
+    Queue(conn, Channel::Reliable, scratch_);
+}
+
+void ServerWorld::SendSpawn(NetworkConnection& conn, NetworkIdentity& o) {
+    if (o.behaviours_.size() > 255) {
+        Log::Error("'" + o.gameObject().Name() + "' has more than 255 networked components and cannot be sent");
+        return;
+    }
+    Writer& w = scratch_;
+    BeginMessage(w, Msg::Spawn);
+    w.WriteUInt32(o.netId_);
+    w.WriteUInt32(o.templateId_);
+    w.WriteUInt64(o.sceneObject_ ? o.sceneId_ : 0);
+    std::uint8_t flags = 0;
+    if (o.owner_ == &conn) flags |= 1;
+    if (conn.player_ == &o) flags |= 2;
+    w.WriteByte(flags);
+    const Transform& t = o.gameObject().transform();
+    w.WriteVector3(t.Position());
+    w.WriteQuaternion(t.Rotation());
+    w.WriteVector3(t.LocalScale());
+    w.WriteByte(static_cast<std::uint8_t>(o.behaviours_.size()));
+    for (NetworkBehaviour* b : o.behaviours_) {
+        std::size_t at = w.Size();
+        w.WriteUInt32(0);
+        b->SerializeFull(w);
+        w.PatchUInt32(at, static_cast<std::uint32_t>(w.Size() - at - 4));
+    }
+    Queue(conn, Channel::Reliable, w);
+}
+
+void ServerWorld::SyncObject(NetworkIdentity& o) {
+    o.inDirtyList_ = false;
+    bool remote = false;
+    for (NetworkConnection* c : o.observers_)
+        if (!c->local_) remote = true;
+    if (remote) {
+        Writer& w = scratch_;
+        BeginMessage(w, Msg::State);
+        w.WriteUInt32(o.netId_);
+        for (std::size_t i = 0; i < o.behaviours_.size(); ++i) {
+            NetworkBehaviour* b = o.behaviours_[i];
+            if (!b->IsDirty()) continue;
+            w.WriteByte(static_cast<std::uint8_t>(i));
+            std::size_t at = w.Size();
+            w.WriteUInt32(0);
+            b->SerializeChanges(w);
+            w.PatchUInt32(at, static_cast<std::uint32_t>(w.Size() - at - 4));
+        }
+        for (NetworkConnection* c : o.observers_) Queue(*c, Channel::Reliable, w);
+    }
+    for (NetworkBehaviour* b : o.behaviours_) b->ClearDirty();
+}
+
+void ServerWorld::SendPositions() {
+    Writer& w = scratch_;
+    for (NetworkTransform* t : transforms_) {
+        NetworkIdentity* o = t->Identity();
+        if (!o || o->observers_.empty()) continue;
+        const Transform& tr = o->gameObject().transform();
+        Vector3 p = tr.Position();
+        Quaternion q = tr.Rotation();
+        if (!t->MovedSinceSent(p, q)) continue;
+        t->MarkSent(p, q);
+        BeginMessage(w, Msg::Position);
+        w.WriteUInt32(o->netId_);
+        w.WriteUInt32(syncSequence_);
+        w.WriteVector3(p);
+        w.WriteQuaternion(q);
+        for (NetworkConnection* c : o->observers_) Queue(*c, Channel::Unreliable, w);
+    }
+}
+
+void ServerWorld::SendClientRpc(NetworkIdentity& o, int behaviour, const CallInfo& call, const Writer& payload) {
+    if (!active_ || o.server_ != this) return;
+    Writer message = CallMessage(o, behaviour, call, payload);
+    std::vector<NetworkConnection*> observers = o.observers_;
+    Ptr<NetworkIdentity> alive(&o);
+    for (NetworkConnection* c : observers) {
+        if (c->local_) {
+            if (localClient_ && alive) localClient_->LocalCall(o, behaviour, call.Id, payload.Bytes(), payload.Size());
+        } else if (connections_.count(c->id_) && FindConnection(c->id_) == c) {
+            Queue(*c, Channel::Reliable, message);
+        }
+    }
+}
+
+void ServerWorld::SendTarget(NetworkIdentity& o, int behaviour, const CallInfo& call, const Writer& payload) {
+    if (!active_ || o.server_ != this) return;
+    NetworkConnection* owner = o.owner_;
+    if (!owner) {
+        Log::Warning("TargetRPC " + call.Name + " was not sent: the object has no owner.");
+        return;
+    }
+    if (!owner->observing_.count(&o)) {
+        Log::Warning("TargetRPC " + call.Name + " was not sent: its owner does not see the object yet.");
+        return;
+    }
+    if (owner->local_) {
+        if (localClient_) localClient_->LocalCall(o, behaviour, call.Id, payload.Bytes(), payload.Size());
+        return;
+    }
+    Queue(*owner, Channel::Reliable, CallMessage(o, behaviour, call, payload));
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void NetworkConnection::Disconnect() {
+    if (client_) {
+        client_->RequestDisconnect();
+        return;
+    }
+    closing_ = true;
+}
+
+}  // namespace engine

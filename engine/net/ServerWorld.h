@@ -1,0 +1,157 @@
+#pragma once
+// The server side of one network session: its transport, its connections, the objects it has
+// spawned and who sees them. Several can live in one process (a dedicated server and a host in
+// one test, or a new host after a stop); each polls its transport in the frame-start hook and
+// sends dirty state in the late hook at its synchronisation interval.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Runtime.h"
+#include "engine/net/Calls.h"
+#include "engine/net/Guid.h"
+#include "engine/net/NetworkConnection.h"
+#include "engine/net/Transport.h"
+#include "engine/net/Wire.h"
+
+namespace engine {
+
+class ClientWorld;
+class GameObject;
+class NetworkIdentity;
+class NetworkTransform;
+
+class ServerWorld : public std::enable_shared_from_this<ServerWorld> {
+public:
+    struct Settings {
+        std::uint16_t Port = 7777;
+        int MaxConnections = 100;
+        double SyncInterval = 0.05;
+        WireLimits Limits;
+    };
+    // What the owner (the network manager) does at each step; a step without a handler does
+    // the default shown.
+    struct Events {
+        std::function<void(NetworkConnection&)> Connected;     // nothing
+        std::function<void(NetworkConnection&)> Disconnected;  // DestroyPlayerForConnection
+        std::function<void(NetworkConnection&)> Ready;         // SetReady
+    };
+
+    ServerWorld(std::unique_ptr<TransportServer> transport, Settings settings, Events events = {});
+    ~ServerWorld();
+    ServerWorld(const ServerWorld&) = delete;
+    ServerWorld& operator=(const ServerWorld&) = delete;
+
+    // Listens; false (and a log line) when the port cannot be had.
+    bool Start();
+    // Stops listening, stops every spawned object on the server and destroys those made from
+    // templates; scene objects stay in their scene, unspawned.
+    void Stop();
+    bool Active() const { return active_; }
+    std::uint16_t Port() const;
+    Settings& Config() { return settings_; }
+    TransportServer& Transport() { return *transport_; }
+
+    // --- connections ---
+    std::vector<NetworkConnection*> Connections() const;  // the local one included
+    int ConnectionCount() const { return static_cast<int>(connections_.size()); }
+    NetworkConnection* FindConnection(int connectionId) const;
+    NetworkConnection* LocalConnection() const { return local_; }
+    bool HasLocalClient() const { return local_ != nullptr; }
+    // Marks a connection ready and spawns for it what it sees.
+    void SetReady(NetworkConnection& conn);
+    void Disconnect(NetworkConnection& conn);
+
+    // --- objects ---
+    // Spawns an object (with a NetworkIdentity on its root) on every client that sees it.
+    bool Spawn(GameObject& object, NetworkConnection* owner = nullptr);
+    // Removes the object from every client and destroys it.
+    void Destroy(GameObject& object);
+    // Spawns the player object of a connection with the connection as owner.
+    bool AddPlayerForConnection(NetworkConnection& conn, GameObject& player);
+    // Destroys every object the connection owns.
+    void DestroyPlayerForConnection(NetworkConnection& conn);
+    // Spawns the networked objects of the loaded scenes that are not spawned yet.
+    void SpawnSceneObjects();
+    NetworkIdentity* Find(std::uint32_t netId) const;
+    const std::unordered_map<std::uint32_t, NetworkIdentity*>& Spawned() const { return spawned_; }
+
+    // --- frame ---
+    void Poll();
+    void Tick();
+    // Sends every dirty object's changes and every moved object's position now.
+    void SyncNow();
+    void Flush();
+
+    // The server that game code means when it names none: the one delivering a message, else
+    // the one started last.
+    static ServerWorld* Current();
+    static bool AnyActive();
+
+    // --- used by identities, behaviours and the host's client ---
+    void OnGroupChanged(NetworkIdentity& identity, const Guid& oldGroup);
+    void MarkDirty(NetworkIdentity& identity);
+    void OnIdentityDestroyed(NetworkIdentity& identity);
+    void SendClientRpc(NetworkIdentity& identity, int behaviour, const CallInfo& call, const Writer& payload);
+    void SendTarget(NetworkIdentity& identity, int behaviour, const CallInfo& call, const Writer& payload);
+    // A command from a connection (a message, or the host's client directly). Throws
+    // WireError for a malformed payload.
+    void ReceiveCommand(NetworkConnection& from, std::uint32_t netId, int behaviour, std::uint32_t callId,
+                        Reader& payload);
+    // The Ready message of a connection (or of the host's client).
+    void ReceiveReady(NetworkConnection& conn);
+    NetworkConnection* AttachLocalClient(ClientWorld& client);
+    void DetachLocalClient();
+
+private:
+    void HandleEvent(TransportEvent& e);
+    void HandleMessage(NetworkConnection& conn, Reader& msg);
+    void CloseRequested();
+    void CloseForError(NetworkConnection& conn, const std::string& why);
+    void RemoveConnection(NetworkConnection& conn);
+    std::unique_ptr<NetworkConnection> MakeConnection(int id);
+
+    bool Sees(const NetworkConnection& conn, const NetworkIdentity& object) const;
+    void Refresh(NetworkConnection& conn, NetworkIdentity& object);
+    void RefreshView(NetworkConnection& conn, std::vector<NetworkIdentity*> objects);
+    void AddObserver(NetworkConnection& conn, NetworkIdentity& object);
+    void RemoveObserver(NetworkConnection& conn, NetworkIdentity& object, bool sendDespawn);
+    void Unspawn(NetworkIdentity& identity);
+    void IndexGroup(NetworkIdentity& identity, const Guid& oldGroup, bool add);
+    void IndexConnectionGroup(NetworkConnection& conn, const Guid* oldGroup, const Guid* newGroup);
+    std::vector<NetworkConnection*> CandidatesFor(const NetworkIdentity& object, const Guid& group) const;
+
+    void SendSpawn(NetworkConnection& conn, NetworkIdentity& object);
+    void SyncObject(NetworkIdentity& identity);
+    void SendPositions();
+    void Queue(NetworkConnection& conn, Channel channel, const Writer& message);
+    void FlushConnection(NetworkConnection& conn);
+
+    std::unique_ptr<TransportServer> transport_;
+    Settings settings_;
+    Events events_;
+    bool active_ = false;
+    Runtime::HookId pollHook_ = 0, tickHook_ = 0;
+    double lastSync_ = 0;
+    std::uint32_t syncSequence_ = 0;
+    std::uint32_t nextNetId_ = 1;
+
+    std::map<int, std::unique_ptr<NetworkConnection>> connections_;
+    NetworkConnection* local_ = nullptr;
+    ClientWorld* localClient_ = nullptr;
+    std::unordered_map<std::uint32_t, NetworkIdentity*> spawned_;
+    std::unordered_map<Guid, std::unordered_set<NetworkIdentity*>, GuidHash> objectsByGroup_;
+    std::unordered_map<Guid, std::unordered_set<NetworkConnection*>, GuidHash> connectionsByGroup_;
+    std::vector<NetworkIdentity*> dirty_;
+    std::vector<NetworkTransform*> transforms_;
+    std::vector<TransportEvent> events_buffer_;
+    Writer scratch_;
+};
+
+}  // namespace engine

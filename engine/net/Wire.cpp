@@ -1,0 +1,117 @@
+#include "engine/net/Wire.h"
+
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace engine {
+
+WireLimits& WireLimits::Default() {
+    static WireLimits limits;
+    return limits;
+}
+
+std::string Guid::ToString() const {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(32);
+    for (auto b : Bytes) {
+        out.push_back(hex[b >> 4]);
+        out.push_back(hex[b & 15]);
+    }
+    return out;
+}
+
+namespace wire_detail {
+std::string TypeName(const std::type_info& t) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
+    std::string out = (status == 0 && name) ? name : t.name();
+    std::free(name);
+    return out;
+}
+}  // namespace wire_detail
+
+void Writer::WriteString(const String& v) {
+    if (v.IsNull()) {
+        WriteInt32(-1);
+        return;
+    }
+    WriteString(std::string_view(v.str()));
+}
+
+void Writer::WriteString(std::string_view v) {
+    WriteInt32(static_cast<std::int32_t>(v.size()));
+    WriteBytes(v.data(), v.size());
+}
+
+void Writer::WriteVector3(const Vector3& v) {
+    WriteFloat(v.x);
+    WriteFloat(v.y);
+    WriteFloat(v.z);
+}
+
+void Writer::WriteQuaternion(const Quaternion& q) {
+    WriteFloat(q.x);
+    WriteFloat(q.y);
+    WriteFloat(q.z);
+    WriteFloat(q.w);
+}
+
+void Writer::WriteBytes(const void* data, std::size_t size) {
+    if (size == 0) return;
+    std::size_t at = buf_.size();
+    buf_.resize(at + size);
+    std::memcpy(buf_.data() + at, data, size);
+}
+
+void Writer::PatchUInt32(std::size_t offset, std::uint32_t v) {
+    for (std::size_t i = 0; i < 4; ++i) buf_[offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+bool Reader::ReadBool() {
+    std::uint8_t b = ReadByte();
+    if (b > 1) throw WireError("bad bool value");
+    return b == 1;
+}
+
+String Reader::ReadString() {
+    std::int32_t n = ReadInt32();
+    if (n == -1) return String();
+    if (n < 0) throw WireError("negative text length");
+    if (static_cast<std::size_t>(n) > limits_->MaxStringBytes) throw WireError("text longer than the limit");
+    const std::uint8_t* p = Take(static_cast<std::size_t>(n));
+    return String(std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)));
+}
+
+Vector3 Reader::ReadVector3() {
+    float x = ReadFloat();
+    float y = ReadFloat();
+    float z = ReadFloat();
+    return Vector3(x, y, z);
+}
+
+Quaternion Reader::ReadQuaternion() {
+    float x = ReadFloat();
+    float y = ReadFloat();
+    float z = ReadFloat();
+    float w = ReadFloat();
+    return Quaternion(w, x, y, z);
+}
+
+std::int32_t Reader::ReadCount(std::size_t minElementBytes) {
+    std::int32_t n = ReadInt32();
+    if (n == -1) return -1;
+    if (n < 0) throw WireError("negative count");
+    auto count = static_cast<std::size_t>(n);
+    if (count > limits_->MaxListCount) throw WireError("count larger than the limit");
+    if (minElementBytes > 0 && count > Remaining() / minElementBytes) throw WireError("count larger than the message");
+    return n;
+}
+
+void Reader::ExpectEnd() const {
+    if (!AtEnd()) throw WireError("trailing bytes after the message");
+}
+
+}  // namespace engine
