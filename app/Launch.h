@@ -1,0 +1,41 @@
+#pragma once
+// How the one executable decides what to be: the game client, the headless match server or the
+// headless account save server, with the operator's settings from the settings file and flags.
+
+#include <string>
+#include <vector>
+
+enum class ProcessKind { Client, MatchServer, SaveServer };
+
+struct LaunchOptions {
+    ProcessKind Kind = ProcessKind::Client;
+    // True for a process without graphics: every server, and a client-less machine.
+    bool BatchMode = false;
+    std::string DataDir;        // empty: the default persistent folder
+    std::string SettingsFile;   // empty: "settings.json" in the data folder
+    std::string Screenshot;     // client only: draw Frames frames, write this picture, quit
+    int Frames = 60;
+    bool InitSettingsOnly = false;  // write the first-run settings and stop
+};
+
+// Declares the settings every process kind knows, so that --help lists them all.
+void DeclareAllSettings();
+
+// Reads the command line. Returns false with `message` set when the process should stop at
+// once: with exitCode 0 for --help (message = the help text), 2 for a usage error.
+bool ParseCommandLine(int argc, const char* const* argv, LaunchOptions& options, std::string& message, int& exitCode);
+
+// True when the process can open a window: a display is set and no server kind was asked for.
+bool HasDisplay();
+
+// Reads the settings file, then applies the flags given on the command line again (flags win).
+bool LoadSettings(const LaunchOptions& options, std::string& error);
+std::string SettingsFilePath(const LaunchOptions& options);
+
+// First-run set-up: when no cipher pass phrase is set, a random one is written into the
+// settings file so that this machine's client and save server share it.
+bool EnsureCipherPassPhrase(const LaunchOptions& options, std::string& error);
+
+int RunClient(const LaunchOptions& options);
+int RunMatchServer(const LaunchOptions& options);
+int RunSaveServer(const LaunchOptions& options);
