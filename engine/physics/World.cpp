@@ -1,0 +1,235 @@
+#include "engine/physics/World.h"
+
+#include <cmath>
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine::physics_detail {
+namespace {
+
+// Physics runs after the navigation step, so contacts see where the agents went.
+constexpr int kPhysicsHookOrder = 10;
+
+std::uint64_t ChainStamp(const Transform& t) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const Transform* p = &t; p; p = p->Parent()) {
+        h ^= p->Version() + reinterpret_cast<std::uintptr_t>(p);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+struct Event {
+    Ptr<Collider> a, b;
+    std::uint64_t idA = 0, idB = 0;
+    Space* space = nullptr;
+};
+
+void Notify(Collider& self, Collider& other, bool enter) {
+    GameObject& go = self.gameObject();
+    if (go.IsDestroyQueued() || !go.ActiveInHierarchy()) return;
+    std::vector<Ptr<Component>> receivers;
+    receivers.reserve(go.Components().size());
+    for (const auto& c : go.Components()) receivers.emplace_back(c.get());
+    for (auto& p : receivers) {
+        Component* c = p.get();
+        if (!c || !c->IsActiveAndEnabled() || go.IsDestroyQueued() || !other.IsAlive()) continue;
+        try {
+            if (enter) c->OnTriggerEnter(other);
+            else c->OnTriggerExit(other);
+        } catch (const std::exception& e) {
+            Log::Error(std::string(enter ? "OnTriggerEnter" : "OnTriggerExit") + " of '" + go.Name() + "' failed: " + e.what());
+        } catch (...) {
+            Log::Error(std::string(enter ? "OnTriggerEnter" : "OnTriggerExit") + " of '" + go.Name() + "' failed");
+        }
+    }
+}
+
+}  // namespace
+
+World& World::Get() {
+    static World* world = new World();
+    return *world;
+}
+
+World::World() : dispatcher_(&config_), shared_(std::make_unique<Space>(InterestGroup::None(), dispatcher_, config_)) {
+    queryObject_.setCollisionShape(&querySphere_);
+    Runtime::Get().AddHook(FramePhase::AfterFixedStep, [] { Physics::Step(Time::FixedDeltaTime()); }, kPhysicsHookOrder);
+}
+
+Space& World::GroupSpace(const InterestGroup& group) {
+    auto it = groups_.find(group);
+    if (it != groups_.end()) return *it->second;
+    auto space = std::make_unique<Space>(group, dispatcher_, config_);
+    for (auto& b : bodies_)
+        if (b->space == shared_.get()) space->AddMirror(*b);
+    Space& ref = *space;
+    groups_.emplace(group, std::move(space));
+    return ref;
+}
+
+btTransform World::WorldTransformOf(const Collider& c, Vector3& scale) const { return ColliderTransform(c, scale); }
+
+void World::Add(Collider& c) {
+    if (c.body_) return;
+    auto body = std::make_unique<Body>();
+    const btTransform xf = WorldTransformOf(c, body->scale);
+    body->shape = c.MakeShape(body->scale);
+    if (!body->shape) return;  // nothing to collide with yet (a mesh collider without a mesh)
+    body->id = nextId_++;
+    body->collider = &c;
+    body->group = c.Group();
+    body->trigger = c.IsTrigger();
+    body->stamp = ChainStamp(c.transform());
+    body->object.setCollisionShape(body->shape.get());
+    if (Finite(FromBt(xf.getOrigin()))) body->object.setWorldTransform(xf);
+    body->object.setActivationState(DISABLE_DEACTIVATION);
+    body->index = bodies_.size();
+    Body& b = *body;
+    bodies_.push_back(std::move(body));
+    c.body_ = &b;
+    if (b.group.IsNone()) {
+        shared_->AddBody(b);
+        for (auto& [g, s] : groups_) s->AddMirror(b);
+    } else {
+        GroupSpace(b.group).AddBody(b);
+    }
+}
+
+void World::Remove(Collider& c, bool notify) {
+    Body* b = c.body_;
+    if (!b) return;
+    std::vector<Contact> ended;
+    Space* own = b->space;
+    own->RemoveBody(*b, ended);
+    if (own == shared_.get())
+        for (auto& [g, s] : groups_) s->RemoveMirror(*b, ended);
+    std::vector<Event> events;
+    events.reserve(ended.size());
+    for (const Contact& ct : ended) events.push_back(Event{ct.a->collider, ct.b->collider, ct.idA, ct.idB, nullptr});
+    c.body_ = nullptr;
+    const std::size_t idx = b->index;
+    if (idx + 1 != bodies_.size()) {
+        bodies_[idx] = std::move(bodies_.back());
+        bodies_[idx]->index = idx;
+    }
+    bodies_.pop_back();
+    if (!notify) return;
+    for (Event& e : events) {
+        if (Collider* a = e.a.get())
+            if (Collider* other = e.b.get()) Notify(*a, *other, false);
+        if (Collider* bb = e.b.get())
+            if (Collider* other = e.a.get()) Notify(*bb, *other, false);
+    }
+}
+
+void World::RebuildShape(Collider& c) {
+    Body* b = c.body_;
+    if (!b) return;
+    Vector3 scale;
+    const btTransform xf = WorldTransformOf(c, scale);
+    auto shape = c.MakeShape(scale);
+    if (!shape) {
+        Remove(c);
+        return;
+    }
+    b->scale = scale;
+    b->shape = std::move(shape);
+    b->object.setCollisionShape(b->shape.get());
+    if (Finite(FromBt(xf.getOrigin()))) b->object.setWorldTransform(xf);
+    b->stamp = ChainStamp(c.transform());
+    b->space->ShapeChanged(*b);
+    if (b->space == shared_.get())
+        for (auto& [g, s] : groups_) s->ShapeChanged(*b);
+}
+
+void World::AddRigidbody(Rigidbody& r) {
+    for (Rigidbody* x : rigidbodies_)
+        if (x == &r) return;
+    rigidbodies_.push_back(&r);
+}
+
+void World::RemoveRigidbody(Rigidbody& r) { std::erase(rigidbodies_, &r); }
+
+void World::SyncBody(Body& b) {
+    const std::uint64_t stamp = ChainStamp(b.collider->transform());
+    if (stamp == b.stamp) return;
+    b.stamp = stamp;
+    Vector3 scale;
+    const btTransform xf = WorldTransformOf(*b.collider, scale);
+    if (!Finite(FromBt(xf.getOrigin()))) return;  // keep the last sound position
+    if (scale != b.scale) {
+        RebuildShape(*b.collider);
+        return;
+    }
+    b.object.setWorldTransform(xf);
+    b.space->BodyMoved(b);
+    if (b.space == shared_.get())
+        for (auto& [g, s] : groups_) s->BodyMoved(b);
+}
+
+void World::Sync() {
+    // RebuildShape may drop a body whose shape vanished; walk by index.
+    for (std::size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
+}
+
+void World::CollectGarbageSpaces() {
+    for (auto it = groups_.begin(); it != groups_.end();) {
+        if (it->second->OwnBodyCount() == 0) it = groups_.erase(it);
+        else ++it;
+    }
+}
+
+void World::Step(float dt) {
+    CollectGarbageSpaces();
+    std::vector<Ptr<Rigidbody>> moving(rigidbodies_.begin(), rigidbodies_.end());
+    for (auto& p : moving)
+        if (Rigidbody* r = p.get()) r->Integrate(dt, gravity);
+    Sync();
+
+    std::vector<Event> enters, exits;
+    auto collide = [&](Space& s) {
+        started_.clear();
+        ended_.clear();
+        s.Collide(started_, ended_);
+        for (const Contact& c : ended_) exits.push_back(Event{c.a->collider, c.b->collider, c.idA, c.idB, &s});
+        for (const Contact& c : started_) enters.push_back(Event{c.a->collider, c.b->collider, c.idA, c.idB, &s});
+    };
+    collide(*shared_);
+    for (auto& [g, s] : groups_) collide(*s);
+
+    for (Event& e : exits) {
+        if (Collider* a = e.a.get())
+            if (Collider* b = e.b.get()) Notify(*a, *b, false);
+        if (Collider* b = e.b.get())
+            if (Collider* a = e.a.get()) Notify(*b, *a, false);
+    }
+    auto current = [&](const Event& e) {
+        Collider* a = e.a.get();
+        Collider* b = e.b.get();
+        if (!a || !b || !a->body_ || !b->body_ || a->body_->id != e.idA || b->body_->id != e.idB) return false;
+        return e.space->HasContact(Contact{e.idA, e.idB, nullptr, nullptr});
+    };
+    for (Event& e : enters) {
+        // A callback of this step may already have ended the contact.
+        if (!current(e)) continue;
+        Notify(*e.a.get(), *e.b.get(), true);
+        if (!current(e)) continue;
+        Notify(*e.b.get(), *e.a.get(), true);
+    }
+}
+
+btCollisionObject& World::QuerySphere(const Vector3& center, float radius) {
+    querySphere_.setUnscaledRadius(radius);
+    queryObject_.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    return queryObject_;
+}
+
+}  // namespace engine::physics_detail
