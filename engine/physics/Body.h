@@ -17,15 +17,22 @@ namespace engine::physics_detail {
 
 class Space;
 
-// User index of a collision object that mirrors a shared body into a group's world.
-inline constexpr int kOwnObject = 0;
-inline constexpr int kMirrorObject = 1;
+// Queries filter on the broadphase proxy alone, which the tree walk has at hand: its filter group
+// holds the layer bit, its filter mask these flags.
+inline constexpr int kTriggerFlag = 1;
+
+// In the shared world's tree a body's box is the shape's box widened by this much, and is moved
+// only when the shape leaves it, so the tree changes seldom. A match's flat array takes the
+// shape's own box, which costs nothing to set and keeps queries from testing near misses.
+inline constexpr float kTreeBoxSlack = 0.25f;
 
 struct Body {
-    std::uint64_t id = 0;
     Collider* collider = nullptr;
+    std::uint64_t id = 0;
     InterestGroup group;
     bool trigger = false;
+    int layerBit = 0;
+    btVector3 boxMin{0.f, 0.f, 0.f}, boxMax{0.f, 0.f, 0.f};  // the loose broadphase box
     std::shared_ptr<btCollisionShape> shape;
     btCollisionObject object;
     Space* space = nullptr;
@@ -35,7 +42,10 @@ struct Body {
 };
 
 inline Body* BodyOf(const btCollisionObject* o) { return static_cast<Body*>(o->getUserPointer()); }
-inline bool IsMirror(const btCollisionObject* o) { return o->getUserIndex() == kMirrorObject; }
+inline bool IsTrigger(const btBroadphaseProxy* p) { return (p->m_collisionFilterMask & kTriggerFlag) != 0; }
+
+// Widens the body's broadphase box around its shape; false when the shape still fits.
+bool RefitBox(Body& b);
 
 btVector3 ToBt(const Vector3& v);
 Vector3 FromBt(const btVector3& v);

@@ -1,11 +1,11 @@
 #pragma once
 // Spatial queries of the collision worlds, and the physics step.
 //
-// Every interest group (match) has a collision world of its own, and shared geometry (no group)
-// lives in a shared world whose objects are mirrored into every group's world. A query for a
-// group therefore searches one broadphase holding only that match's objects and the arena: its
-// cost does not grow with the number of matches. A query for all groups (clients, tools) visits
-// the shared world and every group's world.
+// Every interest group (match) has a collision world of its own, and shared geometry (no group:
+// the arena) lives in one shared world. A query for a group searches that match's world and the
+// shared one, so its cost does not grow with the number of matches; contacts are found within a
+// match's world and between it and the shared one. A query for all groups (clients, tools)
+// visits every world.
 //
 // Queries see the positions of the last physics step (or of SyncTransforms). They return
 // triggers unless asked not to.
@@ -44,13 +44,13 @@ private:
 enum class TriggerQuery { Collide, Ignore };
 
 struct RaycastHit {
-    Collider* collider = nullptr;
-    Vector3 point{0.f, 0.f, 0.f};
-    Vector3 normal{0.f, 0.f, 0.f};
-    float distance = 0.f;
+    engine::Collider* Collider = nullptr;
+    Vector3 Point{0.f, 0.f, 0.f};
+    Vector3 Normal{0.f, 0.f, 0.f};
+    float Distance = 0.f;
 
-    GameObject* gameObject() const { return collider ? &collider->gameObject() : nullptr; }
-    Transform* transform() const { return collider ? &collider->transform() : nullptr; }
+    GameObject* gameObject() const { return Collider ? &Collider->gameObject() : nullptr; }
+    Transform* transform() const { return Collider ? &Collider->transform() : nullptr; }
     const std::string& Tag() const;
 };
 

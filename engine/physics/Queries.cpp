@@ -1,7 +1,10 @@
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
 #include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/TreeQuery.h"
 #include "engine/physics/World.h"
 
 namespace engine {
@@ -10,56 +13,62 @@ namespace {
 using physics_detail::Body;
 using physics_detail::BodyOf;
 using physics_detail::FromBt;
-using physics_detail::IsMirror;
 using physics_detail::ToBt;
 using physics_detail::World;
 
 struct QueryFilter {
     LayerMask mask = kAllLayers;
     bool hitTriggers = true;
-    bool skipMirrors = false;
 
-    bool Accepts(const btCollisionObject* o) const {
-        if (skipMirrors && IsMirror(o)) return false;
-        const Body* b = BodyOf(o);
-        if (!b) return false;
-        if (!hitTriggers && b->trigger) return false;
-        return (mask & LayerBit(b->collider->gameObject().Layer())) != 0;
+    bool Accepts(const btBroadphaseProxy* p) const {
+        if (!hitTriggers && physics_detail::IsTrigger(p)) return false;
+        return (mask & static_cast<LayerMask>(p->m_collisionFilterGroup)) != 0;
     }
 };
 
 struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(const btVector3& from, const btVector3& to, const QueryFilter& f)
         : ClosestRayResultCallback(from, to), filter(f) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return filter.Accepts(proxy); }
     QueryFilter filter;
 };
 
-struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (buffer && count >= static_cast<int>(buffer->size())) return false;
-        return filter.Accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
-    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper* w0, int, int,
-                             const btCollisionObjectWrapper* w1, int, int) override {
-        const btCollisionObject* other = w0->getCollisionObject() == self ? w1->getCollisionObject() : w0->getCollisionObject();
-        // A shape reports several points; it counts once.
-        if (other == last) return 0;
-        last = other;
-        Collider* c = BodyOf(other)->collider;
-        if (buffer) {
-            if (count < static_cast<int>(buffer->size())) (*buffer)[static_cast<std::size_t>(count++)] = c;
-        } else {
-            list->push_back(c);
-        }
-        return 0;
+// Walks the broadphase boxes that meet the sphere's box and keeps the bodies the sphere touches.
+// Convex bodies are tested with Bullet's GJK distance directly (no contact manifold is made);
+// concave ones through the dispatcher's pair test.
+struct OverlapSearch {
+    void operator()(const btBroadphaseProxy* proxy) {
+        if (Full() || !filter.Accepts(proxy)) return;
+        auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!Touches(o)) return;
+        Collider* c = BodyOf(o)->collider;
+        if (buffer) (*buffer)[static_cast<std::size_t>(count++)] = c;
+        else list->push_back(c);
     }
 
+    bool Touches(btCollisionObject* o) const {
+        const btCollisionShape* shape = o->getCollisionShape();
+        if (shape->isConvex()) {
+            const auto* convex = static_cast<const btConvexShape*>(shape);
+            btGjkEpaSolver2::sResults r;
+            const btTransform at(btQuaternion::getIdentity(), center);
+            // Core shapes apart by more than both margins (the sphere's is its radius) do not touch.
+            // Starting from the line between the centres, GJK needs few steps for round shapes.
+            btVector3 guess = o->getWorldTransform().getOrigin() - center;
+            if (guess.fuzzyZero()) guess = btVector3(1.f, 0.f, 0.f);
+            if (!btGjkEpaSolver2::Distance(convex, o->getWorldTransform(), probeShape, at, guess, r))
+                return true;
+            return r.distance <= convex->getMargin() + probeShape->getMargin();
+        }
+        return World::Get().Touching(*probe, *o);
+    }
+
+    bool Full() const { return buffer && count >= static_cast<int>(buffer->size()); }
+
     QueryFilter filter;
-    const btCollisionObject* self = nullptr;
-    const btCollisionObject* last = nullptr;
+    btVector3 center;
+    const btConvexShape* probeShape = nullptr;
+    btCollisionObject* probe = nullptr;
     std::span<Collider*>* buffer = nullptr;
     std::vector<Collider*>* list = nullptr;
     int count = 0;
@@ -70,14 +79,17 @@ bool ValidSphere(const Vector3& c, float r) {
 }
 
 void RunOverlap(const Vector3& center, float radius, LayerMask mask, const GroupFilter& group, TriggerQuery triggers,
-                OverlapCallback& cb) {
+                OverlapSearch& search) {
     World& w = World::Get();
     btCollisionObject& probe = w.QuerySphere(center, radius);
-    cb.self = &probe;
-    w.ForEachQuerySpace(group, [&](physics_detail::Space& s, bool skipMirrors) {
-        cb.filter = QueryFilter{mask, triggers == TriggerQuery::Collide, skipMirrors};
-        cb.last = nullptr;
-        s.CollisionWorld().contactTest(&probe, cb);
+    search.center = ToBt(center);
+    search.probe = &probe;
+    search.probeShape = static_cast<const btConvexShape*>(probe.getCollisionShape());
+    const btVector3 lo = search.center - btVector3(radius, radius, radius);
+    const btVector3 hi = search.center + btVector3(radius, radius, radius);
+    search.filter = QueryFilter{mask, triggers == TriggerQuery::Collide};
+    w.ForEachQuerySpace(group, [&](physics_detail::Space& s) {
+        if (!search.Full()) physics_detail::QueryBox(s, lo, hi, w.QueryStack(), search);
     });
 }
 
@@ -85,7 +97,7 @@ void RunOverlap(const Vector3& center, float radius, LayerMask mask, const Group
 
 const std::string& RaycastHit::Tag() const {
     static const std::string kNone;
-    return collider ? collider->gameObject().Tag() : kNone;
+    return Collider ? Collider->gameObject().Tag() : kNone;
 }
 
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask, GroupFilter group,
@@ -102,18 +114,18 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerM
     bool found = false;
     float best = reach;
     World& w = World::Get();
-    w.ForEachQuerySpace(group, [&](physics_detail::Space& s, bool skipMirrors) {
-        RayCallback cb(from, to, QueryFilter{mask, triggers == TriggerQuery::Collide, skipMirrors});
+    w.ForEachQuerySpace(group, [&](physics_detail::Space& s) {
+        RayCallback cb(from, to, QueryFilter{mask, triggers == TriggerQuery::Collide});
         s.CollisionWorld().rayTest(from, to, cb);
         if (!cb.hasHit()) return;
         const float d = cb.m_closestHitFraction * reach;
         if (found && d >= best) return;
         found = true;
         best = d;
-        hit.collider = BodyOf(cb.m_collisionObject)->collider;
-        hit.point = FromBt(cb.m_hitPointWorld);
-        hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
-        hit.distance = d;
+        hit.Collider = BodyOf(cb.m_collisionObject)->collider;
+        hit.Point = FromBt(cb.m_hitPointWorld);
+        hit.Normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
+        hit.Distance = d;
     });
     return found;
 }
@@ -121,19 +133,19 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerM
 int Physics::OverlapSphere(const Vector3& center, float radius, std::span<Collider*> results, LayerMask mask,
                            GroupFilter group, TriggerQuery triggers) {
     if (results.empty() || !ValidSphere(center, radius)) return 0;
-    OverlapCallback cb;
-    cb.buffer = &results;
-    RunOverlap(center, radius, mask, group, triggers, cb);
-    return cb.count;
+    OverlapSearch search;
+    search.buffer = &results;
+    RunOverlap(center, radius, mask, group, triggers, search);
+    return search.count;
 }
 
 std::vector<Collider*> Physics::OverlapSphereList(const Vector3& center, float radius, LayerMask mask, GroupFilter group,
                                                   TriggerQuery triggers) {
     std::vector<Collider*> out;
     if (!ValidSphere(center, radius)) return out;
-    OverlapCallback cb;
-    cb.list = &out;
-    RunOverlap(center, radius, mask, group, triggers, cb);
+    OverlapSearch search;
+    search.list = &out;
+    RunOverlap(center, radius, mask, group, triggers, search);
     return out;
 }
 

@@ -7,92 +7,104 @@ namespace engine::physics_detail {
 btVector3 ToBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 Vector3 FromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
 
-namespace {
-
 Contact MakeContact(Body* x, Body* y) {
     if (x->id > y->id) std::swap(x, y);
     return Contact{x->id, y->id, x, y};
 }
 
-}  // namespace
-
-bool Space::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-    const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
-    const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
-    // Shared geometry meets shared geometry in the shared world only.
-    if (IsMirror(o0) && IsMirror(o1)) return false;
-    return BodyOf(o0)->trigger || BodyOf(o1)->trigger;
+bool RefitBox(Body& b) {
+    btVector3 lo, hi;
+    b.shape->getAabb(b.object.getWorldTransform(), lo, hi);
+    if (!b.group.IsNone()) {
+        if (lo == b.boxMin && hi == b.boxMax) return false;
+        b.boxMin = lo;
+        b.boxMax = hi;
+        return true;
+    }
+    const bool inside = lo.x() >= b.boxMin.x() && lo.y() >= b.boxMin.y() && lo.z() >= b.boxMin.z() &&
+                        hi.x() <= b.boxMax.x() && hi.y() <= b.boxMax.y() && hi.z() <= b.boxMax.z();
+    if (inside) return false;
+    const btVector3 slack(kTreeBoxSlack, kTreeBoxSlack, kTreeBoxSlack);
+    b.boxMin = lo - slack;
+    b.boxMax = hi + slack;
+    return true;
 }
 
-Space::Space(const InterestGroup& group, btCollisionDispatcher& dispatcher, btCollisionConfiguration& config)
-    : group_(group), dispatcher_(dispatcher), world_(&dispatcher, &broadphase_, &config) {
-    broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
+bool Space::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    return IsTrigger(p0) || IsTrigger(p1);
+}
+
+namespace {
+std::unique_ptr<btBroadphaseInterface> MakeBroadphase(int capacity) {
+    if (capacity > 0) return std::make_unique<btSimpleBroadphase>(capacity);
+    auto tree = std::make_unique<btDbvtBroadphase>();
+    // Pairs are looked for in Collide only, and only in worlds with triggers: moving a body
+    // just updates its tree.
+    tree->m_deferedcollide = true;
+    return tree;
+}
+}  // namespace
+
+Space::Space(const InterestGroup& group, btCollisionDispatcher& dispatcher, btCollisionConfiguration& config,
+             int capacity)
+    : group_(group),
+      dispatcher_(dispatcher),
+      capacity_(capacity),
+      broadphase_(MakeBroadphase(capacity)),
+      tree_(capacity > 0 ? nullptr : static_cast<btDbvtBroadphase*>(broadphase_.get())),
+      world_(&dispatcher, broadphase_.get(), &config) {
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
     world_.setForceUpdateAllAabbs(false);
 }
 
-Space::~Space() {
-    // The world removes the proxies of whatever is left; own objects belong to their bodies.
-    for (auto& [body, object] : mirrors_) world_.removeCollisionObject(object.get());
+void Space::MoveInto(Space& bigger) {
+    for (Body* b : bodies_) {
+        world_.removeCollisionObject(&b->object);
+        if (b->trigger) std::erase(triggers_, b);
+        bigger.AddBody(*b);
+    }
+    bodies_.clear();
+    bigger.contacts_ = std::move(contacts_);
+    contacts_.clear();
 }
 
-btCollisionObject* Space::ObjectOf(Body& body) {
-    if (body.space == this) return &body.object;
-    auto it = mirrors_.find(&body);
-    return it == mirrors_.end() ? nullptr : it->second.get();
+// Bodies are removed before their world goes; the world itself cleans up whatever is left.
+Space::~Space() = default;
+
+void Space::SetBox(Body& body) {
+    if (body.object.getBroadphaseHandle())
+        broadphase_->setAabb(body.object.getBroadphaseHandle(), body.boxMin, body.boxMax, &dispatcher_);
 }
 
 void Space::AddBody(Body& body) {
     body.space = this;
     body.object.setUserPointer(&body);
-    body.object.setUserIndex(kOwnObject);
-    world_.addCollisionObject(&body.object);
-    ++ownBodies_;
-    if (body.trigger) ++triggers_;
+    world_.addCollisionObject(&body.object, body.layerBit, body.trigger ? kTriggerFlag : 0);
+    SetBox(body);
+    bodies_.push_back(&body);
+    if (body.trigger) triggers_.push_back(&body);
 }
 
 void Space::RemoveBody(Body& body, std::vector<Contact>& ended) {
     EndContactsOf(body, ended);
     world_.removeCollisionObject(&body.object);
-    --ownBodies_;
-    if (body.trigger) --triggers_;
+    std::erase(bodies_, &body);
+    if (body.trigger) std::erase(triggers_, &body);
     body.space = nullptr;
 }
 
-void Space::AddMirror(Body& shared) {
-    auto object = std::make_unique<btCollisionObject>();
-    object->setCollisionShape(shared.object.getCollisionShape());
-    object->setWorldTransform(shared.object.getWorldTransform());
-    object->setUserPointer(&shared);
-    object->setUserIndex(kMirrorObject);
-    object->setActivationState(DISABLE_DEACTIVATION);
-    world_.addCollisionObject(object.get());
-    mirrors_[&shared] = std::move(object);
-    if (shared.trigger) ++triggers_;
-}
-
-void Space::RemoveMirror(Body& shared, std::vector<Contact>& ended) {
-    auto it = mirrors_.find(&shared);
-    if (it == mirrors_.end()) return;
-    EndContactsOf(shared, ended);
-    world_.removeCollisionObject(it->second.get());
-    mirrors_.erase(it);
-    if (shared.trigger) --triggers_;
-}
-
-void Space::BodyMoved(Body& body) {
-    btCollisionObject* o = ObjectOf(body);
-    if (!o) return;
-    if (o != &body.object) o->setWorldTransform(body.object.getWorldTransform());
-    world_.updateSingleAabb(o);
+void Space::BodyMoved(Body& body, bool refit) {
+    if (refit) SetBox(body);
 }
 
 void Space::ShapeChanged(Body& body) {
-    btCollisionObject* o = ObjectOf(body);
-    if (!o) return;
-    if (o != &body.object) o->setCollisionShape(body.object.getCollisionShape());
     // Pair algorithms were made for the old shape.
-    broadphase_.getOverlappingPairCache()->cleanProxyFromPairs(o->getBroadphaseHandle(), &dispatcher_);
-    BodyMoved(body);
+    broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(body.object.getBroadphaseHandle(), &dispatcher_);
+    SetBox(body);
+}
+
+void Space::LayerChanged(Body& body) {
+    if (btBroadphaseProxy* p = body.object.getBroadphaseHandle()) p->m_collisionFilterGroup = body.layerBit;
 }
 
 void Space::EndContactsOf(const Body& body, std::vector<Contact>& ended) {
@@ -104,11 +116,11 @@ void Space::EndContactsOf(const Body& body, std::vector<Contact>& ended) {
 
 bool Space::HasContact(const Contact& c) const { return std::binary_search(contacts_.begin(), contacts_.end(), c); }
 
-void Space::Collide(std::vector<Contact>& started, std::vector<Contact>& ended) {
-    scratch_.clear();
-    if (triggers_ > 0) {
-        broadphase_.calculateOverlappingPairs(&dispatcher_);
-        btOverlappingPairCache* cache = broadphase_.getOverlappingPairCache();
+void Space::Collide(std::vector<Contact>& extra, std::vector<Contact>& started, std::vector<Contact>& ended) {
+    scratch_.swap(extra);
+    if (!triggers_.empty()) {
+        broadphase_->calculateOverlappingPairs(&dispatcher_);
+        btOverlappingPairCache* cache = broadphase_->getOverlappingPairCache();
         dispatcher_.dispatchAllCollisionPairs(cache, world_.getDispatchInfo(), &dispatcher_);
         btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
         for (int i = 0; i < pairs.size(); ++i) {
@@ -119,23 +131,23 @@ void Space::Collide(std::vector<Contact>& started, std::vector<Contact>& ended) 
             bool touching = false;
             for (int m = 0; m < manifolds_.size() && !touching; ++m) {
                 const btPersistentManifold* manifold = manifolds_[m];
-                for (int p = 0; p < manifold->getNumContacts(); ++p) {
-                    if (manifold->getContactPoint(p).getDistance() <= 0.f) {
-                        touching = true;
-                        break;
-                    }
-                }
+                for (int p = 0; p < manifold->getNumContacts() && !touching; ++p)
+                    touching = manifold->getContactPoint(p).getDistance() <= 0.f;
             }
             if (!touching) continue;
             Body* a = BodyOf(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
             Body* b = BodyOf(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
             scratch_.push_back(MakeContact(a, b));
         }
-        std::sort(scratch_.begin(), scratch_.end());
     }
+    std::sort(scratch_.begin(), scratch_.end());
+    scratch_.erase(std::unique(scratch_.begin(), scratch_.end(),
+                               [](const Contact& x, const Contact& y) { return x.idA == y.idA && x.idB == y.idB; }),
+                   scratch_.end());
     std::set_difference(scratch_.begin(), scratch_.end(), contacts_.begin(), contacts_.end(), std::back_inserter(started));
     std::set_difference(contacts_.begin(), contacts_.end(), scratch_.begin(), scratch_.end(), std::back_inserter(ended));
     contacts_.swap(scratch_);
+    extra.clear();
 }
 
 }  // namespace engine::physics_detail

@@ -8,12 +8,15 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/TreeQuery.h"
 
 namespace engine::physics_detail {
 namespace {
 
 // Physics runs after the navigation step, so contacts see where the agents went.
 constexpr int kPhysicsHookOrder = 10;
+// Colliders a match's world holds before it is remade twice as large.
+constexpr int kGroupCapacity = 64;
 
 std::uint64_t ChainStamp(const Transform& t) {
     std::uint64_t h = 1469598103934665603ull;
@@ -29,7 +32,6 @@ bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) 
 struct Event {
     Ptr<Collider> a, b;
     std::uint64_t idA = 0, idB = 0;
-    Space* space = nullptr;
 };
 
 void Notify(Collider& self, Collider& other, bool enter) {
@@ -67,9 +69,7 @@ World::World() : dispatcher_(&config_), shared_(std::make_unique<Space>(Interest
 Space& World::GroupSpace(const InterestGroup& group) {
     auto it = groups_.find(group);
     if (it != groups_.end()) return *it->second;
-    auto space = std::make_unique<Space>(group, dispatcher_, config_);
-    for (auto& b : bodies_)
-        if (b->space == shared_.get()) space->AddMirror(*b);
+    auto space = std::make_unique<Space>(group, dispatcher_, config_, kGroupCapacity);
     Space& ref = *space;
     groups_.emplace(group, std::move(space));
     return ref;
@@ -87,20 +87,28 @@ void World::Add(Collider& c) {
     body->collider = &c;
     body->group = c.Group();
     body->trigger = c.IsTrigger();
+    body->layerBit = static_cast<int>(LayerBit(c.gameObject().Layer()));
     body->stamp = ChainStamp(c.transform());
     body->object.setCollisionShape(body->shape.get());
     if (Finite(FromBt(xf.getOrigin()))) body->object.setWorldTransform(xf);
     body->object.setActivationState(DISABLE_DEACTIVATION);
+    RefitBox(*body);
     body->index = bodies_.size();
     Body& b = *body;
     bodies_.push_back(std::move(body));
     c.body_ = &b;
-    if (b.group.IsNone()) {
-        shared_->AddBody(b);
-        for (auto& [g, s] : groups_) s->AddMirror(b);
-    } else {
-        GroupSpace(b.group).AddBody(b);
-    }
+    if (b.group.IsNone()) shared_->AddBody(b);
+    else GroupSpaceWithRoom(b.group).AddBody(b);
+}
+
+Space& World::GroupSpaceWithRoom(const InterestGroup& group) {
+    Space& space = GroupSpace(group);
+    if (!space.Full()) return space;
+    auto bigger = std::make_unique<Space>(group, dispatcher_, config_, space.Capacity() * 2);
+    space.MoveInto(*bigger);
+    Space& ref = *bigger;
+    groups_[group] = std::move(bigger);
+    return ref;
 }
 
 void World::Remove(Collider& c, bool notify) {
@@ -110,10 +118,10 @@ void World::Remove(Collider& c, bool notify) {
     Space* own = b->space;
     own->RemoveBody(*b, ended);
     if (own == shared_.get())
-        for (auto& [g, s] : groups_) s->RemoveMirror(*b, ended);
+        for (auto& [g, s] : groups_) s->EndContactsOf(*b, ended);
     std::vector<Event> events;
     events.reserve(ended.size());
-    for (const Contact& ct : ended) events.push_back(Event{ct.a->collider, ct.b->collider, ct.idA, ct.idB, nullptr});
+    for (const Contact& ct : ended) events.push_back(Event{ct.a->collider, ct.b->collider, ct.idA, ct.idB});
     c.body_ = nullptr;
     const std::size_t idx = b->index;
     if (idx + 1 != bodies_.size()) {
@@ -144,10 +152,10 @@ void World::RebuildShape(Collider& c) {
     b->shape = std::move(shape);
     b->object.setCollisionShape(b->shape.get());
     if (Finite(FromBt(xf.getOrigin()))) b->object.setWorldTransform(xf);
+    b->boxMin = b->boxMax = btVector3(0.f, 0.f, 0.f);
+    RefitBox(*b);
     b->stamp = ChainStamp(c.transform());
     b->space->ShapeChanged(*b);
-    if (b->space == shared_.get())
-        for (auto& [g, s] : groups_) s->ShapeChanged(*b);
 }
 
 void World::AddRigidbody(Rigidbody& r) {
@@ -159,6 +167,11 @@ void World::AddRigidbody(Rigidbody& r) {
 void World::RemoveRigidbody(Rigidbody& r) { std::erase(rigidbodies_, &r); }
 
 void World::SyncBody(Body& b) {
+    const int layerBit = static_cast<int>(LayerBit(b.collider->gameObject().Layer()));
+    if (layerBit != b.layerBit) {
+        b.layerBit = layerBit;
+        b.space->LayerChanged(b);
+    }
     const std::uint64_t stamp = ChainStamp(b.collider->transform());
     if (stamp == b.stamp) return;
     b.stamp = stamp;
@@ -170,9 +183,7 @@ void World::SyncBody(Body& b) {
         return;
     }
     b.object.setWorldTransform(xf);
-    b.space->BodyMoved(b);
-    if (b.space == shared_.get())
-        for (auto& [g, s] : groups_) s->BodyMoved(b);
+    b.space->BodyMoved(b, RefitBox(b));
 }
 
 void World::Sync() {
@@ -182,7 +193,7 @@ void World::Sync() {
 
 void World::CollectGarbageSpaces() {
     for (auto it = groups_.begin(); it != groups_.end();) {
-        if (it->second->OwnBodyCount() == 0) it = groups_.erase(it);
+        if (it->second->BodyCount() == 0) it = groups_.erase(it);
         else ++it;
     }
 }
@@ -198,9 +209,11 @@ void World::Step(float dt) {
     auto collide = [&](Space& s) {
         started_.clear();
         ended_.clear();
-        s.Collide(started_, ended_);
-        for (const Contact& c : ended_) exits.push_back(Event{c.a->collider, c.b->collider, c.idA, c.idB, &s});
-        for (const Contact& c : started_) enters.push_back(Event{c.a->collider, c.b->collider, c.idA, c.idB, &s});
+        extra_.clear();
+        if (&s != shared_.get()) CrossContacts(s, extra_);
+        s.Collide(extra_, started_, ended_);
+        for (const Contact& c : ended_) exits.push_back(Event{c.a->collider, c.b->collider, c.idA, c.idB});
+        for (const Contact& c : started_) enters.push_back(Event{c.a->collider, c.b->collider, c.idA, c.idB});
     };
     collide(*shared_);
     for (auto& [g, s] : groups_) collide(*s);
@@ -215,7 +228,9 @@ void World::Step(float dt) {
         Collider* a = e.a.get();
         Collider* b = e.b.get();
         if (!a || !b || !a->body_ || !b->body_ || a->body_->id != e.idA || b->body_->id != e.idB) return false;
-        return e.space->HasContact(Contact{e.idA, e.idB, nullptr, nullptr});
+        // The contact lives in the match's world, or in the shared one for two shared bodies.
+        Space* s = a->body_->space != shared_.get() ? a->body_->space : b->body_->space;
+        return s->HasContact(Contact{e.idA, e.idB, nullptr, nullptr});
     };
     for (Event& e : enters) {
         // A callback of this step may already have ended the contact.
@@ -223,6 +238,42 @@ void World::Step(float dt) {
         Notify(*e.a.get(), *e.b.get(), true);
         if (!current(e)) continue;
         Notify(*e.b.get(), *e.a.get(), true);
+    }
+}
+
+namespace {
+struct AnyContact : btCollisionWorld::ContactResultCallback {
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
+                             int, int) override {
+        touching = true;
+        return 0;
+    }
+    bool touching = false;
+};
+}  // namespace
+
+bool World::Touching(btCollisionObject& a, btCollisionObject& b) {
+    AnyContact cb;
+    shared_->CollisionWorld().contactPairTest(&a, &b, cb);
+    return cb.touching;
+}
+
+void World::CrossContacts(Space& group, std::vector<Contact>& out) {
+    // A match's triggers against shared geometry (a projectile against a wall) ...
+    for (Body* t : group.Triggers()) {
+        QueryBox(*shared_, t->boxMin, t->boxMax, queryStack_,
+                  [&](btBroadphaseProxy* p) {
+                      Body* other = BodyOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+                      if (Touching(*t, *other)) out.push_back(MakeContact(t, other));
+                  });
+    }
+    // ... and shared triggers against the match's bodies.
+    for (Body* t : shared_->Triggers()) {
+        QueryBox(group, t->boxMin, t->boxMax, queryStack_,
+                  [&](btBroadphaseProxy* p) {
+                      Body* other = BodyOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+                      if (Touching(*t, *other)) out.push_back(MakeContact(t, other));
+                  });
     }
 }
 

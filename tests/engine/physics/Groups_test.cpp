@@ -89,6 +89,23 @@ TEST(Groups, ChangingGroupEndsTheContactsOfTheOldMatch) {
     EXPECT_EQ(Names(Physics::OverlapSphereList({0, 0, 0}, 0.1f, kAllLayers, kMatchB)), Names_{"Hero"});
 }
 
+TEST(Groups, AMatchWithManyCollidersKeepsThemAllAndTheirContacts) {
+    test::World w;
+    GameObject& zone = Place(w, "Zone", {0, 0, 0});
+    Sphere(zone, 1.f, true, kMatchA);
+    auto& zoneLog = zone.AddComponent<TriggerLog>();
+    Member(w, "Early", {0.5f, 0, 0}, kMatchA);
+    w.Frame(0.02f);
+    ASSERT_EQ(zoneLog.events, std::vector<std::string>{"enter Early"});
+    // Far more than a match's world first holds.
+    for (int i = 0; i < 300; ++i) Member(w, "Crowd" + std::to_string(i), {20.f + static_cast<float>(i % 20), 0, static_cast<float>(i / 20)}, kMatchA);
+    w.Frame(0.02f);
+    EXPECT_EQ(zoneLog.events, std::vector<std::string>{"enter Early"}) << "the contact carried over, not restarted";
+    EXPECT_EQ(Physics::OverlapSphereList({30, 0, 7}, 40.f, kAllLayers, kMatchA).size(), 302u);
+    Destroy(FindObject("Early"));
+    EXPECT_EQ(zoneLog.events, (std::vector<std::string>{"enter Early", "exit Early"}));
+}
+
 TEST(Groups, AMatchWorldLivesWhileItsMatchHasColliders) {
     test::World w;
     GameObject& a = Member(w, "InA", {0, 0, 0}, kMatchA);

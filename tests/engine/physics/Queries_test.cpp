@@ -73,14 +73,14 @@ TEST_F(Queries, RaycastFindsTheClosestHitWithinMaskAndDistance) {
                                             GroupFilter::All(), c.triggers);
         if (std::string(c.hitName).empty()) {
             EXPECT_FALSE(found);
-            EXPECT_EQ(hit.collider, nullptr);
+            EXPECT_EQ(hit.Collider, nullptr);
             continue;
         }
         ASSERT_TRUE(found);
         EXPECT_EQ(hit.gameObject()->Name(), c.hitName);
-        EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
-        EXPECT_NEAR(glm::length(hit.point - (c.origin + glm::normalize(c.direction) * c.distance)), 0.f, 1e-3f);
-        EXPECT_NEAR(glm::length(hit.normal - c.normal), 0.f, 1e-3f);
+        EXPECT_NEAR(hit.Distance, c.distance, 1e-3f);
+        EXPECT_NEAR(glm::length(hit.Point - (c.origin + glm::normalize(c.direction) * c.distance)), 0.f, 1e-3f);
+        EXPECT_NEAR(glm::length(hit.Normal - c.normal), 0.f, 1e-3f);
     }
 }
 
@@ -101,7 +101,7 @@ TEST_F(Queries, CameraRayThroughTheScreenCentreHitsWhatTheCameraLooksAt) {
     // The lower edge of the screen looks at the ground in front of the hero.
     ASSERT_TRUE(Physics::Raycast(ScreenPointToRay(view, projection, {400, 1}, {800, 600}), hit, 100.f));
     EXPECT_EQ(hit.Tag(), "WalkArea");
-    EXPECT_LT(hit.point.z, 0.f);
+    EXPECT_LT(hit.Point.z, 0.f);
 }
 
 struct OverlapCase {
