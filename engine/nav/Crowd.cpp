@@ -283,7 +283,15 @@ void Crowd::Move(NavMeshAgent& a, float dt) {
 }
 
 void Crowd::Step(float dt, dtObstacleAvoidanceQuery& avoidance) {
-    for (NavMeshAgent* a : agents_) {
+    // A crowd's agents are seldom in the cache when its step comes: fetch a few ahead.
+    const std::size_t n = agents_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 4 < n) __builtin_prefetch(agents_[i + 4]);
+        if (i + 2 < n) {
+            __builtin_prefetch(agents_[i + 2]->state_.get());
+            __builtin_prefetch(&agents_[i + 2]->gameObject());
+        }
+        NavMeshAgent* a = agents_[i];
         Prepare(*a);
         if (a->state_->mesh) Steer(*a);
     }

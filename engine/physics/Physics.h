@@ -7,8 +7,9 @@
 // match's world and between it and the shared one. A query for all groups (clients, tools)
 // visits every world.
 //
-// Queries see the positions of the last physics step (or of SyncTransforms). They return
-// triggers unless asked not to.
+// Queries see the positions and layers of the last physics step (or of SyncTransforms); a
+// collider enabled since then is seen where it was enabled. They return triggers unless asked
+// not to.
 
 #include <cstdint>
 #include <limits>

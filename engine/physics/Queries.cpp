@@ -1,5 +1,6 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
+#include <array>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -37,13 +38,26 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
 // Convex bodies are tested with Bullet's GJK distance directly (no contact manifold is made);
 // concave ones through the dispatcher's pair test.
 struct OverlapSearch {
+    // Candidates are gathered first and their bodies fetched from memory together: a match's
+    // bodies are seldom in the cache when its query comes.
     void operator()(const btBroadphaseProxy* proxy) {
         if (Full() || !filter.Accepts(proxy)) return;
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!Touches(o)) return;
-        Collider* c = BodyOf(o)->collider;
-        if (buffer) (*buffer)[static_cast<std::size_t>(count++)] = c;
-        else list->push_back(c);
+        const char* at = reinterpret_cast<const char*>(o);
+        for (std::size_t line = 0; line < sizeof(btCollisionObject); line += 64) __builtin_prefetch(at + line);
+        pending[static_cast<std::size_t>(npending++)] = o;
+        if (npending == kBatch) Drain();
+    }
+
+    void Drain() {
+        for (int i = 0; i < npending && !Full(); ++i) {
+            btCollisionObject* o = pending[static_cast<std::size_t>(i)];
+            if (!Touches(o)) continue;
+            Collider* c = BodyOf(o)->collider;
+            if (buffer) (*buffer)[static_cast<std::size_t>(count++)] = c;
+            else list->push_back(c);
+        }
+        npending = 0;
     }
 
     bool Touches(btCollisionObject* o) const {
@@ -72,6 +86,9 @@ struct OverlapSearch {
     std::span<Collider*>* buffer = nullptr;
     std::vector<Collider*>* list = nullptr;
     int count = 0;
+    static constexpr int kBatch = 16;
+    std::array<btCollisionObject*, kBatch> pending{};
+    int npending = 0;
 };
 
 bool ValidSphere(const Vector3& c, float r) {
@@ -89,7 +106,9 @@ void RunOverlap(const Vector3& center, float radius, LayerMask mask, const Group
     const btVector3 hi = search.center + btVector3(radius, radius, radius);
     search.filter = QueryFilter{mask, triggers == TriggerQuery::Collide};
     w.ForEachQuerySpace(group, [&](physics_detail::Space& s) {
-        if (!search.Full()) physics_detail::QueryBox(s, lo, hi, w.QueryStack(), search);
+        if (search.Full()) return;
+        physics_detail::QueryBox(s, lo, hi, w.QueryStack(), search);
+        search.Drain();
     });
 }
 

@@ -24,8 +24,19 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     else force_ += force;
 }
 
-void Rigidbody::OnEnable() { physics_detail::World::Get().AddRigidbody(*this); }
-void Rigidbody::OnDisable() { physics_detail::World::Get().RemoveRigidbody(*this); }
+Rigidbody::~Rigidbody() {
+    if (registered_) physics_detail::World::Get().RemoveRigidbody(*this);
+}
+
+void Rigidbody::OnEnable() {
+    physics_detail::World::Get().AddRigidbody(*this);
+    registered_ = true;
+}
+
+void Rigidbody::OnDisable() {
+    physics_detail::World::Get().RemoveRigidbody(*this);
+    registered_ = false;
+}
 
 void Rigidbody::Integrate(float dt, const Vector3& gravity) {
     if (kinematic_ || !IsActiveAndEnabled()) return;

@@ -19,6 +19,8 @@ enum class ForceMode {
 
 class Rigidbody : public Component {
 public:
+    ~Rigidbody() override;
+
     float Mass() const { return mass_; }
     void SetMass(float mass);
     bool UseGravity() const { return useGravity_; }
@@ -45,6 +47,7 @@ private:
     Vector3 velocity_{0.f, 0.f, 0.f};
     Vector3 force_{0.f, 0.f, 0.f};
     Vector3 impulse_{0.f, 0.f, 0.f};
+    bool registered_ = false;
 };
 
 }  // namespace engine
