@@ -19,7 +19,7 @@ constexpr float kArrived = 0.01f;
 // The game moved the object itself when its transform is this far from where the agent put it.
 constexpr float kMovedByGame = 1e-3f;
 constexpr float kPlaceExtents[3] = {2.f, 3.f, 2.f};
-constexpr float kSeparationIterations = 4;
+constexpr int kSeparationIterations = 4;
 
 const float* F(const Vector3& v) { return &v.x; }
 float Length2D(const Vector3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }

@@ -11,7 +11,6 @@
 namespace engine {
 namespace {
 
-using physics_detail::Body;
 using physics_detail::BodyOf;
 using physics_detail::FromBt;
 using physics_detail::ToBt;

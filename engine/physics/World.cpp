@@ -189,13 +189,13 @@ void World::SyncBody(Body& b) {
 void World::Sync() {
     // Every body is visited each step and few are in the cache: fetch a few bodies ahead, then
     // their colliders, then their objects (where the transforms are).
-    const std::size_t n = bodies_.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    // RebuildShape may drop a body whose shape vanished: the size is read every time.
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        const std::size_t n = bodies_.size();
         if (i + 6 < n) __builtin_prefetch(bodies_[i + 6].get());
         if (i + 4 < n) __builtin_prefetch(bodies_[i + 4]->collider);
         if (i + 2 < n) __builtin_prefetch(&bodies_[i + 2]->collider->gameObject());
-        // RebuildShape may drop a body whose shape vanished: the size is read again.
-        if (i < bodies_.size()) SyncBody(*bodies_[i]);
+        SyncBody(*bodies_[i]);
     }
 }
 
