@@ -4,6 +4,23 @@
 // of the four team slots and of the enemies, and the navigation mesh built from them. An arena is
 // read and its mesh built once; every match played on it shares them. Instantiate puts the
 // arena's colliders and mesh into the scene being built.
+//
+//   {
+//     "name": "SandBox",                       the scene name, equal to the file name
+//     "camera": {"position": [0, 22, -20], "lookAt": [0, 0, 0], "fieldOfView": 45},
+//     "navMesh": {"agentRadius": 0.5, ...},    optional: agentHeight, maxClimb, maxSlope,
+//                                              cellSize, cellHeight
+//     "walkAreas": [piece, ...],               at least one
+//     "obstacles": [piece, ...], "walls": [piece, ...],
+//     "spawnPoints": {"Team1Position": [{"position": [x, y, z], "yaw": 0}, ...], ...}
+//   }
+//
+// A piece is {"name", "shape", "layer" (0-31), "tag"} plus, by shape:
+//   "box":      "position" (centre), "size", "rotation" (Euler degrees)
+//   "cylinder": "position" (centre), "radius", "height", "segments" (3-128), "rotation" (y used)
+//   "polygon":  "points" (convex outline, [x, z] each), "top", "thickness"
+// Team1Position to Team4Position need at least 3 points each, TeamEnemiesPosition at least 1,
+// and every point must stand on walkable ground. Unknown fields are errors.
 
 #include <cstdint>
 #include <memory>
