@@ -27,7 +27,6 @@ inline constexpr int kTriggerFlag = 1;
 inline constexpr float kTreeBoxSlack = 0.25f;
 
 struct Body {
-    Collider* collider = nullptr;
     std::uint64_t id = 0;
     InterestGroup group;
     bool trigger = false;
@@ -35,6 +34,8 @@ struct Body {
     btVector3 boxMin{0.f, 0.f, 0.f}, boxMax{0.f, 0.f, 0.f};  // the loose broadphase box
     std::shared_ptr<btCollisionShape> shape;
     btCollisionObject object;
+    // Right behind the object, so that fetching the object's memory brings it along.
+    Collider* collider = nullptr;
     Space* space = nullptr;
     std::size_t index = 0;       // in the world's body list
     std::uint64_t stamp = 0;     // of the transform chain at the last sync

@@ -43,7 +43,9 @@ struct OverlapSearch {
         if (Full() || !filter.Accepts(proxy)) return;
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
         const char* at = reinterpret_cast<const char*>(o);
-        for (std::size_t line = 0; line < sizeof(btCollisionObject); line += 64) __builtin_prefetch(at + line);
+        // The object, and the collider pointer stored right behind it.
+        for (std::size_t line = 0; line < sizeof(btCollisionObject) + sizeof(void*); line += 64)
+            __builtin_prefetch(at + line);
         pending[static_cast<std::size_t>(npending++)] = o;
         if (npending == kBatch) Drain();
     }
