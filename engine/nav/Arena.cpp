@@ -1,0 +1,80 @@
+#include "engine/nav/Arena.h"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "engine/core/Runtime.h"
+#include "engine/nav/NavMeshInstance.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/PrimitiveColliders.h"
+
+namespace engine {
+namespace {
+
+constexpr std::uintmax_t kMaxFileBytes = 16u << 20;
+
+std::string& DirectorySetting() {
+    static std::string dir = std::string(CV_SOURCE_DIR) + "/assets/arenas";
+    return dir;
+}
+
+std::map<std::string, std::shared_ptr<const Arena>>& Cache() {
+    static std::map<std::string, std::shared_ptr<const Arena>> cache;
+    return cache;
+}
+
+}  // namespace
+
+ArenaLoad Arena::FromFile(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return ArenaLoad{nullptr, path + ": cannot be read: " + ec.message()};
+    if (size > kMaxFileBytes) return ArenaLoad{nullptr, path + ": larger than 16 MiB"};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return ArenaLoad{nullptr, path + ": cannot be opened"};
+    std::ostringstream text;
+    text << in.rdbuf();
+    ArenaLoad load = FromJson(text.str(), path);
+    const std::string stem = std::filesystem::path(path).stem().string();
+    if (load && load.arena->Name() != stem)
+        return ArenaLoad{nullptr, path + ": name: \"" + load.arena->Name() + "\" differs from the file name \"" + stem + "\""};
+    return load;
+}
+
+ArenaLoad Arena::Get(const std::string& sceneName) {
+    auto& cache = Cache();
+    if (auto it = cache.find(sceneName); it != cache.end()) return ArenaLoad{it->second, {}};
+    // Scene names are plain names: nothing that leads out of the arena folder.
+    if (sceneName.empty() || sceneName.find_first_of("/\\") != std::string::npos || sceneName.front() == '.')
+        return ArenaLoad{nullptr, "\"" + sceneName + "\" is not an arena scene name"};
+    ArenaLoad load = FromFile(DirectorySetting() + "/" + sceneName + ".json");
+    if (load) cache[sceneName] = load.arena;
+    return load;
+}
+
+void Arena::SetDirectory(std::string directory) { DirectorySetting() = std::move(directory); }
+const std::string& Arena::Directory() { return DirectorySetting(); }
+void Arena::ClearCache() { Cache().clear(); }
+
+GameObject& Arena::Instantiate(GameObject* parent) const {
+    ConstructionScope scope;
+    GameObject& root = Runtime::Get().CreateObject(name_, parent);
+    root.AddComponent<NavMeshInstance>().SetMesh(mesh_);
+    for (const ArenaPiece& p : pieces_) {
+        GameObject& g = Runtime::Get().CreateObject(p.Name, &root);
+        g.SetLayer(p.Layer);
+        if (p.Tag != "Untagged") g.SetTag(p.Tag);
+        if (p.Shape == ArenaShape::Box) {
+            g.transform().SetPositionAndRotation(p.Position, EulerDegrees(p.Rotation));
+            g.AddComponent<BoxCollider>().SetSize(p.Size);
+        } else {
+            // The surface is already in world space.
+            g.AddComponent<MeshCollider>().SetMesh(std::make_shared<TriangleMesh>(p.Vertices, p.Indices));
+        }
+    }
+    return root;
+}
+
+}  // namespace engine

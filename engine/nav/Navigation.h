@@ -1,0 +1,32 @@
+#pragma once
+// The navigation meshes present in the scenes, and the agents' step. Every interest group
+// (match) has a crowd of its own: agents avoid only the agents of their own match.
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/physics/InterestGroup.h"
+
+namespace engine {
+
+struct NavMeshHit {
+    bool Hit = false;
+    Vector3 Position{0.f};  // infinite when nothing was found
+    float Distance = 0.f;
+};
+
+class Navigation {
+public:
+    // The nearest walkable point of any present mesh within `maxDistance` of `point`.
+    static bool SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDistance);
+
+    // Gives every agent and collider of the hierarchy (inactive ones included) the group.
+    static void AssignGroup(GameObject& root, const InterestGroup& group);
+
+    // One step of every agent; the runtime runs it after every fixed step, before physics.
+    static void Step(float dt);
+
+    static int CrowdCount();
+    static int MeshCount();
+};
+
+}  // namespace engine

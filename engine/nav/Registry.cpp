@@ -1,0 +1,82 @@
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/nav/Crowd.h"
+#include "engine/nav/Navigation.h"
+
+namespace engine::nav_detail {
+namespace {
+// Agents move before the physics step (order 10), so contacts see where they went.
+constexpr int kNavigationHookOrder = 0;
+constexpr int kMaxAvoidedAgents = 6;
+constexpr int kMaxAvoidedSegments = 1;  // agents avoid each other, not the mesh's edges
+}  // namespace
+
+Registry& Registry::Get() {
+    // Never destroyed: agents that outlive the program's statics can still leave.
+    static Registry* registry = new Registry();
+    return *registry;
+}
+
+Registry::Registry() {
+    avoidance_.init(kMaxAvoidedAgents, kMaxAvoidedSegments);
+    Runtime::Get().AddHook(FramePhase::AfterFixedStep, [] { Navigation::Step(Time::FixedDeltaTime()); },
+                           kNavigationHookOrder);
+}
+
+void Registry::AddMesh(const std::shared_ptr<NavMesh>& mesh) {
+    if (!mesh) return;
+    for (Present& p : meshes_)
+        if (p.mesh == mesh) {
+            ++p.instances;
+            return;
+        }
+    meshes_.push_back(Present{mesh, 1});
+}
+
+void Registry::RemoveMesh(const std::shared_ptr<NavMesh>& mesh) {
+    auto it = std::find_if(meshes_.begin(), meshes_.end(), [&](const Present& p) { return p.mesh == mesh; });
+    if (it == meshes_.end() || --it->instances > 0) return;
+    meshes_.erase(it);
+    // Agents standing on a mesh that left the scene look for ground again at their next step.
+    for (auto& [group, crowd] : crowds_) crowd->DropMesh(*mesh);
+}
+
+std::shared_ptr<NavMesh> Registry::Nearest(const Vector3& p, float maxDistance, Vector3& nearest) const {
+    std::shared_ptr<NavMesh> best;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (const Present& m : meshes_) {
+        Vector3 found;
+        if (!m.mesh->SamplePosition(p, maxDistance, found)) continue;
+        const float d = glm::length(found - p);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = m.mesh;
+            nearest = found;
+        }
+    }
+    return best;
+}
+
+void Registry::Join(NavMeshAgent& a, const InterestGroup& group) {
+    auto& crowd = crowds_[group];
+    if (!crowd) crowd = std::make_unique<Crowd>();
+    crowd->Add(a);
+    a.crowd_ = crowd.get();
+}
+
+void Registry::Leave(NavMeshAgent& a, const InterestGroup& group) {
+    auto it = crowds_.find(group);
+    a.crowd_ = nullptr;
+    if (it == crowds_.end()) return;
+    it->second->Remove(a);
+    if (it->second->Empty()) crowds_.erase(it);
+}
+
+void Registry::Step(float dt) {
+    for (auto& [group, crowd] : crowds_) crowd->Step(dt, avoidance_);
+}
+
+}  // namespace engine::nav_detail

@@ -1,0 +1,294 @@
+#include "engine/physics/World.h"
+
+#include <cmath>
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/TreeQuery.h"
+
+namespace engine::physics_detail {
+namespace {
+
+// Physics runs after the navigation step, so contacts see where the agents went.
+constexpr int kPhysicsHookOrder = 10;
+// Colliders a match's world holds before it is remade twice as large.
+constexpr int kGroupCapacity = 64;
+
+std::uint64_t ChainStamp(const Transform& t) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (const Transform* p = &t; p; p = p->Parent()) {
+        h ^= p->Version() + reinterpret_cast<std::uintptr_t>(p);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+struct Event {
+    Ptr<Collider> a, b;
+    std::uint64_t idA = 0, idB = 0;
+};
+
+void Notify(Collider& self, Collider& other, bool enter) {
+    GameObject& go = self.gameObject();
+    if (go.IsDestroyQueued() || !go.ActiveInHierarchy()) return;
+    std::vector<Ptr<Component>> receivers;
+    receivers.reserve(go.Components().size());
+    for (const auto& c : go.Components()) receivers.emplace_back(c.get());
+    for (auto& p : receivers) {
+        Component* c = p.get();
+        if (!c || !c->IsActiveAndEnabled() || go.IsDestroyQueued() || !other.IsAlive()) continue;
+        try {
+            if (enter) c->OnTriggerEnter(other);
+            else c->OnTriggerExit(other);
+        } catch (const std::exception& e) {
+            Log::Error(std::string(enter ? "OnTriggerEnter" : "OnTriggerExit") + " of '" + go.Name() + "' failed: " + e.what());
+        } catch (...) {
+            Log::Error(std::string(enter ? "OnTriggerEnter" : "OnTriggerExit") + " of '" + go.Name() + "' failed");
+        }
+    }
+}
+
+}  // namespace
+
+World& World::Get() {
+    static World* world = new World();
+    return *world;
+}
+
+World::World() : dispatcher_(&config_), shared_(std::make_unique<Space>(InterestGroup::None(), dispatcher_, config_)) {
+    queryObject_.setCollisionShape(&querySphere_);
+    Runtime::Get().AddHook(FramePhase::AfterFixedStep, [] { Physics::Step(Time::FixedDeltaTime()); }, kPhysicsHookOrder);
+}
+
+Space& World::GroupSpace(const InterestGroup& group) {
+    auto it = groups_.find(group);
+    if (it != groups_.end()) return *it->second;
+    auto space = std::make_unique<Space>(group, dispatcher_, config_, kGroupCapacity);
+    Space& ref = *space;
+    groups_.emplace(group, std::move(space));
+    return ref;
+}
+
+btTransform World::WorldTransformOf(const Collider& c, Vector3& scale) const { return ColliderTransform(c, scale); }
+
+void World::Add(Collider& c) {
+    if (c.body_) return;
+    auto body = std::make_unique<Body>();
+    const btTransform xf = WorldTransformOf(c, body->scale);
+    body->shape = c.MakeShape(body->scale);
+    if (!body->shape) return;  // nothing to collide with yet (a mesh collider without a mesh)
+    body->id = nextId_++;
+    body->collider = &c;
+    body->group = c.Group();
+    body->trigger = c.IsTrigger();
+    body->layerBit = static_cast<int>(LayerBit(c.gameObject().Layer()));
+    body->stamp = ChainStamp(c.transform());
+    body->object.setCollisionShape(body->shape.get());
+    if (Finite(FromBt(xf.getOrigin()))) body->object.setWorldTransform(xf);
+    body->object.setActivationState(DISABLE_DEACTIVATION);
+    RefitBox(*body);
+    body->index = bodies_.size();
+    Body& b = *body;
+    bodies_.push_back(std::move(body));
+    c.body_ = &b;
+    if (b.group.IsNone()) shared_->AddBody(b);
+    else GroupSpaceWithRoom(b.group).AddBody(b);
+}
+
+Space& World::GroupSpaceWithRoom(const InterestGroup& group) {
+    Space& space = GroupSpace(group);
+    if (!space.Full()) return space;
+    auto bigger = std::make_unique<Space>(group, dispatcher_, config_, space.Capacity() * 2);
+    space.MoveInto(*bigger);
+    Space& ref = *bigger;
+    groups_[group] = std::move(bigger);
+    return ref;
+}
+
+void World::Remove(Collider& c, bool notify) {
+    Body* b = c.body_;
+    if (!b) return;
+    std::vector<Contact> ended;
+    Space* own = b->space;
+    own->RemoveBody(*b, ended);
+    if (own == shared_.get())
+        for (auto& [g, s] : groups_) s->EndContactsOf(*b, ended);
+    std::vector<Event> events;
+    events.reserve(ended.size());
+    for (const Contact& ct : ended) events.push_back(Event{ct.a->collider, ct.b->collider, ct.idA, ct.idB});
+    c.body_ = nullptr;
+    const std::size_t idx = b->index;
+    if (idx + 1 != bodies_.size()) {
+        bodies_[idx] = std::move(bodies_.back());
+        bodies_[idx]->index = idx;
+    }
+    bodies_.pop_back();
+    if (!notify) return;
+    for (Event& e : events) {
+        if (Collider* a = e.a.get())
+            if (Collider* other = e.b.get()) Notify(*a, *other, false);
+        if (Collider* bb = e.b.get())
+            if (Collider* other = e.a.get()) Notify(*bb, *other, false);
+    }
+}
+
+void World::RebuildShape(Collider& c) {
+    Body* b = c.body_;
+    if (!b) return;
+    Vector3 scale;
+    const btTransform xf = WorldTransformOf(c, scale);
+    auto shape = c.MakeShape(scale);
+    if (!shape) {
+        Remove(c);
+        return;
+    }
+    b->scale = scale;
+    b->shape = std::move(shape);
+    b->object.setCollisionShape(b->shape.get());
+    if (Finite(FromBt(xf.getOrigin()))) b->object.setWorldTransform(xf);
+    b->boxMin = b->boxMax = btVector3(0.f, 0.f, 0.f);
+    RefitBox(*b);
+    b->stamp = ChainStamp(c.transform());
+    b->space->ShapeChanged(*b);
+}
+
+void World::AddRigidbody(Rigidbody& r) {
+    for (Rigidbody* x : rigidbodies_)
+        if (x == &r) return;
+    rigidbodies_.push_back(&r);
+}
+
+void World::RemoveRigidbody(Rigidbody& r) { std::erase(rigidbodies_, &r); }
+
+void World::SyncBody(Body& b) {
+    const int layerBit = static_cast<int>(LayerBit(b.collider->gameObject().Layer()));
+    if (layerBit != b.layerBit) {
+        b.layerBit = layerBit;
+        b.space->LayerChanged(b);
+    }
+    const std::uint64_t stamp = ChainStamp(b.collider->transform());
+    if (stamp == b.stamp) return;
+    b.stamp = stamp;
+    Vector3 scale;
+    const btTransform xf = WorldTransformOf(*b.collider, scale);
+    if (!Finite(FromBt(xf.getOrigin()))) return;  // keep the last sound position
+    if (scale != b.scale) {
+        RebuildShape(*b.collider);
+        return;
+    }
+    b.object.setWorldTransform(xf);
+    b.space->BodyMoved(b, RefitBox(b));
+}
+
+void World::Sync() {
+    // Every body is visited each step and few are in the cache: fetch a few bodies ahead, then
+    // their colliders, then their objects (where the transforms are).
+    // RebuildShape may drop a body whose shape vanished: the size is read every time.
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        const std::size_t n = bodies_.size();
+        if (i + 6 < n) __builtin_prefetch(bodies_[i + 6].get());
+        if (i + 4 < n) __builtin_prefetch(bodies_[i + 4]->collider);
+        if (i + 2 < n) __builtin_prefetch(&bodies_[i + 2]->collider->gameObject());
+        SyncBody(*bodies_[i]);
+    }
+}
+
+void World::CollectGarbageSpaces() {
+    for (auto it = groups_.begin(); it != groups_.end();) {
+        if (it->second->BodyCount() == 0) it = groups_.erase(it);
+        else ++it;
+    }
+}
+
+void World::Step(float dt) {
+    CollectGarbageSpaces();
+    std::vector<Ptr<Rigidbody>> moving(rigidbodies_.begin(), rigidbodies_.end());
+    for (auto& p : moving)
+        if (Rigidbody* r = p.get()) r->Integrate(dt, gravity);
+    Sync();
+
+    std::vector<Event> enters, exits;
+    auto collide = [&](Space& s) {
+        started_.clear();
+        ended_.clear();
+        extra_.clear();
+        if (&s != shared_.get()) CrossContacts(s, extra_);
+        s.Collide(extra_, started_, ended_);
+        for (const Contact& c : ended_) exits.push_back(Event{c.a->collider, c.b->collider, c.idA, c.idB});
+        for (const Contact& c : started_) enters.push_back(Event{c.a->collider, c.b->collider, c.idA, c.idB});
+    };
+    collide(*shared_);
+    for (auto& [g, s] : groups_) collide(*s);
+
+    for (Event& e : exits) {
+        if (Collider* a = e.a.get())
+            if (Collider* b = e.b.get()) Notify(*a, *b, false);
+        if (Collider* b = e.b.get())
+            if (Collider* a = e.a.get()) Notify(*b, *a, false);
+    }
+    auto current = [&](const Event& e) {
+        Collider* a = e.a.get();
+        Collider* b = e.b.get();
+        if (!a || !b || !a->body_ || !b->body_ || a->body_->id != e.idA || b->body_->id != e.idB) return false;
+        // The contact lives in the match's world, or in the shared one for two shared bodies.
+        Space* s = a->body_->space != shared_.get() ? a->body_->space : b->body_->space;
+        return s->HasContact(Contact{e.idA, e.idB, nullptr, nullptr});
+    };
+    for (Event& e : enters) {
+        // A callback of this step may already have ended the contact.
+        if (!current(e)) continue;
+        Notify(*e.a.get(), *e.b.get(), true);
+        if (!current(e)) continue;
+        Notify(*e.b.get(), *e.a.get(), true);
+    }
+}
+
+namespace {
+struct AnyContact : btCollisionWorld::ContactResultCallback {
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
+                             int, int) override {
+        touching = true;
+        return 0;
+    }
+    bool touching = false;
+};
+}  // namespace
+
+bool World::Touching(btCollisionObject& a, btCollisionObject& b) {
+    AnyContact cb;
+    shared_->CollisionWorld().contactPairTest(&a, &b, cb);
+    return cb.touching;
+}
+
+void World::CrossContacts(Space& group, std::vector<Contact>& out) {
+    // A match's triggers against shared geometry (a projectile against a wall) ...
+    for (Body* t : group.Triggers()) {
+        QueryBox(*shared_, t->boxMin, t->boxMax, queryStack_,
+                  [&](btBroadphaseProxy* p) {
+                      Body* other = BodyOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+                      if (Touching(*t, *other)) out.push_back(MakeContact(t, other));
+                  });
+    }
+    // ... and shared triggers against the match's bodies.
+    for (Body* t : shared_->Triggers()) {
+        QueryBox(group, t->boxMin, t->boxMax, queryStack_,
+                  [&](btBroadphaseProxy* p) {
+                      Body* other = BodyOf(static_cast<const btCollisionObject*>(p->m_clientObject));
+                      if (Touching(*t, *other)) out.push_back(MakeContact(t, other));
+                  });
+    }
+}
+
+btCollisionObject& World::QuerySphere(const Vector3& center, float radius) {
+    querySphere_.setUnscaledRadius(radius);
+    queryObject_.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+    return queryObject_;
+}
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,87 @@
+#pragma once
+// Internal: owner of the collision worlds, the registered colliders and rigid bodies, and the
+// physics step.
+
+#include <btBulletCollisionCommon.h>
+
+#include <unordered_map>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/physics/Body.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Space.h"
+
+namespace engine {
+class Rigidbody;
+}
+
+namespace engine::physics_detail {
+
+class World {
+public:
+    // Created on first use and never destroyed, so colliders that outlive the program's
+    // statics can still leave it.
+    static World& Get();
+
+    void Add(Collider& c);
+    // `notify` delivers the exits of the collider's contacts.
+    void Remove(Collider& c, bool notify = true);
+    void RebuildShape(Collider& c);
+    void AddRigidbody(Rigidbody& r);
+    void RemoveRigidbody(Rigidbody& r);
+
+    void Step(float dt);
+    void Sync();
+
+    Vector3 gravity{0.f, -9.81f, 0.f};
+
+    // The spaces a query with this filter searches: the group's own, then the shared one.
+    template <class F>
+    void ForEachQuerySpace(const GroupFilter& filter, F&& visit);
+    // Whether two bodies' volumes touch, by the dispatcher's pair test.
+    bool Touching(btCollisionObject& a, btCollisionObject& b);
+    bool Touching(Body& a, Body& b) { return Touching(a.object, b.object); }
+    int GroupSpaceCount() const { return static_cast<int>(groups_.size()); }
+
+    btCollisionObject& QuerySphere(const Vector3& center, float radius);
+    // Kept between queries so that walking a broadphase tree allocates nothing.
+    btNodeStack& QueryStack() { return queryStack_; }
+
+private:
+    World();
+    Space& GroupSpace(const InterestGroup& group);
+    // The group's world, remade larger first when it is full.
+    Space& GroupSpaceWithRoom(const InterestGroup& group);
+    btTransform WorldTransformOf(const Collider& c, Vector3& scale) const;
+    void SyncBody(Body& b);
+    void CollectGarbageSpaces();
+    // Contacts between a group's bodies and shared bodies with a trigger on either side.
+    void CrossContacts(Space& group, std::vector<Contact>& out);
+
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_;
+    std::unique_ptr<Space> shared_;
+    std::unordered_map<InterestGroup, std::unique_ptr<Space>> groups_;
+    std::vector<std::unique_ptr<Body>> bodies_;
+    std::vector<Rigidbody*> rigidbodies_;
+    std::uint64_t nextId_ = 1;
+    btSphereShape querySphere_{1.f};
+    btCollisionObject queryObject_;
+    std::vector<Contact> started_, ended_, extra_;
+    btNodeStack queryStack_;
+};
+
+template <class F>
+void World::ForEachQuerySpace(const GroupFilter& filter, F&& visit) {
+    if (filter.IsAll()) {
+        for (auto& [g, s] : groups_) visit(*s);
+    } else if (!filter.Group().IsNone()) {
+        auto it = groups_.find(filter.Group());
+        if (it != groups_.end()) visit(*it->second);
+    }
+    visit(*shared_);
+}
+
+}  // namespace engine::physics_detail
