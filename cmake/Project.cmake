@@ -7,7 +7,8 @@ target_compile_options(cv_flags INTERFACE
 target_include_directories(cv_flags INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(cv_flags INTERFACE
   CV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-  CV_VERSION="${PROJECT_VERSION}")
+  CV_VERSION="${PROJECT_VERSION}"
+  GLM_FORCE_CTOR_INIT GLM_ENABLE_EXPERIMENTAL)
 
 if(CV_SANITIZE)
   target_compile_options(cv_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     std::vector<Match> matches(static_cast<std::size_t>(o.groups));
     for (int g = 0; g < o.groups; ++g) {
         Match& m = matches[static_cast<std::size_t>(g)];
-        m.group = InterestGroup{0xC0FFEEull, static_cast<std::uint64_t>(g + 1)};
+        m.group = InterestGroup::FromWords(0xC0FFEEull, static_cast<std::uint64_t>(g + 1));
         for (int i = 0; i < o.agents; ++i) {
             GameObject& hero = Runtime::Get().CreateObject("Hero");
             hero.SetLayer(kHeroLayer);

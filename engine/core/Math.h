@@ -2,8 +2,8 @@
 // Vectors and rotations of the game world: y is up, distances in metres, angles in degrees
 // where the game speaks of angles.
 
-#define GLM_FORCE_CTOR_INIT
-#define GLM_ENABLE_EXPERIMENTAL
+// GLM_FORCE_CTOR_INIT and GLM_ENABLE_EXPERIMENTAL come from the build flags, so every file sees
+// the same vector types whatever it includes first.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>

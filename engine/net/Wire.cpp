@@ -12,17 +12,6 @@ WireLimits& WireLimits::Default() {
     return limits;
 }
 
-std::string Guid::ToString() const {
-    static const char* hex = "0123456789abcdef";
-    std::string out;
-    out.reserve(32);
-    for (auto b : Bytes) {
-        out.push_back(hex[b >> 4]);
-        out.push_back(hex[b & 15]);
-    }
-    return out;
-}
-
 namespace wire_detail {
 std::string TypeName(const std::type_info& t) {
     int status = 0;

@@ -54,7 +54,7 @@ public:
     std::vector<std::string> events;
 };
 
-inline constexpr engine::InterestGroup kMatchA{0x1111, 0x2222};
-inline constexpr engine::InterestGroup kMatchB{0x3333, 0x4444};
+inline const engine::InterestGroup kMatchA = engine::InterestGroup::FromWords(0x1111, 0x2222);
+inline const engine::InterestGroup kMatchB = engine::InterestGroup::FromWords(0x3333, 0x4444);
 
 }  // namespace physics_test
