@@ -49,15 +49,21 @@ protected:
         }
     }
 
-    // A new empty database and a ranking store on it.
+    // A new empty database of the same server (named `name` in the embedded store), dropped
+    // afterwards on a MongoDB server.
+    std::shared_ptr<engine::docdb::Store> OpenDatabase(const std::string& name) {
+        std::string actual =
+            GetParam() == "mongodb" ? "cvtest_" + engine::docdb::ObjectId::New().ToHex().substr(0, 12) : name;
+        databases_.push_back(actual);
+        auto store = engine::docdb::OpenStore(location_, actual);
+        EXPECT_TRUE(store.Ok()) << store.Err().ToString();
+        return store.Ok() ? std::shared_ptr<engine::docdb::Store>(std::move(store).Value()) : nullptr;
+    }
+
+    // A ranking store on a new empty database.
     void Fresh() {
-        std::string name = GetParam() == "mongodb" ? "cvtest_" + engine::docdb::ObjectId::New().ToHex().substr(0, 12)
-                                                   : std::string(ManageUserDataOnBd::DatabaseName) +
-                                                         std::to_string(databases_.size());
-        databases_.push_back(name);
-        auto store = engine::docdb::OpenStore(location_, name);
-        ASSERT_TRUE(store.Ok()) << store.Err().ToString();
-        store_ = std::shared_ptr<engine::docdb::Store>(std::move(store).Value());
+        store_ = OpenDatabase(ManageUserDataOnBd::DatabaseName + std::to_string(databases_.size()));
+        ASSERT_TRUE(store_);
         ranking_ = &world_.Spawn<ManageUserDataOnBd>();
         auto opened = ranking_->Open(store_);
         ASSERT_TRUE(opened.Ok()) << opened.Err().ToString();
