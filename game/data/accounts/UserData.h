@@ -7,6 +7,7 @@
 #include "engine/core/Nullable.h"
 #include "engine/docdb/ObjectId.h"
 #include "engine/io/DateTime.h"
+#include "game/data/records/ServerUser.h"
 
 struct UserData {
     // The document key; clients know it as its 24 hexadecimal digits.
@@ -20,6 +21,9 @@ struct UserData {
     std::int32_t HigherHonorPoints = 0;
     // Creation or last rating write: the server's local clock reading, labelled UTC.
     engine::DateTime LastMatchFinishTimeDate;
+
+    // The account as a ranking row for clients: its nickname and its rating narrowed to 16 bits.
+    ServerUser ToServerUser() const { return ServerUser(0, Nick, static_cast<std::uint16_t>(HonorPoints)); }
 
     template <class V>
     void Fields(V& v) {

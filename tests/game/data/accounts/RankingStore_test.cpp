@@ -227,6 +227,7 @@ TEST_P(RankingStore, LegacyAccountsKeepTheirRating) {
     EXPECT_EQ(old.HigherHonorPoints, 1450);
     EXPECT_EQ(old.LastMatchFinishTimeDate, DateTime::MinValue());
     EXPECT_EQ(Answer(ranking_->GetBestPlayers(0)), "1 rows");
+    EXPECT_EQ(old.ToServerUser(), ServerUser(0, "Old", 1450));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RankingStore, ::testing::Values("sqlite", "mongodb"),
