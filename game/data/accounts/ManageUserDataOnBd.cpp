@@ -130,10 +130,6 @@ ManageUserDataOnBd::Result<std::shared_ptr<engine::docdb::Collection>> ManageUse
     return users_;
 }
 
-ManageUserDataOnBd::Result<ManageUserDataOnBd::ObjectId> ManageUserDataOnBd::ParseId(std::string_view id) {
-    return ObjectId::Parse(id);
-}
-
 ManageUserDataOnBd::Result<std::optional<Document>> ManageUserDataOnBd::FindById(const ObjectId& id) {
     auto users = Users();
     if (!users) return users.Err();
@@ -239,7 +235,7 @@ ManageUserDataOnBd::Result<ManageUserDataOnBd::ObjectId> ManageUserDataOnBd::Get
 }
 
 ManageUserDataOnBd::Result<std::optional<UserData>> ManageUserDataOnBd::GetUserById(std::string_view id) {
-    auto parsed = ParseId(id);
+    auto parsed = ObjectId::Parse(id);
     if (!parsed) return parsed.Err();
     auto doc = FindById(*parsed);
     if (!doc) return doc.Err();
@@ -277,7 +273,7 @@ ManageUserDataOnBd::Result<void> ManageUserDataOnBd::AddNewUserFromOldDb(const e
 
 ManageUserDataOnBd::Result<void> ManageUserDataOnBd::UpdateHonorPointsById(std::string_view id,
                                                                            std::uint16_t honorValue) {
-    auto parsed = ParseId(id);
+    auto parsed = ObjectId::Parse(id);
     if (!parsed) return parsed.Err();
     auto doc = FindOrderedById(*parsed);
     if (!doc) return doc.Err();
@@ -324,7 +320,7 @@ ManageUserDataOnBd::Result<std::uint16_t> ManageUserDataOnBd::GetMaxHonorPointBy
 
 ManageUserDataOnBd::Result<std::optional<std::int64_t>> ManageUserDataOnBd::GetPlayerPositionById(
     std::string_view serverDbId) {
-    auto parsed = ParseId(serverDbId);
+    auto parsed = ObjectId::Parse(serverDbId);
     if (!parsed) return parsed.Err();
     // Every account must carry its key to be counted, not only this one.
     if (auto r = NumberUnorderedAccounts(); !r) return r.Err();

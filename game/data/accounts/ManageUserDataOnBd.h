@@ -110,7 +110,6 @@ public:
 
 private:
     Result<std::shared_ptr<engine::docdb::Collection>> Users();
-    Result<ObjectId> ParseId(std::string_view id);
     Result<std::optional<engine::docdb::Document>> FindById(const ObjectId& id);
     Result<std::optional<engine::docdb::Document>> FindOrderedById(const ObjectId& id);
     Result<std::int64_t> NextCreationOrder();
