@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -39,6 +40,52 @@ int Sextet(char c) {
     if (c == '+') return 62;
     if (c == '/') return 63;
     return -1;
+}
+
+// The text of UTF-8 bytes as a decoder that replaces faults reads it: each ill-formed part (the
+// longest start of a valid sequence, or one stray byte) becomes U+FFFD.
+std::string ReadUtf8(std::string_view bytes) {
+    static constexpr char kReplacement[] = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;  // no surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+        }
+        if (length == 0) {
+            out += kReplacement;
+            ++i;
+            continue;
+        }
+        std::size_t k = 1;
+        for (; k < length && i + k < bytes.size(); ++k) {
+            auto b = static_cast<unsigned char>(bytes[i + k]);
+            if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF)) break;
+        }
+        if (k == length)
+            out.append(bytes.substr(i, length));
+        else
+            out += kReplacement;
+        i += k;
+    }
+    return out;
 }
 
 }  // namespace
@@ -112,6 +159,7 @@ std::optional<std::string> Md5::Base64Decode(std::string_view text) {
 
 std::string Md5::AesCbcEncrypt(std::string_view plain, const unsigned char key[16], const unsigned char iv[16]) {
     std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
+    if (!ctx) throw std::bad_alloc();
     std::string out(plain.size() + 16, '\0');
     int len1 = 0, len2 = 0;
     EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key, iv);
@@ -137,6 +185,7 @@ std::optional<std::string> Md5::DecryptData(std::string_view data, std::string* 
     if (bytes->empty() || bytes->size() % 16 != 0) return fail("the cipher text is not a whole number of blocks");
     auto key = KeyBytes();
     std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
+    if (!ctx) throw std::bad_alloc();
     std::string out(bytes->size() + 16, '\0');
     int len1 = 0, len2 = 0;
     EVP_DecryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key.data(), key.data());
@@ -146,7 +195,7 @@ std::optional<std::string> Md5::DecryptData(std::string_view data, std::string* 
     if (EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + len1, &len2) != 1)
         return fail("the padding does not check out");
     out.resize(static_cast<std::size_t>(len1 + len2));
-    return out;
+    return ReadUtf8(out);
 }
 
 std::string Md5::NewPassPhrase() {

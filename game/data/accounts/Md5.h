@@ -18,7 +18,8 @@ public:
     // Never fails for any text (an unset key enciphers with sixteen zero bytes).
     static std::string EncryptData(std::string_view data);
     // Nothing when the input is not Base64, its length is not a whole number of blocks, or the
-    // padding does not check out; the error text says which.
+    // padding does not check out; the error text says which. The plain bytes are read as UTF-8,
+    // each ill-formed part becoming U+FFFD, so the answer is always valid text.
     static std::optional<std::string> DecryptData(std::string_view data, std::string* error = nullptr);
 
     // A fresh random pass phrase (23 upper-case letters and digits) for a first local set-up.

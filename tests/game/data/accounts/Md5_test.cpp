@@ -29,6 +29,20 @@ TEST_F(Md5Test, DeterministicAndRoundTripsAnyText) {
     }
 }
 
+TEST_F(Md5Test, DecipheredBytesAreReadAsUtf8) {
+    struct Case {
+        std::string plain, read;
+    };
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+    for (const Case& c : {Case{"\xff\xfe", r + r}, Case{"a\xE2\x82", "a" + r}, Case{"\xE2\x82\xAC", "\xE2\x82\xAC"},
+                          Case{"\xED\xA0\x80", r + r + r}, Case{"\xF4\x90\x80\x80x", r + r + r + r + "x"},
+                          Case{"\xC3(", r + "("}}) {
+        auto back = Md5::DecryptData(Md5::EncryptData(c.plain));
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(*back, c.read);
+    }
+}
+
 TEST_F(Md5Test, OnlyTheFirstSixteenBytesOfThePhraseCount) {
     std::string a = Md5::EncryptData("pw");
     Md5::SetKey("K7Q2M9X4ZB81TPR6-something-else");
