@@ -210,6 +210,36 @@ struct ArenaReader {
         a.spawns_.TeamEnemiesPosition = ReadSpawnList(sp, "spawnPoints", "TeamEnemiesPosition", 1);
     }
 
+    // The convex footprint (x, z) and height range of a solid piece.
+    static NavMeshBlocker BlockerOf(const ArenaPiece& p) {
+        NavMeshBlocker b;
+        if (p.Vertices.empty()) return b;
+        std::vector<Vector2> pts;
+        b.MinY = b.MaxY = p.Vertices.front().y;
+        for (const Vector3& v : p.Vertices) {
+            pts.push_back({v.x, v.z});
+            b.MinY = std::min(b.MinY, v.y);
+            b.MaxY = std::max(b.MaxY, v.y);
+        }
+        std::sort(pts.begin(), pts.end(), [](const Vector2& l, const Vector2& r) { return l.x < r.x || (l.x == r.x && l.y < r.y); });
+        auto cross = [](const Vector2& o, const Vector2& a, const Vector2& c) {
+            return (a.x - o.x) * (c.y - o.y) - (a.y - o.y) * (c.x - o.x);
+        };
+        std::vector<Vector2> hull(2 * pts.size());
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0.f) --k;
+            hull[k++] = pts[i];
+        }
+        for (std::size_t i = pts.size() - 1, t = k + 1; i-- > 0;) {
+            while (k >= t && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0.f) --k;
+            hull[k++] = pts[i];
+        }
+        hull.resize(k > 1 ? k - 1 : k);
+        b.Footprint = std::move(hull);
+        return b;
+    }
+
     // Builds the mesh and checks that every spawn point stands on it.
     static void Build(Arena& a) {
         NavMeshSource src;
@@ -218,6 +248,7 @@ struct ArenaReader {
             src.Vertices.insert(src.Vertices.end(), p.Vertices.begin(), p.Vertices.end());
             for (std::uint32_t i : p.Indices) src.Indices.push_back(base + i);
             src.Walkable.insert(src.Walkable.end(), p.Indices.size() / 3, p.Kind == ArenaPieceKind::WalkArea);
+            if (p.Kind != ArenaPieceKind::WalkArea) src.Blockers.push_back(BlockerOf(p));
         }
         std::string error;
         a.mesh_ = NavMesh::Build(src, a.navSettings_, error);

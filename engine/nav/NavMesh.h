@@ -24,11 +24,20 @@ struct NavMeshBuildSettings {
     float CellHeight = 0.1f;
 };
 
+// A solid volume standing on the ground: no one walks inside it, even where its walls leave
+// head room above the ground they enclose. Its footprint is convex, in (x, z).
+struct NavMeshBlocker {
+    std::vector<Vector2> Footprint;
+    float MinY = 0.f;
+    float MaxY = 0.f;
+};
+
 // Triangles in world space; only those marked walkable can be walked on, the others block.
 struct NavMeshSource {
     std::vector<Vector3> Vertices;
     std::vector<std::uint32_t> Indices;
     std::vector<bool> Walkable;  // one per triangle
+    std::vector<NavMeshBlocker> Blockers;
 };
 
 class NavMesh {

@@ -128,6 +128,16 @@ std::shared_ptr<NavMesh> NavMesh::Build(const NavMeshSource& source, const NavMe
     if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf))
         return fail("the compact height field");
     hf.reset();
+    // A tall, wide solid leaves ground with head room inside its walls; that ground is not
+    // walkable (a warp or a sample must never land a hero inside a pillar).
+    for (const NavMeshBlocker& b : source.Blockers) {
+        if (b.Footprint.size() < 3) continue;
+        std::vector<float> poly;
+        poly.reserve(b.Footprint.size() * 3);
+        for (const Vector2& p : b.Footprint) poly.insert(poly.end(), {p.x, b.MinY, p.y});
+        rcMarkConvexPolyArea(&ctx, poly.data(), static_cast<int>(b.Footprint.size()), b.MinY - s.MaxClimb,
+                             b.MaxY, RC_NULL_AREA, *chf);
+    }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("eroding");
     if (!rcBuildDistanceField(&ctx, *chf)) return fail("the distance field");
     if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("regions");

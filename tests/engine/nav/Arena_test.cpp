@@ -127,3 +127,24 @@ TEST(Arenas, AFileIsNamedAfterItsSceneAndOnlyArenaNamesAreLookedUp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Arenas, NoOneStandsInsideATallWideSolid) {
+    // A 4 m pillar, 3 m tall, leaves head room above the ground its walls enclose.
+    const std::string json = WithSpawns(kCamera + ", " + kGround +
+                                        R"(, "obstacles": [{"shape": "box", "position": [0, 1.5, 0], "size": [4, 3, 4]},
+                                           {"shape": "cylinder", "position": [-8, 1.5, 8], "radius": 2.5, "height": 3}])");
+    const ArenaLoad load = Arena::FromJson(json, "pillar.json");
+    ASSERT_TRUE(load) << load.error;
+    const NavMesh& mesh = *load.arena->Mesh();
+    Vector3 nearest;
+    for (Vector3 inside : {Vector3{0, 0, 0}, Vector3{1.2f, 0, -1.2f}, Vector3{-8, 0, 8}, Vector3{-7, 0, 8.5f}}) {
+        SCOPED_TRACE(inside.x);
+        ASSERT_TRUE(mesh.SamplePosition(inside, 0.3f, nearest) == false || glm::length(nearest - inside) > 0.05f)
+            << "a walkable point inside the solid";
+    }
+    EXPECT_TRUE(mesh.SamplePosition({5, 0, 5}, 0.3f, nearest)) << "the open ground stays walkable";
+}
+
+}  // namespace
