@@ -53,6 +53,7 @@ bool PlayerController::NoServer(std::string_view operation) {
 }
 
 void PlayerController::SetMatchGroup(std::string_view matchId) {
+    if (!networkMatchChecker) networkMatchChecker = gameObject().GetComponent<engine::NetworkMatch>();
     if (engine::NetworkMatch* group = networkMatchChecker.get()) group->SetMatchId(MatchExtensions::ToGuid(matchId));
 }
 

@@ -146,11 +146,23 @@ TEST_F(PlayerState, AnUpdateNamingNoFieldIsMalformed) {
 
 // --- over a session ---
 
-TEST(PlayerHooks, AClientSeeingAPlayerFirstRunsTheHooksOfEveryNonZeroValueOnce) {
+// A dedicated server and one client, a.
+class OneClient : public ::testing::Test {
+protected:
+    OneClient() : a(Started().AddClient()) {}
+    void SetUp() override { ASSERT_TRUE(s.AllReady()); }
+
     Session s;
-    s.StartServer();
-    auto& a = s.AddClient();
-    ASSERT_TRUE(s.AllReady());
+    engine::NetworkManager& a;
+
+private:
+    Session& Started() {
+        s.StartServer();
+        return s;
+    }
+};
+
+TEST_F(OneClient, AClientSeeingAPlayerFirstRunsTheHooksOfEveryNonZeroValueOnce) {
     PlayerController& ann = s.OnServer(a);
     ann.PlayerElo = 1200;
     ann.PlayerMaxElo = 1500;
@@ -168,11 +180,7 @@ TEST(PlayerHooks, AClientSeeingAPlayerFirstRunsTheHooksOfEveryNonZeroValueOnce) 
     EXPECT_FALSE(s.world.Logged("ChangePlayerIndexUi"));
 }
 
-TEST(PlayerHooks, ADedicatedServerRunsNoHookAndItsClientRunsItOnArrival) {
-    Session s;
-    s.StartServer();
-    auto& a = s.AddClient();
-    ASSERT_TRUE(s.AllReady());
+TEST_F(OneClient, ADedicatedServerRunsNoHookAndItsClientRunsItOnArrival) {
     s.OnServer(a).PlayerIndex = 4;
     EXPECT_FALSE(s.world.Logged("ChangePlayerIndexUi"));
     ASSERT_TRUE(s.PumpUntil([&] { return s.Local(a).PlayerIndex.Get() == 4; }));
@@ -192,11 +200,7 @@ TEST(PlayerHooks, AHostRunsTheHookAtOnceFromTheServersSetter) {
     EXPECT_EQ(s.world.Log().Count(HookLine("ChangePlayerElo", 0, 900)), 1);
 }
 
-TEST(PlayerHooks, AClientsOwnSetterRunsNoHookAndAnEqualValueArrivingRunsNone) {
-    Session s;
-    s.StartServer();
-    auto& a = s.AddClient();
-    ASSERT_TRUE(s.AllReady());
+TEST_F(OneClient, AClientsOwnSetterRunsNoHookAndAnEqualValueArrivingRunsNone) {
     PlayerController& local = s.Local(a);
     local.PlayerIndex = 5;
     s.Pump(4);
@@ -210,11 +214,7 @@ TEST(PlayerHooks, AClientsOwnSetterRunsNoHookAndAnEqualValueArrivingRunsNone) {
     EXPECT_EQ(s.world.Log().Count(HookLine("ChangePlayerIndexUi", 5, 6)), 1);
 }
 
-TEST(PlayerHooks, AWriteWithoutSyncMarksNothingAndArrivesWithTheNextFullState) {
-    Session s;
-    s.StartServer();
-    auto& a = s.AddClient();
-    ASSERT_TRUE(s.AllReady());
+TEST_F(OneClient, AWriteWithoutSyncMarksNothingAndArrivesWithTheNextFullState) {
     PlayerController& ann = s.OnServer(a);
     ann.PlayerIndex.SetWithoutSync(7);
     ann.matchID.SetWithoutSync(engine::String("AB12Z"));

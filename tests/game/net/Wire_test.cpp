@@ -291,6 +291,20 @@ TEST_F(GameWire, AMatchArrivesWithoutItsMembersTakenSlotsAndAge) {
               }));
 }
 
+TEST_F(GameWire, ASynchronisedListOfMatchesCarriesEachInTheGameForm) {
+    engine::SyncList<std::shared_ptr<Match>> matches;
+    matches.Add(SampleMatch());
+    engine::Writer w;
+    matches.WriteFull(w);
+    EXPECT_EQ(w.Data(), Built([](engine::Writer& e) { e.WriteInt32(1), WriteMatch(e, "acc-host"); }));
+    engine::SyncList<std::shared_ptr<Match>> copy;
+    engine::Reader r(w.Data());
+    copy.ReadFull(r);
+    ASSERT_EQ(copy.Count(), 1);
+    EXPECT_EQ(copy[0]->MatchName, "Ann vs Bob");
+    EXPECT_EQ(copy[0]->CreatedTime, engine::DateTime());
+}
+
 TEST_F(GameWire, AMemberListFlaggedAbsentReadsAsNone) {
     Bytes_t bytes = Bytes(SampleMatch());
     bytes.back() = 0;  // SlotInUseIndex
