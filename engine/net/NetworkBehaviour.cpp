@@ -128,6 +128,15 @@ int NetworkBehaviour::AddSyncList(SyncListBase* l) {
     return static_cast<int>(syncLists_.size()) - 1;
 }
 
+WireAudience NetworkBehaviour::AudienceOf(CallKind kind) const {
+    switch (kind) {
+        case CallKind::Command: return {};
+        case CallKind::ClientRpc: return {true, nullptr};
+        case CallKind::TargetRpc: return {true, ConnectionToClient()};
+    }
+    return {};
+}
+
 bool NetworkBehaviour::Unregistered(CallKind kind) const {
     const char* what = kind == CallKind::Command ? "command" : kind == CallKind::ClientRpc ? "client call" : "target call";
     Log::Error(std::string("A ") + what + " of '" + gameObject().Name() + "' was not sent: it is not registered");

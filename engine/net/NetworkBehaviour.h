@@ -60,6 +60,9 @@ public:
     // written. A class may replace both; the lists are written by the layer after them.
     virtual bool OnSerialize(Writer& w, bool initialState);
     virtual void OnDeserialize(Reader& r, bool initialState);
+    // True when the written state depends on the receiving client (the writer's audience): the
+    // server then writes the changes once for each client that sees the object.
+    virtual bool StatePerReceiver() const { return false; }
 
     std::uint64_t SyncVarDirtyBits() const { return syncVarDirty_; }
     std::uint64_t SyncListDirtyBits() const { return syncListDirty_; }
@@ -109,6 +112,7 @@ private:
             return false;
         }
         Writer payload;
+        payload.SetAudience(AudienceOf(kind));
         try {
             (WriteArgument<std::decay_t<P>>(payload, std::forward<A>(args)), ...);
         } catch (const WireError& e) {
@@ -137,6 +141,7 @@ private:
         return fallback;
     }
 
+    WireAudience AudienceOf(CallKind kind) const;
     bool Unregistered(CallKind kind) const;
     bool Unwritable(const CallInfo& info, const char* why) const;
     void Route(CallKind kind, const CallInfo& info, const Writer& payload);

@@ -23,8 +23,10 @@ using Sessions = net::Sessions<ServerWorld>;
 using DeliveringScope = Sessions::Scope;
 using net::Guarded;
 
-void BeginMessage(Writer& w, Msg kind) {
+// Everything a server writes goes to clients: to `receiver` only, or to several when null.
+void BeginMessage(Writer& w, Msg kind, const NetworkConnection* receiver = nullptr) {
     w.Clear();
+    w.SetAudience(WireAudience{true, receiver});
     w.WriteByte(static_cast<std::uint8_t>(kind));
 }
 
@@ -684,7 +686,7 @@ void ServerWorld::SendSpawn(NetworkConnection& conn, NetworkIdentity& o) {
         return;
     }
     Writer& w = scratch_;
-    BeginMessage(w, Msg::Spawn);
+    BeginMessage(w, Msg::Spawn, &conn);
     w.WriteUInt32(o.netId_);
     w.WriteUInt32(o.templateId_);
     w.WriteUInt64(o.sceneObject_ ? o.sceneId_ : 0);
@@ -708,12 +710,15 @@ void ServerWorld::SendSpawn(NetworkConnection& conn, NetworkIdentity& o) {
 
 void ServerWorld::SyncObject(NetworkIdentity& o) {
     o.inDirtyList_ = false;
-    bool remote = false;
+    std::vector<NetworkConnection*> remote;
     for (NetworkConnection* c : o.observers_)
-        if (!c->local_) remote = true;
-    if (remote) {
+        if (!c->local_) remote.push_back(c);
+    bool perReceiver = false;
+    for (NetworkBehaviour* b : o.behaviours_)
+        if (b->IsDirty() && b->StatePerReceiver()) perReceiver = true;
+    auto write = [&](const NetworkConnection* receiver) -> Writer& {
         Writer& w = scratch_;
-        BeginMessage(w, Msg::State);
+        BeginMessage(w, Msg::State, receiver);
         w.WriteUInt32(o.netId_);
         for (std::size_t i = 0; i < o.behaviours_.size(); ++i) {
             NetworkBehaviour* b = o.behaviours_[i];
@@ -724,7 +729,13 @@ void ServerWorld::SyncObject(NetworkIdentity& o) {
             b->SerializeChanges(w);
             w.PatchUInt32(at, static_cast<std::uint32_t>(w.Size() - at - 4));
         }
-        for (NetworkConnection* c : o.observers_) Queue(*c, Channel::Reliable, w);
+        return w;
+    };
+    if (perReceiver) {
+        for (NetworkConnection* c : remote) Queue(*c, Channel::Reliable, write(c));
+    } else if (!remote.empty()) {
+        Writer& w = write(nullptr);
+        for (NetworkConnection* c : remote) Queue(*c, Channel::Reliable, w);
     }
     for (NetworkBehaviour* b : o.behaviours_) b->ClearDirty();
 }

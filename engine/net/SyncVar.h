@@ -79,6 +79,9 @@ public:
         MarkChanged();
         if (hook_ && SetterRunsHook()) CallHook(old);
     }
+    // Stores the value without marking the field dirty or running its hook: clients learn it
+    // from their next full state or from a later change through the setter.
+    void SetWithoutSync(T value) { value_ = std::move(value); }
     SyncVar& operator=(T value) {
         Set(std::move(value));
         return *this;

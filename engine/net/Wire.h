@@ -49,6 +49,14 @@ public:
 
 class Writer;
 class Reader;
+class NetworkConnection;
+
+// Whom a message is written for. A server sets it on what it writes for its clients, so that a
+// writer can leave out a value that only one client may see (an account id) for the others.
+struct WireAudience {
+    bool ToClients = false;                       // written by a server for clients
+    const NetworkConnection* Receiver = nullptr;  // the one client it goes to; null for several
+};
 
 // Readers and writers of the game's own types, registered by type once at start-up.
 template <class T>
@@ -131,6 +139,9 @@ public:
     template <class T>
     void Write(const T& value);
 
+    void SetAudience(const WireAudience& audience) { audience_ = audience; }
+    const WireAudience& Audience() const { return audience_; }
+
     const std::vector<std::uint8_t>& Data() const { return buf_; }
     const std::uint8_t* Bytes() const { return buf_.data(); }
     std::size_t Size() const { return buf_.size(); }
@@ -151,6 +162,7 @@ private:
     void WriteFields(const R& record);
 
     std::vector<std::uint8_t> buf_;
+    WireAudience audience_;
 };
 
 class Reader {

@@ -1,0 +1,196 @@
+#pragma once
+// The networked player object of one connection (or of a bot): the only channel between a
+// client and its server. The client's screens call its senders, which send commands up; the
+// server answers with client calls (every client that sees the object) and target calls (the
+// owning client only); its 14 synchronised fields copy the player's lobby and match state to
+// every client of its match.
+//
+// Every remote call is one method: on the sending side its first line hands it to the
+// networking layer; on the receiving side the rest of its body runs, on the player object the
+// call addresses. The server runs a command only when it comes from the connection that owns
+// the object, and its handler acts on this object's own matchID, PlayerIndex and referee. The
+// handlers live in player/, one file per group of calls.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Nullable.h"
+#include "engine/core/Object.h"
+#include "engine/net/NetworkBehaviour.h"
+#include "engine/net/NetworkIdentity.h"
+#include "engine/net/SyncVar.h"
+#include "game/data/records/GuildData.h"
+#include "game/data/records/HeroUnlocked.h"
+#include "game/data/records/ServerUser.h"
+#include "game/data/tables/Bot.h"
+#include "game/net/Match.h"
+#include "game/net/screens/ScreenSlot.h"
+
+class GameNetworkManager;
+class PlayerParty;
+class GameManager;
+class BotTeamController;
+class MatchDisplay;
+
+class PlayerController : public engine::NetworkBehaviour {
+public:
+    // The player index of a failed host, join or search.
+    static constexpr std::uint16_t FailedPlayerIndex = 1000;
+
+    // The local client's own player object, set when that object starts on its client.
+    static inline engine::Ptr<PlayerController> localPlayerController;
+    // The player object of another player that started last on this client.
+    static inline engine::Ptr<PlayerController> ClientPlayerController;
+
+    // --- fields, in declaration order; the synchronised ones own dirty bits 1, 2, 4, ... 8192 ---
+    bool IsIaControllerBot = false;
+    engine::SyncVar<engine::String> matchID{this};
+    engine::SyncVar<std::uint16_t> PlayerIndex{this, &PlayerController::ChangePlayerIndexUi};
+    engine::SyncVar<std::uint16_t> PlayerTeam{this};
+    engine::SyncVar<std::uint16_t> TeamLeaderIndex{this};
+    engine::SyncVar<engine::String> PlayerNickName{this};
+    engine::SyncVar<bool> HeroSpawn{this};
+    engine::SyncVar<bool> ReadyToStar{this};
+    engine::Ptr<engine::NetworkMatch> networkMatchChecker;
+    engine::SyncVar<std::shared_ptr<Match>> currentMatch{this};
+    engine::SyncVar<std::uint16_t> PlayerSlot{this};
+    engine::SyncVar<bool> Observer{this};
+    engine::SyncVar<bool> InGame{this};
+    // Sent only to the owning client; every other client receives it blank.
+    engine::SyncVar<engine::String> PlayerOnServerIndex{this};
+    engine::SyncVar<std::uint16_t> PlayerElo{this, &PlayerController::ChangePlayerElo};
+    engine::SyncVar<std::uint16_t> PlayerMaxElo{this, &PlayerController::ChangePlayerMaxElo};
+    engine::List<::GuildData> Guilds = engine::List<::GuildData>::Empty();
+    std::shared_ptr<::GuildData> GuildData;
+    engine::List<HeroUnlocked> CurrentHeroUnlocked;
+    engine::Ptr<engine::GameObject> playerLobbyUI;
+    engine::Ptr<::GameNetworkManager> GameNetworkManager;
+    engine::Ptr<::PlayerParty> PlayerParty;
+    engine::Ptr<::GameManager> GameManager;
+    ComponentRef<MatchDisplay> UiInGame;
+    engine::Ptr<::BotTeamController> BotTeamController;
+    std::shared_ptr<Bot> BotData;
+    std::vector<std::string> PvpScenes;
+    bool EndGame = false;
+    bool _levelComplete = false;
+    int _checkNumber = 0;
+
+    PlayerController();
+
+    void Awake() override;
+
+    // --- change hooks ---
+    void ChangePlayerIndexUi(std::uint16_t oldValue, std::uint16_t newValue);
+    void ChangePlayerElo(std::uint16_t oldValue, std::uint16_t newValue);
+    void ChangePlayerMaxElo(std::uint16_t oldValue, std::uint16_t newValue);
+
+    // --- network lifetime ---
+    void OnStartClient() override;
+    void OnStopClient() override;
+    void OnStopServer() override;
+
+    // --- synchronised state: currentMatch in the match record's own form, the account id only
+    // for its owner ---
+    bool OnSerialize(engine::Writer& w, bool initialState) override;
+    void OnDeserialize(engine::Reader& r, bool initialState) override;
+    bool StatePerReceiver() const override { return true; }
+
+    // --- commands (client to server) ---
+    void CmdCheckUser(const engine::String& userName, std::int16_t oldId, const engine::String& dbId,
+                      bool leaveOnlineMatch, std::int16_t lastGuildWin);
+    void CmdSetGuildWarAttempt(std::int16_t guildId);
+    void CmdSpawnHero(std::int32_t playerIndex, const engine::List<HeroUnlocked>& unlockedHeroes,
+                      const engine::List<std::uint16_t>& upgradeItems);
+    void CmdSpawnHeroGuildWar(std::int32_t playerIndex, const engine::List<HeroUnlocked>& unlockedHeroes,
+                              const engine::List<std::uint16_t>& upgradeItems);
+    void CmdSpawnPlayerLikeObserver();
+    void CmdGetServerVersion();
+    void CmdHostGameSinglePlayer(const engine::String& matchId, bool publicMatch, std::int16_t gameType,
+                                 const engine::String& matchScene, std::uint16_t matchMissionId,
+                                 std::uint16_t playerLevel, const engine::String& playerId);
+    void CmdHostGame(const engine::String& matchId, bool publicMatch, std::int16_t gameType,
+                     const engine::String& playerId);
+    void CmdSetHeroPartyLeader(std::uint16_t heroPartyLeaderIndex, const engine::String& playerName,
+                               std::int16_t playerOnServerIdIndex, const engine::String& dbId);
+    void CmdJoinGame(const engine::String& matchId);
+    void CmdJoinGameLikeObserver(const engine::String& matchId);
+    void CmdJoinGamePveOnline(const engine::String& matchId, std::uint16_t playerLevel,
+                              const engine::String& serverDbId);
+    void CmdUpdateRanking(const engine::String& userId, std::uint16_t page);
+    void CmdSavePlayerEloOnServer(const engine::String& userId, const engine::String& nickName, std::uint16_t newElo);
+    void CmdDisconnectGame();
+    void CmdSearchGame(std::int16_t gameType, std::uint16_t playerLeague, std::uint16_t maxPlayerOnTeamLevel,
+                       const engine::String& playerId);
+    void CmdSearchGamePve(std::int16_t gameType, std::uint16_t playerLeague, std::uint16_t maxPlayerOnTeamLevel,
+                          const engine::String& playerId);
+    void CmdGetMatchesByType(std::uint16_t type);
+    void CmdGetPublicPveMatches(std::uint16_t playerLevel);
+    void CmdReadyToPlay();
+    void CmdSetInitialTeam();
+    void CmdSetObserverOnMatch();
+    void CmdSelectTeam(std::uint16_t teamSlot);
+    void CmdBeginGame();
+    void CmdBeginGameGuildWar();
+    void CmdGetCurrentGuild(std::int16_t guildRank);
+    void CmdSetCurrentGuild(std::int16_t index);
+    void CmdSetClaimThisGuild(std::int16_t id, const engine::String& playerNick,
+                              const engine::String& currentPlayerDbId,
+                              const engine::List<HeroUnlocked>& heroesToDefend);
+    void CmdLeaveMatch();
+
+    // --- client calls (server to every client that sees the object) ---
+    void RpcDisconnectGame();
+    void RpcReadyToPlay();
+    void RpcNotReadyToPlay();
+    void RpcSelectTeamSlot(std::uint16_t teamSlot);
+    void RpcSelectTeamSlotObserver(std::uint16_t teamSlot);
+
+    // --- target calls (server to the owning client) ---
+    void TargetConfirmGuildWarStartOrder();
+    void TargetReturnServerVersion(const engine::String& serverVersion);
+    void TargetAccountBaned();
+    void TargetHostGame(bool success, const engine::String& matchId, std::uint16_t playerIndex);
+    void TargetSetUserDbId(const engine::String& userDbId);
+    void TargetJoinGame(bool success, const engine::String& matchId, std::uint16_t playerIndex);
+    void TargetJoinGameLikeObserver(bool success, const engine::String& matchId, std::uint16_t playerIndex);
+    void TargetUpdateRanking(const engine::List<ServerUser>& bestUsers, std::uint16_t playerRank);
+    void TargetUpdateRank(const engine::List<ServerUser>& bestUsers, std::uint16_t playerRank);
+    void TargetSetNewServerId(std::int16_t serverId);
+    void TargetSearchGame(bool success, const engine::String& matchId, std::uint16_t playerIndex);
+    void TargetUpdateCurrentMatchToWatch(const engine::List<std::shared_ptr<Match>>& matches);
+    void TargetUpdateCurrentPveMatchesList(const engine::List<std::shared_ptr<Match>>& matches);
+    void TargetStartGameGuildWarPlayer(std::uint16_t currentTurn);
+    void TargetBeginGame();
+    void TargetStartGuildWarGame();
+    void TargetBeginGameLikeObserver();
+    void TargetSetCurrentGuild(const engine::List<::GuildData>& guildsData);
+    void TargetGuildSetupComplete(bool completed);
+    void TargetFinishGame(std::uint16_t winnerTeamIndex, std::uint16_t winnerElo, std::uint16_t loserElo);
+    void TargetFinishPveGame(bool winner);
+    void TargetFinishPveEndlessGame(std::uint16_t waveCount);
+    void TargetFinishPveRushGame(std::uint16_t waveCount, bool win);
+    void TargetFinishGuildWar(std::int16_t winnerCount, std::int16_t lostCount, std::int16_t diamondsReward,
+                              std::int16_t coinsRewards, bool fullReward);
+    void TargetDrawGame();
+    void TargetUpdateEnemiesCount(std::uint16_t currentEnemies, std::uint16_t totalEnemies);
+    void TargetUpdateWaveCount(std::uint16_t currentWave);
+
+    // The 61 calls: the commands first, then the client calls and the target calls.
+    static void RegisterCalls(engine::CallTable<PlayerController>& t);
+
+protected:
+    // A server-only operation outside a server: logs a warning naming it and returns true.
+    static bool NoServer(std::string_view operation);
+    // Puts this player object into the interest group of a match code ("" for none).
+    void SetMatchGroup(std::string_view matchId);
+    // The log line of a call or hook whose handling comes later.
+    static void NotHandledYet(std::string_view what);
+
+private:
+    void WriteSyncField(engine::Writer& w, const engine::SyncVarBase& field) const;
+    void ReadSyncField(engine::Reader& r, engine::SyncVarBase& field);
+};

@@ -1,0 +1,65 @@
+#pragma once
+// What the owning client's match start and end use of the match displays, the music player and
+// the interface sounds.
+
+#include <cstdint>
+
+#include "game/net/screens/ScreenSlot.h"
+
+// The end-of-match panel; pays nothing itself.
+class GameOverPanel {
+public:
+    virtual ~GameOverPanel() = default;
+    virtual void SetupDraw() = 0;
+    virtual void SetupGameOverPanel(bool pvp, bool winner, int coins, int diamonds, int chest, int epicChest,
+                                    int startsCount) = 0;
+    virtual void SetupRushBossWinEnd(std::uint16_t waveCount, int coins, int diamonds, bool winner) = 0;
+    virtual void SetupWaveEnd(std::uint16_t waveCount, int coins, int diamonds) = 0;
+};
+
+// The owner's match display.
+class MatchMenu {
+public:
+    virtual ~MatchMenu() = default;
+    virtual void ActiveCanvasGroup(bool active) = 0;
+    virtual void EndEndlessGame(std::uint16_t waveCount) = 0;
+    virtual void GuildWarEnd(bool winner, std::int16_t winnerCount, std::int16_t lostCount, int diamonds, int coins,
+                             bool fullReward) = 0;
+    virtual void SetWaveReward(int gold, int diamond, int chest) = 0;
+    virtual void UpdateEnemyCount(int currentEnemy, int enemyTotal) = 0;
+    virtual void UpdateWaveCount(std::uint16_t currentWave) = 0;
+    virtual void YouDraw(bool isOnline) = 0;
+    virtual void YouLose(bool onlineMatch, std::int16_t currentHonor, float plusHonor, bool publicMatch, bool pveMatch,
+                         int matchType) = 0;
+    virtual void YouWin(bool onlineMatch, std::int16_t currentHonor, float plusHonor, bool publicMatch,
+                        int matchType) = 0;
+    // Null when the display has none.
+    virtual GameOverPanel* ManageGameOverPanel() = 0;
+};
+
+// The component that builds the owner's match display or the spectator display, held by the
+// player object.
+class MatchDisplay {
+public:
+    virtual ~MatchDisplay() = default;
+    virtual void InstantiateGameUi() = 0;
+    virtual void InstantiateGameUiGuildWar() = 0;
+    virtual void InstantiateGameUiObserver() = 0;
+    // The owner's match display once made, else null.
+    virtual MatchMenu* InGameMenuUi() = 0;
+};
+
+// The persistent music player.
+class MusicPlayer : public Installed<MusicPlayer> {
+public:
+    virtual ~MusicPlayer() = default;
+    virtual void SoundStop() = 0;
+    virtual void StartMusicManually() = 0;
+};
+
+// The interface sounds: 4 is the win sound, 5 the loss sound.
+class InterfaceSound : public Installed<InterfaceSound> {
+public:
+    virtual ~InterfaceSound() = default;
+    virtual void PlaySound(int index) = 0;
+};
