@@ -82,7 +82,7 @@ Store& Loaded() {
 bool Write(const Store& s) {
     nlohmann::json values = nlohmann::json::object();
     for (const auto& [key, value] : s.values) {
-        std::visit([&](const auto& v) { values[key][kTypeNames[value.index()]] = json::ToJson(v); }, value);
+        std::visit([&, &key = key, &value = value](const auto& v) { values[key][kTypeNames[value.index()]] = json::ToJson(v); }, value);
     }
     nlohmann::json file = {{"Version", kVersion}, {"Values", std::move(values)}};
     if (FileResult saved = Files::Save(s.path, json::Dump(file)); !saved) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/Nullable.h"
+#include "engine/docdb/ObjectId.h"
 #include "engine/io/DateTime.h"
 #include "engine/net/Wire.h"
 #include "game/net/MatchLists.h"
@@ -44,7 +45,7 @@ inline constexpr bool kUnsupported = false;
 // The fewest bytes one element can take, to bound a list's count by the bytes left.
 template <class T>
 constexpr std::size_t MinBytes() {
-    if constexpr (std::is_same_v<T, engine::DateTime>) return 0;
+    if constexpr (std::is_same_v<T, engine::DateTime> || std::is_same_v<T, engine::docdb::ObjectId>) return 0;
     else if constexpr (std::is_same_v<T, bool>) return 1;
     else if constexpr (std::is_enum_v<T>) return 4;
     else if constexpr (std::is_arithmetic_v<T>) return sizeof(T);
@@ -135,6 +136,8 @@ void Write(engine::Writer& w, const T& value) {
         w.WriteString(std::string_view(value));
     } else if constexpr (std::is_same_v<T, engine::DateTime>) {
         // Never sent.
+    } else if constexpr (std::is_same_v<T, engine::docdb::ObjectId>) {
+        // A document's key stays with the store: never sent.
     } else if constexpr (IsMemberList<T>::value) {
         w.WriteBool(!value.IsNull());
     } else if constexpr (IsList<T>::value) {
@@ -183,7 +186,7 @@ void ReadInto(engine::Reader& r, T& out) {
         out = r.ReadString();
     } else if constexpr (std::is_same_v<T, std::string>) {
         out = r.ReadString().str();
-    } else if constexpr (std::is_same_v<T, engine::DateTime>) {
+    } else if constexpr (std::is_same_v<T, engine::DateTime> || std::is_same_v<T, engine::docdb::ObjectId>) {
         // Not sent: keeps what the record's constructor gave it.
     } else if constexpr (IsMemberList<T>::value) {
         const bool present = r.ReadBool();
