@@ -47,14 +47,7 @@ Matrix4 Camera::ProjectionMatrix() const {
 }
 
 Ray Camera::ScreenPointToRay(const Vector2& screen) const {
-    Vector2 size = ScreenSize();
-    Vector2 ndc(screen.x / size.x * 2.f - 1.f, screen.y / size.y * 2.f - 1.f);
-    Matrix4 inv = glm::inverse(ViewProjection());
-    Vector4 nearPoint = inv * Vector4(ndc, -1.f, 1.f);
-    Vector4 farPoint = inv * Vector4(ndc, 1.f, 1.f);
-    Vector3 a = Vector3(nearPoint) / nearPoint.w;
-    Vector3 b = Vector3(farPoint) / farPoint.w;
-    return Ray{a, glm::normalize(b - a)};
+    return engine::ScreenPointToRay(ViewMatrix(), ProjectionMatrix(), screen, ScreenSize());
 }
 
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {

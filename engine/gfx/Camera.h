@@ -5,17 +5,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ray.h"
 #include "engine/gfx/Color.h"
 #include "engine/gfx/Registry.h"
 
 namespace engine::gfx {
 
-// A ray from a point along a unit direction: what the physics world casts.
-struct Ray {
-    Vector3 Origin{0.f, 0.f, 0.f};
-    Vector3 Direction{0.f, 0.f, 1.f};
-    Vector3 GetPoint(float distance) const { return Origin + Direction * distance; }
-};
+using engine::Ray;
 
 enum class CameraClear {
     Sky,        // a vertical gradient from SkyColor at the top to ClearColor at the horizon

@@ -1,4 +1,4 @@
-#include "engine/physics/Ray.h"
+#include "engine/core/Ray.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
