@@ -8,6 +8,7 @@
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/Graphics.h"
 #include "engine/gfx/Renderer.h"
+#include "engine/physics/PointerClicks.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiDraw.h"
 
@@ -35,12 +36,18 @@ bool StartClientShell(const std::string& title) {
     if (!engine::gfx::Graphics::Start(settings)) return false;
     engine::gfx::Renderer::AddImGuiPass([] { engine::ui::DrawAllCanvases(); });
     engine::ui::Canvas::SetWorldProjector(ProjectThroughMainCamera);
+    engine::PointerClicks::Enable([](const engine::Vector2& p) -> std::optional<engine::Ray> {
+        engine::gfx::Camera* camera = engine::gfx::Camera::Main();
+        if (!camera) return std::nullopt;
+        return camera->ScreenPointToRay(p);
+    });
     engine::audio::Audio::OpenDevice();
     engine::audio::SoundBank::Generate();
     return true;
 }
 
 void StopClientShell() {
+    engine::PointerClicks::Disable();
     engine::audio::Audio::Close();
     engine::gfx::Graphics::Shutdown();
 }
