@@ -52,12 +52,14 @@ bool ManageSaveData::Open(std::string& error) {
         return false;
     }
     store_ = std::move(*store);
-    users_ = std::make_unique<engine::docdb::TypedCollection<UserOnServer>>(std::move(*collection));
+    users_ = std::make_unique<engine::docdb::TypedCollection<UserOnServer>>(*collection);
+    keys_ = std::make_unique<engine::docdb::TypedCollection<AccountKey>>(std::move(*collection));
     return true;
 }
 
 void ManageSaveData::Close() {
     users_.reset();
+    keys_.reset();
     if (store_) store_->Close();
     store_.reset();
 }
@@ -73,35 +75,42 @@ void ManageSaveData::OnDestroy() {
     Close();
 }
 
-ManageSaveData::Result<std::optional<UserOnServer>> ManageSaveData::CheckUserAndPassword(std::string_view email,
-                                                                                        std::string_view password) {
-    auto found = GetUserOnServerByEmail(email);
+ManageSaveData::Result<std::optional<AccountKey>> ManageSaveData::CheckUserAndPassword(std::string_view email,
+                                                                                      std::string_view password) {
+    if (!IsOpen()) return NotOpen();
+    auto found = keys_->FindOne(ByEmail(email));
     if (!found || !*found) return found;
-    UserOnServer& account = **found;
+    AccountKey& account = **found;
     const std::string& stored = account.UserPassWord.str();
     if (PasswordHash::IsHash(stored)) {
-        if (!PasswordHash::Verify(password, stored)) return std::optional<UserOnServer>();
+        if (!PasswordHash::Verify(password, stored)) return std::optional<AccountKey>();
         return found;
     }
-    if (!LegacyMatches(password, stored)) return std::optional<UserOnServer>();
+    if (!LegacyMatches(password, stored)) return std::optional<AccountKey>();
     UpgradePassword(account, password);
     return found;
 }
 
-void ManageSaveData::UpgradePassword(UserOnServer& account, std::string_view password) {
-    UserOnServer upgraded = account;
-    upgraded.UserPassWord = PasswordHash::Hash(password, HashParameters);
-    if (upgraded.UserPassWord.empty()) {
+void ManageSaveData::UpgradePassword(AccountKey& account, std::string_view password) {
+    const std::string hash = PasswordHash::Hash(password, HashParameters);
+    if (hash.empty()) {
         engine::Log::Error("An account's password could not be hashed; it stays in its old form");
         return;
     }
-    auto replaced = users_->FindOneAndReplace(Filter::ById(account.Id), upgraded);
-    if (!replaced || !*replaced) {
-        engine::Log::Error("An account's password could not be upgraded to its hash: " +
-                           (replaced ? std::string("the account is gone") : replaced.Err().ToString()));
-        return;
+    auto full = users_->FindOne(Filter::ById(account.Id));
+    std::string problem;
+    if (full && *full) {
+        (*full)->UserPassWord = hash;
+        auto replaced = users_->Untyped().FindOneAndReplace(Filter::ById(account.Id), engine::docdb::ToDocument(**full));
+        if (replaced && *replaced) {
+            account.UserPassWord = hash;
+            return;
+        }
+        problem = replaced ? "the account is gone" : replaced.Err().ToString();
+    } else {
+        problem = full ? "the account is gone" : full.Err().ToString();
     }
-    account.UserPassWord = upgraded.UserPassWord;
+    engine::Log::Error("An account's password could not be upgraded to its hash: " + problem);
 }
 
 ManageSaveData::Result<bool> ManageSaveData::ExistUserEmail(std::string_view email) {
@@ -116,14 +125,17 @@ ManageSaveData::Result<std::optional<UserOnServer>> ManageSaveData::GetUserOnSer
     return users_->FindOne(ByEmail(email));
 }
 
-ManageSaveData::Result<void> ManageSaveData::UpdateUser(const UserOnServer& dataUser, std::string_view email) {
-    auto found = GetUserOnServerByEmail(email);
-    if (!found) return found.Err();
-    if (!*found) return MakeError(ErrorCode::NotFound, "no account has this e-mail");
-    UserOnServer account = std::move(**found);
-    account.LastSavedTime = ServerDateTextNow();
-    account.DataUserOnDb = dataUser.DataUserOnDb;
-    auto replaced = users_->FindOneAndReplace(Filter::ById(account.Id), account);
+ManageSaveData::Result<void> ManageSaveData::UpdateUser(const UserOnServer& dataUser, const AccountKey& account) {
+    if (!IsOpen()) return NotOpen();
+    UserOnServer saved;
+    saved.Id = account.Id;
+    saved.Nick = account.Nick;
+    saved.UserEmail = account.UserEmail;
+    saved.UserPassWord = account.UserPassWord;
+    saved.LastSavedTime = ServerDateTextNow();
+    saved.DataUserOnDb = dataUser.DataUserOnDb;
+    // The old document is not read back into a record: a save only needs to know it was there.
+    auto replaced = users_->Untyped().FindOneAndReplace(Filter::ById(account.Id), engine::docdb::ToDocument(saved));
     if (!replaced) return replaced.Err();
     if (!*replaced) return MakeError(ErrorCode::NotFound, "the account was deleted during the save");
     return {};

@@ -46,15 +46,16 @@ public:
     void Close();
 
     // The account of `email` when `password` (the presented cipher text) is its password; empty
-    // when there is no such account or the password is wrong.
-    Result<std::optional<UserOnServer>> CheckUserAndPassword(std::string_view email, std::string_view password);
+    // when there is no such account or the password is wrong. Reads the account without its
+    // snapshot.
+    Result<std::optional<AccountKey>> CheckUserAndPassword(std::string_view email, std::string_view password);
     // True when an account has this e-mail.
     Result<bool> ExistUserEmail(std::string_view email);
     Result<std::optional<UserOnServer>> GetUserOnServerByEmail(std::string_view email);
-    // Replaces the snapshot of the account of `email` by dataUser's and stamps the save time;
-    // the account's key, creation nickname, e-mail and password stay as stored. A NotFound
-    // error when there is no such account.
-    Result<void> UpdateUser(const UserOnServer& dataUser, std::string_view email);
+    // Replaces the snapshot of a checked account by dataUser's and stamps the save time; the
+    // account's key, creation nickname, e-mail and password stay as stored. A NotFound error
+    // when the account is gone.
+    Result<void> UpdateUser(const UserOnServer& dataUser, const AccountKey& account);
     // Deletes the account of `email`; false when there was none.
     Result<bool> DeleteUser(std::string_view email);
     // Stores a new account whose UserPassWord is the presented cipher text (the store keeps its
@@ -67,10 +68,11 @@ public:
 
 private:
     // Writes the account's hash in place of a password stored before hashing.
-    void UpgradePassword(UserOnServer& account, std::string_view password);
+    void UpgradePassword(AccountKey& account, std::string_view password);
 
     std::unique_ptr<engine::docdb::Store> store_;
     std::unique_ptr<engine::docdb::TypedCollection<UserOnServer>> users_;
+    std::unique_ptr<engine::docdb::TypedCollection<AccountKey>> keys_;
 };
 
 // The server's local clock now, as the document's date text.

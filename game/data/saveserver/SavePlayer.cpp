@@ -31,8 +31,8 @@ void StoreFailed(const char* command, const engine::docdb::Error& error) {
 
 // The account when the presented password is its password; empty when it is not, when there is
 // no such account and when the store failed (logged).
-std::optional<UserOnServer> MatchedAccount(ManageSaveData& store, const char* command, const std::string& email,
-                                           const std::string& password) {
+std::optional<AccountKey> MatchedAccount(ManageSaveData& store, const char* command, const std::string& email,
+                                         const std::string& password) {
     auto account = store.CheckUserAndPassword(email, password);
     if (!account) {
         StoreFailed(command, account.Err());
@@ -149,9 +149,10 @@ bool SavePlayer::UpdateUserData(const std::string& email, const std::string& pas
     if (NoServer("UpdateUserData")) return false;
     ManageSaveData* store = Store("CmdTryToUpdateUserData");
     if (!store) return false;
-    if (!MatchedAccount(*store, "CmdTryToUpdateUserData", email, password)) return false;
+    auto account = MatchedAccount(*store, "CmdTryToUpdateUserData", email, password);
+    if (!account) return false;
     userOnServer.LastSavedTime = ServerDateTextNow();
-    auto updated = store->UpdateUser(userOnServer, email);
+    auto updated = store->UpdateUser(userOnServer, *account);
     if (!updated) {
         StoreFailed("CmdTryToUpdateUserData", updated.Err());
         return false;
@@ -163,9 +164,13 @@ std::shared_ptr<UserOnServer> SavePlayer::GetUserDataOnServer(const std::string&
     if (NoServer("GetUserDataOnServer")) return nullptr;
     ManageSaveData* store = Store("CmdLoadData");
     if (!store) return nullptr;
-    auto account = MatchedAccount(*store, "CmdLoadData", email, password);
-    if (!account) return nullptr;
-    auto out = std::make_shared<UserOnServer>(std::move(*account));
+    if (!MatchedAccount(*store, "CmdLoadData", email, password)) return nullptr;
+    auto account = store->GetUserOnServerByEmail(email);
+    if (!account || !*account) {
+        if (!account) StoreFailed("CmdLoadData", account.Err());
+        return nullptr;
+    }
+    auto out = std::make_shared<UserOnServer>(std::move(**account));
     // The device keeps the cipher text it presented; what the server keeps never leaves it.
     out->UserPassWord = engine::String(password);
     return out;

@@ -178,3 +178,21 @@ struct UserOnServer {
 
     bool operator==(const UserOnServer&) const = default;
 };
+
+// An account without its snapshot: what a password check and a save need to read.
+struct AccountKey {
+    engine::docdb::ObjectId Id;
+    engine::String Nick;
+    engine::String UserEmail;
+    engine::String UserPassWord;
+    engine::String LastSavedTime;
+
+    template <class V>
+    void Fields(V& v) {
+        v("Id", Id);
+        v("Nick", Nick);
+        v("UserEmail", UserEmail);
+        v("UserPassWord", UserPassWord);
+        v("LastSavedTime", LastSavedTime);
+    }
+};

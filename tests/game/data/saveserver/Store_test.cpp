@@ -126,13 +126,15 @@ TEST_F(AccountStoreTest, AnEmptyLegacyPasswordMatchesNothing) {
     EXPECT_FALSE(Matches("kai@example.com", ""));
 }
 
-TEST_F(AccountStoreTest, AnUpdateReplacesOnlyTheSnapshotAndTheSaveTime) {
+TEST_F(AccountStoreTest, AnUpdateReplacesOnlyTheSnapshotAndTheSaveTimeOfTheCheckedAccount) {
     ASSERT_TRUE(*store.AddNewUser(NewAccount("kai@example.com", pass)));
     const UserOnServer before = Stored("kai@example.com");
     UserOnServer upload = NewAccount("", "", "Kai the Second");
     upload.Nick = "someone else";
     upload.DataUserOnDb.Coins = 5;
-    ASSERT_TRUE(store.UpdateUser(upload, "kai@example.com"));
+    auto key = *store.CheckUserAndPassword("kai@example.com", pass);
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(store.UpdateUser(upload, *key));
     UserOnServer after = Stored("kai@example.com");
     EXPECT_EQ(after.DataUserOnDb, upload.DataUserOnDb);
     EXPECT_TRUE(engine::DateTime::ParseInvariant(after.LastSavedTime.str()));
@@ -140,7 +142,8 @@ TEST_F(AccountStoreTest, AnUpdateReplacesOnlyTheSnapshotAndTheSaveTime) {
     after.LastSavedTime = before.LastSavedTime;
     EXPECT_EQ(after, before);
 
-    auto missing = store.UpdateUser(upload, "ann@example.com");
+    ASSERT_TRUE(*store.DeleteUser("kai@example.com"));
+    auto missing = store.UpdateUser(upload, *key);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.Err().Code, ErrorCode::NotFound);
 }
@@ -157,7 +160,7 @@ TEST_F(AccountStoreTest, AClosedStoreAnswersErrorsNotMissingAccounts) {
     EXPECT_FALSE(store.ExistUserEmail("kai@example.com"));
     EXPECT_FALSE(store.CheckUserAndPassword("kai@example.com", pass));
     EXPECT_FALSE(store.GetUserOnServerByEmail("kai@example.com"));
-    EXPECT_FALSE(store.UpdateUser(UserOnServer{}, "kai@example.com"));
+    EXPECT_FALSE(store.UpdateUser(UserOnServer{}, AccountKey{}));
     EXPECT_FALSE(store.DeleteUser("kai@example.com"));
     EXPECT_FALSE(store.AddNewUser(NewAccount("kai@example.com", pass)));
 }
