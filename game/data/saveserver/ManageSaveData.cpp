@@ -128,10 +128,7 @@ ManageSaveData::Result<std::optional<UserOnServer>> ManageSaveData::GetUserOnSer
 ManageSaveData::Result<void> ManageSaveData::UpdateUser(const UserOnServer& dataUser, const AccountKey& account) {
     if (!IsOpen()) return NotOpen();
     UserOnServer saved;
-    saved.Id = account.Id;
-    saved.Nick = account.Nick;
-    saved.UserEmail = account.UserEmail;
-    saved.UserPassWord = account.UserPassWord;
+    static_cast<AccountKey&>(saved) = account;
     saved.LastSavedTime = ServerDateTextNow();
     saved.DataUserOnDb = dataUser.DataUserOnDb;
     // The old document is not read back into a record: a save only needs to know it was there.

@@ -155,44 +155,38 @@ struct DataUserOnDb {
     bool operator==(const DataUserOnDb&) const = default;
 };
 
-// One account. On the server UserPassWord holds the salted hash of the password's cipher text
-// (older accounts: the cipher text, or the plain password); on the wire it is always the cipher
-// text. The document key Id never travels.
-struct UserOnServer {
+// The account's own fields, without the snapshot: what a password check and a save read. On the
+// server UserPassWord holds the salted hash of the password's cipher text (older accounts: the
+// cipher text, or the plain password); on the wire it is always the cipher text. The document
+// key Id never travels.
+struct AccountKey {
     engine::docdb::ObjectId Id;
     engine::String Nick;  // the nickname at account creation; later saves keep it
     engine::String UserEmail;
     engine::String UserPassWord;
     engine::String LastSavedTime;
+
+    template <class V>
+    void Fields(V& v) {
+        v("Id", Id);
+        v("Nick", Nick);
+        v("UserEmail", UserEmail);
+        v("UserPassWord", UserPassWord);
+        v("LastSavedTime", LastSavedTime);
+    }
+
+    bool operator==(const AccountKey&) const = default;
+};
+
+// One account: its own fields, then the snapshot of the player's records.
+struct UserOnServer : AccountKey {
     ::DataUserOnDb DataUserOnDb;
 
     template <class V>
     void Fields(V& v) {
-        v("Id", Id);
-        v("Nick", Nick);
-        v("UserEmail", UserEmail);
-        v("UserPassWord", UserPassWord);
-        v("LastSavedTime", LastSavedTime);
+        AccountKey::Fields(v);
         v("DataUserOnDb", DataUserOnDb);
     }
 
     bool operator==(const UserOnServer&) const = default;
-};
-
-// An account without its snapshot: what a password check and a save need to read.
-struct AccountKey {
-    engine::docdb::ObjectId Id;
-    engine::String Nick;
-    engine::String UserEmail;
-    engine::String UserPassWord;
-    engine::String LastSavedTime;
-
-    template <class V>
-    void Fields(V& v) {
-        v("Id", Id);
-        v("Nick", Nick);
-        v("UserEmail", UserEmail);
-        v("UserPassWord", UserPassWord);
-        v("LastSavedTime", LastSavedTime);
-    }
 };

@@ -140,6 +140,18 @@ TEST_F(SaveProtocolTest, TheScreenDoesNotOpenByItselfInTheServersProcess) {
     EXPECT_FALSE(Shown(screen->CanvasGameObject));
 }
 
+TEST_F(SaveProtocolTest, WithoutAnAccountOnTheDeviceSavingAndDeletingSendNothing) {
+    screen->TryToUpdateUserData();
+    screen->DeleteDataOnServer();
+    EXPECT_FALSE(Shown(screen->LoadingPanel));
+}
+
+TEST_F(SaveProtocolTest, TheDeviceCanLeaveTheSaveServer) {
+    screen->Disconnect();
+    EXPECT_TRUE(PumpUntil([&] { return server->ConnectionCount() == 0; }));
+    EXPECT_FALSE(client->IsClientConnected());
+}
+
 struct PasswordCase {
     const char* name;
     const char* password;
