@@ -140,17 +140,23 @@ public:
             }
         }
         for (const Device& d : devices_) unanswered += d.busy ? 1 : 0;
-        const double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
-        const double rate = static_cast<double>(latencies.size()) / elapsed;
+        // The rate counts the answers of the sending time; those still in flight then only
+        // add to the latencies.
+        const double window = op == Op::Create ? std::chrono::duration<double>(Clock::now() - begin).count() : seconds;
+        const std::size_t full = op == Op::Create ? perSecond.size() : std::min(perSecond.size(), static_cast<std::size_t>(seconds));
+        int inWindow = 0;
+        std::string each;
+        for (std::size_t i = 0; i < perSecond.size(); ++i) {
+            if (op == Op::Create || i < full) inWindow += perSecond[i];
+            if (i < full) each += " " + std::to_string(perSecond[i]);
+        }
+        const double rate = static_cast<double>(inWindow) / window;
         totalFailures_ += failures + unanswered;
         if (op == Op::Upload) lastUploadRate_ = rate;
-        std::vector<int> whole(perSecond.begin(), perSecond.end() - (perSecond.size() > 1 ? 1 : 0));  // the last second is partial
-        std::string seconds_;
-        for (int n : whole) seconds_ += " " + std::to_string(n);
-        std::printf("  %-8s %6zu answers in %5.1f s = %7.0f/s; p50 %7.2f ms, p99 %7.2f ms; failures %d, unanswered %d\n",
-                    label, latencies.size(), elapsed, rate, Percentile(latencies, 0.5), Percentile(latencies, 0.99),
-                    failures, unanswered);
-        if (op != Op::Create) std::printf("           answers each second:%s\n", seconds_.c_str());
+        std::printf("  %-8s %6zu answers, %7.0f/s; p50 %7.2f ms, p99 %7.2f ms; failures %d, unanswered %d\n", label,
+                    latencies.size(), rate, Percentile(latencies, 0.5), Percentile(latencies, 0.99), failures,
+                    unanswered);
+        if (op != Op::Create) std::printf("           answers in each second:%s\n", each.c_str());
     }
 
     int Failures() const { return totalFailures_; }

@@ -10,6 +10,7 @@
 #include "engine/core/TestWorld.h"
 #include "engine/docdb/TypedCollection.h"
 #include "engine/io/Paths.h"
+#include "engine/net/Network.h"
 #include "game/data/accounts/Md5.h"
 #include "game/data/records/DataStore.h"
 #include "game/data/records/IOData.h"
@@ -170,6 +171,9 @@ TEST_F(SaveServerProcessTest, ThePlayersRecordsMoveFromOneDeviceToAnother) {
     Device phone("Phone", port, savetest::FullPlayerRecord("Kai"), savetest::FullItemRecord());
     Device tablet("Tablet", port, savetest::FullPlayerRecord("Ann"), DataStoreInGame::DefaultItemRecord());
     ASSERT_TRUE(Connected(phone) && Connected(tablet));
+    // A device with graphics only connects.
+    EXPECT_FALSE(engine::NetworkServer::Active());
+    EXPECT_FALSE(world.Logged("=== Server Save data Build ==="));
 
     // The screen opens by itself on a device, showing that it has no account yet.
     phone.Use();
