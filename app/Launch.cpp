@@ -45,6 +45,10 @@ void DeclareAllSettings() {
                       "document store of the servers: empty for the embedded store in the data folder, or mongodb://...");
     Settings::Declare("SaveServerAddress", "localhost", "address of the account save server");
     Settings::Declare("SaveServerPort", "7780", "port of the account save server");
+    Settings::Declare("PasswordHashCost", "2048",
+                      "save server: scrypt cost N of new password hashes (a power of two; 2048 takes about 10 ms)");
+    Settings::Declare("PasswordHashBlockSize", "8", "save server: scrypt block size r of new password hashes");
+    Settings::Declare("PasswordHashParallelism", "1", "save server: scrypt parallelism p of new password hashes");
 }
 
 bool HasDisplay() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/data/records/IOData.h"
+#include "game/data/saveserver/AccountSnapshot.h"
 
 std::shared_ptr<::DataUser> DataStore::DataUser;
 std::shared_ptr<::ItemData> DataStore::ItemData;
@@ -49,6 +50,21 @@ bool DataStore::Save() { return SaveInstalled(DataUser, name_file); }
 bool DataStore::ItemDataSave() { return SaveInstalled(ItemData, nameItem_file); }
 bool DataStore::SaveHeroAutomaticData() { return SaveInstalled(AutomaticHeroConfigData, nameSkillConfig_file); }
 bool DataStore::ServerSave() { return SaveInstalled(ServerData, serverData_file); }
+
+bool DataStore::LoadDataFromServer(const UserOnServer& dataUserOnServer) {
+    auto user = std::make_shared<::DataUser>();
+    auto items = std::make_shared<::ItemData>();
+    std::string error;
+    if (!RecordsFromAccount(dataUserOnServer, *user, *items, error)) {
+        engine::Log::Error("The account could not be restored on this device: " + error);
+        return false;
+    }
+    DataUser = std::move(user);
+    ItemData = std::move(items);
+    Save();
+    ItemDataSave();
+    return true;
+}
 
 void DataStore::Clear() {
     DataUser.reset();

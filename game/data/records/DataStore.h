@@ -11,6 +11,8 @@
 #include "game/data/records/ItemData.h"
 #include "game/data/records/ServerData.h"
 
+struct UserOnServer;
+
 class DataStore {
 public:
     // Absent (null) until the start-up or a restore installs one.
@@ -43,6 +45,11 @@ public:
     static bool ItemDataSave();
     static bool SaveHeroAutomaticData();
     static bool ServerSave();
+
+    // Replaces the player record and the item record by those of an account document from the
+    // account save server, installs and saves both; the automatic-cast settings stay. False
+    // (with an error line), with nothing installed or saved, when the document cannot be read.
+    static bool LoadDataFromServer(const UserOnServer& dataUserOnServer);
 
     // Forgets every installed record (a fresh process, for tests).
     static void Clear();

@@ -1,0 +1,189 @@
+// The account save protocol: registration, the commands' server side and what they answer.
+#include "game/data/saveserver/SavePlayer.h"
+
+#include <exception>
+
+#include "engine/core/Log.h"
+#include "engine/net/Network.h"
+#include "game/data/saveserver/ManageSaveData.h"
+#include "game/data/saveserver/SaveWire.h"
+
+namespace {
+
+bool NoServer(const char* step) {
+    if (engine::NetworkServer::Active()) return false;
+    engine::Log::Warning(std::string("SavePlayer.") + step + " called when no server is running");
+    return true;
+}
+
+ManageSaveData* Store(const char* command) {
+    ManageSaveData* store = ManageSaveData::Instance;
+    if (!store || !store->IsOpen()) {
+        engine::Log::Error(std::string(command) + ": the account store is not open");
+        return nullptr;
+    }
+    return store;
+}
+
+void StoreFailed(const char* command, const engine::docdb::Error& error) {
+    engine::Log::Error(std::string(command) + ": the account store failed: " + error.ToString());
+}
+
+// The account when the presented password is its password; empty when it is not, when there is
+// no such account and when the store failed (logged).
+std::optional<AccountKey> MatchedAccount(ManageSaveData& store, const char* command, const std::string& email,
+                                         const std::string& password) {
+    auto account = store.CheckUserAndPassword(email, password);
+    if (!account) {
+        StoreFailed(command, account.Err());
+        return std::nullopt;
+    }
+    return std::move(*account);
+}
+
+// Runs a handler's steps; an exception is logged and counts as a failure.
+template <class R, class F>
+R Guarded(const char* command, R failure, F&& steps) {
+    try {
+        return steps();
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string(command) + " failed: " + e.what());
+    } catch (...) {
+        engine::Log::Error(std::string(command) + " failed");
+    }
+    return failure;
+}
+
+}  // namespace
+
+void SavePlayer::RegisterCalls(engine::CallTable<SavePlayer>& t) {
+    t.Command("CmdTryToCreateNewUser", &SavePlayer::CmdTryToCreateNewUser);
+    t.Command("CmdTryToUpdateUserData", &SavePlayer::CmdTryToUpdateUserData);
+    t.Command("CmdLoadData", &SavePlayer::CmdLoadData);
+    t.Command("CmdDeleteDataOnServer", &SavePlayer::CmdDeleteDataOnServer);
+    t.Target("TargetExistEmail", &SavePlayer::TargetExistEmail);
+    t.Target("TargetNewUserSaveOnBd", &SavePlayer::TargetNewUserSaveOnBd);
+    t.Target("TargetUserSaveOnBd", &SavePlayer::TargetUserSaveOnBd);
+    t.Target("TargetLoadUserSaveOnBd", &SavePlayer::TargetLoadUserSaveOnBd);
+    t.Target("TargetSaveUserDataOnDeviceFromServer", &SavePlayer::TargetSaveUserDataOnDeviceFromServer);
+    t.Target("TargetDeleteUserOnBd", &SavePlayer::TargetDeleteUserOnBd);
+}
+
+void SavePlayer::Awake() { RegisterSaveWireTypes(); }
+
+// --- commands ----------------------------------------------------------------------------------
+
+void SavePlayer::CmdTryToCreateNewUser(engine::String email, engine::String password,
+                                       std::shared_ptr<UserOnServer> dataUserOnServer) {
+    if (SendCommand(&SavePlayer::CmdTryToCreateNewUser, email, password, dataUserOnServer)) return;
+    Creation outcome = Guarded("CmdTryToCreateNewUser", Creation::Failed, [&] {
+        std::optional<bool> exists = CheckEmail(email.str());
+        if (!exists) return Creation::Failed;
+        if (*exists) return Creation::EmailTaken;
+        if (!dataUserOnServer) return Creation::Failed;
+        return CreateNewUser(email, password, *dataUserOnServer);
+    });
+    switch (outcome) {
+        case Creation::Created: TargetNewUserSaveOnBd(email, password); break;
+        case Creation::EmailTaken: TargetExistEmail(); break;
+        // The protocol's one negative answer to an upload.
+        case Creation::Failed: TargetUserSaveOnBd(false); break;
+    }
+}
+
+void SavePlayer::CmdTryToUpdateUserData(engine::String email, engine::String password,
+                                        std::shared_ptr<UserOnServer> userOnServer) {
+    if (SendCommand(&SavePlayer::CmdTryToUpdateUserData, email, password, userOnServer)) return;
+    bool saved = Guarded("CmdTryToUpdateUserData", false, [&] {
+        return userOnServer && UpdateUserData(email.str(), password.str(), *userOnServer);
+    });
+    TargetUserSaveOnBd(saved);
+}
+
+void SavePlayer::CmdLoadData(engine::String email, engine::String password) {
+    if (SendCommand(&SavePlayer::CmdLoadData, email, password)) return;
+    auto account = Guarded("CmdLoadData", std::shared_ptr<UserOnServer>(),
+                           [&] { return GetUserDataOnServer(email.str(), password.str()); });
+    if (account) TargetSaveUserDataOnDeviceFromServer(account);
+    else TargetLoadUserSaveOnBd(false);
+}
+
+void SavePlayer::CmdDeleteDataOnServer(engine::String email, engine::String password) {
+    if (SendCommand(&SavePlayer::CmdDeleteDataOnServer, email, password)) return;
+    bool deleted = Guarded("CmdDeleteDataOnServer", false, [&] { return DeleteUserData(email.str(), password.str()); });
+    TargetDeleteUserOnBd(deleted);
+}
+
+// --- server-side steps ---------------------------------------------------------------------------
+
+std::optional<bool> SavePlayer::CheckEmail(const std::string& email) {
+    if (NoServer("CheckEmail")) return false;
+    ManageSaveData* store = Store("CmdTryToCreateNewUser");
+    if (!store) return std::nullopt;
+    auto exists = store->ExistUserEmail(email);
+    if (!exists) {
+        StoreFailed("CmdTryToCreateNewUser", exists.Err());
+        return std::nullopt;
+    }
+    return *exists;
+}
+
+SavePlayer::Creation SavePlayer::CreateNewUser(const engine::String& email, const engine::String& password,
+                                               UserOnServer dataUserOnServer) {
+    if (NoServer("CreateNewUser")) return Creation::Failed;
+    ManageSaveData* store = Store("CmdTryToCreateNewUser");
+    if (!store) return Creation::Failed;
+    dataUserOnServer.Nick = dataUserOnServer.DataUserOnDb.NickName;
+    dataUserOnServer.UserEmail = engine::String(email.str());
+    dataUserOnServer.UserPassWord = engine::String(password.str());
+    dataUserOnServer.LastSavedTime = ServerDateTextNow();
+    auto added = store->AddNewUser(std::move(dataUserOnServer));
+    if (!added) {
+        StoreFailed("CmdTryToCreateNewUser", added.Err());
+        return Creation::Failed;
+    }
+    return *added ? Creation::Created : Creation::EmailTaken;
+}
+
+bool SavePlayer::UpdateUserData(const std::string& email, const std::string& password, UserOnServer userOnServer) {
+    if (NoServer("UpdateUserData")) return false;
+    ManageSaveData* store = Store("CmdTryToUpdateUserData");
+    if (!store) return false;
+    auto account = MatchedAccount(*store, "CmdTryToUpdateUserData", email, password);
+    if (!account) return false;
+    userOnServer.LastSavedTime = ServerDateTextNow();
+    auto updated = store->UpdateUser(userOnServer, *account);
+    if (!updated) {
+        StoreFailed("CmdTryToUpdateUserData", updated.Err());
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<UserOnServer> SavePlayer::GetUserDataOnServer(const std::string& email, const std::string& password) {
+    if (NoServer("GetUserDataOnServer")) return nullptr;
+    ManageSaveData* store = Store("CmdLoadData");
+    if (!store) return nullptr;
+    if (!MatchedAccount(*store, "CmdLoadData", email, password)) return nullptr;
+    auto account = store->GetUserOnServerByEmail(email);
+    if (!account || !*account) {
+        if (!account) StoreFailed("CmdLoadData", account.Err());
+        return nullptr;
+    }
+    auto out = std::make_shared<UserOnServer>(std::move(**account));
+    // The device keeps the cipher text it presented; what the server keeps never leaves it.
+    out->UserPassWord = engine::String(password);
+    return out;
+}
+
+bool SavePlayer::DeleteUserData(const std::string& email, const std::string& password) {
+    ManageSaveData* store = Store("CmdDeleteDataOnServer");
+    if (!store) return false;
+    if (!MatchedAccount(*store, "CmdDeleteDataOnServer", email, password)) return false;
+    auto deleted = store->DeleteUser(email);
+    if (!deleted) {
+        StoreFailed("CmdDeleteDataOnServer", deleted.Err());
+        return false;
+    }
+    return true;
+}
