@@ -9,7 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Nullable.h"
 #include "engine/io/DateTime.h"
-#include "game/net/MatchLists.h"
+#include "game/data/wire/MemberLists.h"
 
 // Game types of a match.
 namespace MatchGameType {

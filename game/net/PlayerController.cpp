@@ -3,8 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/net/Network.h"
 #include "game/net/MatchExtensions.h"
-#include "game/net/wire/AccountIds.h"
-#include "game/net/wire/GameWire.h"
+#include "game/data/wire/AccountIds.h"
+#include "game/data/wire/GameWire.h"
 #include "game/net/wire/GameWireTypes.h"
 
 PlayerController::PlayerController() { RegisterGameWireTypes(); }

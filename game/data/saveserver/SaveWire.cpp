@@ -1,46 +1,15 @@
 #include "game/data/saveserver/SaveWire.h"
 
-#include <type_traits>
+#include "game/data/wire/GameWire.h"
 
-namespace {
-
-struct FieldWriting {
-    engine::Writer& w;
-    template <class F>
-    void operator()(const char*, F& field) {
-        w.Write<std::remove_cv_t<F>>(field);
-    }
-};
-
-struct FieldReading {
-    engine::Reader& r;
-    template <class F>
-    void operator()(const char*, F& field) {
-        field = r.Read<std::remove_cv_t<F>>();
-    }
-};
-
-}  // namespace
-
-void WriteUserOnServer(engine::Writer& w, const UserOnServer& account) {
-    w.Write(account.Nick);
-    w.Write(account.UserEmail);
-    w.Write(account.UserPassWord);
-    w.Write(account.LastSavedTime);
-    w.WriteBool(true);
-    FieldWriting fields{w};
-    const_cast<DataUserOnDb&>(account.DataUserOnDb).Fields(fields);
-}
+void WriteUserOnServer(engine::Writer& w, const UserOnServer& account) { gamewire::detail::WriteFields(w, account); }
 
 UserOnServer ReadUserOnServer(engine::Reader& r) {
     UserOnServer account;
-    account.Nick = r.Read<engine::String>();
-    account.UserEmail = r.Read<engine::String>();
-    account.UserPassWord = r.Read<engine::String>();
-    account.LastSavedTime = r.Read<engine::String>();
+    AccountKey& key = account;
+    gamewire::detail::ReadFields(r, key);
     if (!r.ReadBool()) throw engine::WireError("an account document without its snapshot");
-    FieldReading fields{r};
-    account.DataUserOnDb.Fields(fields);
+    gamewire::detail::ReadFields(r, account.DataUserOnDb);
     return account;
 }
 

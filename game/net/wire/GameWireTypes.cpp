@@ -3,7 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/io/DateTime.h"
+#include "engine/net/NetworkConnection.h"
+#include "engine/net/NetworkIdentity.h"
+#include "game/data/wire/AccountIds.h"
 #include "game/data/records/EquipmentCopies.h"
 #include "game/data/records/GuildData.h"
 #include "game/data/records/HeroUnlocked.h"
@@ -14,10 +18,17 @@
 #include "game/data/tables/Item.h"
 #include "game/data/tables/Weapon.h"
 #include "game/net/Match.h"
+#include "game/net/PlayerController.h"
 
 void RegisterGameWireTypes() {
     static const bool registered = [] {
         using namespace gamewire;
+        AccountIds::SetResolver([](const engine::NetworkConnection& connection) -> engine::String {
+            engine::NetworkIdentity* player = connection.Identity();
+            if (!player) return {};
+            auto* controller = player->gameObject().GetComponent<PlayerController>();
+            return controller ? controller->PlayerOnServerIndex.Get() : engine::String();
+        });
         RegisterRecord<HeroUnlocked>();
         RegisterType<engine::List<bool>>();
         RegisterType<engine::List<std::uint16_t>>();

@@ -8,7 +8,7 @@
 
 #include "engine/core/Nullable.h"
 #include "engine/net/Wire.h"
-#include "game/net/wire/GameWire.h"
+#include "game/data/wire/GameWire.h"
 
 void RegisterGameWireTypes();
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/Templates.h"
 #include "game/net/PlayerController.h"
-#include "game/net/wire/GameWire.h"
+#include "game/data/wire/GameWire.h"
 #include "tests/engine/net/NetKit.h"
 
 namespace playertest {

@@ -3,6 +3,7 @@
 // client that does not own it. A server writing for a client leaves the receiver's own id as it
 // is and sends every other one blank (an empty text in the same place; none stays none).
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,10 @@ class NetworkConnection;
 }
 
 struct AccountIds {
-    // The account id a connection is known by (its player object's), or none.
+    // The account id a connection is known by (its player object's), or none. The online play
+    // layer tells how to find it; until then no connection owns an id.
+    using Resolver = std::function<engine::String(const engine::NetworkConnection&)>;
+    static void SetResolver(Resolver resolver);
     static engine::String OfConnection(const engine::NetworkConnection& connection);
     // Whether a message written with this writer may carry the id unchanged.
     static bool MayCarry(const engine::Writer& w, const engine::String& id);

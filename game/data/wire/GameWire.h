@@ -23,8 +23,8 @@
 #include "engine/docdb/ObjectId.h"
 #include "engine/io/DateTime.h"
 #include "engine/net/Wire.h"
-#include "game/net/MatchLists.h"
-#include "game/net/wire/AccountIds.h"
+#include "game/data/wire/MemberLists.h"
+#include "game/data/wire/AccountIds.h"
 
 namespace gamewire {
 

@@ -1,15 +1,19 @@
-#include "game/net/wire/AccountIds.h"
+#include "game/data/wire/AccountIds.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/net/NetworkConnection.h"
-#include "engine/net/NetworkIdentity.h"
-#include "game/net/PlayerController.h"
+namespace {
+
+AccountIds::Resolver& CurrentResolver() {
+    static AccountIds::Resolver resolver;
+    return resolver;
+}
+
+}  // namespace
+
+void AccountIds::SetResolver(Resolver resolver) { CurrentResolver() = std::move(resolver); }
 
 engine::String AccountIds::OfConnection(const engine::NetworkConnection& connection) {
-    engine::NetworkIdentity* player = connection.Identity();
-    if (!player) return {};
-    auto* controller = player->gameObject().GetComponent<PlayerController>();
-    return controller ? controller->PlayerOnServerIndex.Get() : engine::String();
+    const Resolver& resolver = CurrentResolver();
+    return resolver ? resolver(connection) : engine::String();
 }
 
 bool AccountIds::MayCarry(const engine::Writer& w, const engine::String& id) {
