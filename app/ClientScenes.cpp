@@ -10,6 +10,11 @@
 #include "game/data/records/Internationalization.h"
 #include "game/data/records/InternationalizationDb.h"
 #include "game/data/tables/GameData.h"
+#include "game/net/connect/ConnectionMenu.h"
+#include "game/net/connect/ConnectionSettings.h"
+#include "game/net/connect/GameNetworkManager.h"
+#include "game/net/connect/ManageConnections.h"
+#include "engine/ui/Widgets.h"
 
 namespace {
 
@@ -23,6 +28,32 @@ public:
         }());
     }
 };
+
+// A lobby scene until the lobby screen exists: says where the player is and leaves again.
+void BuildLobbyPlaceholder(engine::Scene& scene) {
+    namespace ui = engine::ui;
+    engine::ConstructionScope build;
+    engine::GameObject& canvas = ui::CreateCanvas("Lobby");
+    ui::CreateLabel(canvas, "Title", scene.Name(), 64.f);
+    ui::Button& leave = ui::CreateButton(canvas, "LeaveButton", "Leave");
+    ui::RectOf(leave.gameObject()).Place({0.5f, 0.3f}, {320.f, 96.f});
+    leave.onClick.AddListener([] {
+        if (GameNetworkManager* manager = GameNetworkManager::Find()) {
+            if (manager->IsHost()) manager->StopHost();
+            else manager->StopClient();
+        }
+        engine::SceneManager::LoadScene(ConnectionMenu::SceneName);
+    });
+}
+
+void RegisterLobbyScenes() {
+    using S = ConnectionSettings;
+    for (const std::string& name : {S::Text(S::OnlineSceneLobby), S::Text(S::TournamentSceneOnline),
+                                    S::Text(S::LanSceneLobby), std::string(ManageConnections::GuildWarServerScene)}) {
+        if (!name.empty() && !engine::SceneManager::IsRegistered(name))
+            engine::SceneManager::Register(name, BuildLobbyPlaceholder);
+    }
+}
 
 }  // namespace
 
@@ -39,5 +70,7 @@ bool RegisterClientScenes(std::string& error) {
         records.AddComponent<DataStoreInGame>();
         records.AddComponent<BootSequence>();
     });
+    engine::SceneManager::Register(ConnectionMenu::SceneName, ConnectionMenu::Build);
+    RegisterLobbyScenes();
     return true;
 }

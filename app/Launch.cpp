@@ -10,6 +10,7 @@
 #include "engine/io/Paths.h"
 #include "engine/io/Settings.h"
 #include "game/data/accounts/Md5.h"
+#include "game/net/connect/ConnectionSettings.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ void DeclareAllSettings() {
                       "document store of the servers: empty for the embedded store in the data folder, or mongodb://...");
     Settings::Declare("SaveServerAddress", "localhost", "address of the account save server");
     Settings::Declare("SaveServerPort", "7780", "port of the account save server");
+    ConnectionSettings::Declare();
 }
 
 bool HasDisplay() {
