@@ -82,6 +82,7 @@ public:
     PlayerController();
 
     void Awake() override;
+    void Start() override;
 
     // --- change hooks ---
     void ChangePlayerIndexUi(std::uint16_t oldValue, std::uint16_t newValue);
@@ -200,8 +201,8 @@ protected:
     static bool NoServer(std::string_view operation);
     // Puts this player object into the interest group of a match code ("" for none).
     void SetMatchGroup(std::string_view matchId);
-    // This object's server side runs in a process that is not also its client.
-    bool IsDedicatedServer() const { return IsServer() && !IsClient(); }
+    // This object's server is a dedicated one: it runs here without a client of its own.
+    bool IsDedicatedServer() const;
     // The log line of a call or hook whose handling comes later.
     static void NotHandledYet(std::string_view what);
 

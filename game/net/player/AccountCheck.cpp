@@ -38,6 +38,8 @@ std::string Masked(const std::string& id) {
 
 }  // namespace
 
+void PlayerController::Start() { GameNetworkManager = ::GameNetworkManager::Find(); }
+
 // --- the opening, on the connecting client ---
 
 void PlayerController::OnStartClient() {
