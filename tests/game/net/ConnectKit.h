@@ -11,7 +11,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Application.h"
+#include "engine/core/TestWorld.h"
 #include "engine/io/Paths.h"
+#include "engine/net/MemoryTransport.h"
+#include "engine/ui/Widgets.h"
+#include "game/net/connect/GameNetworkManager.h"
+#include "game/net/connect/GraphicsDevice.h"
+#include "game/net/connect/ManageConnections.h"
 #include "game/data/records/DataStore.h"
 #include "game/net/PlayerController.h"
 #include "game/net/screens/LobbyScreen.h"
@@ -138,6 +145,61 @@ public:
 
 private:
     engine::test::TempDir dir_;
+};
+
+// A process started as a client with a window (or as told), put back afterwards.
+class ProcessKind {
+public:
+    explicit ProcessKind(bool batchMode = false, bool nullDevice = false) {
+        engine::Application::SetBatchMode(batchMode);
+        GraphicsDevice::PretendForTesting(nullDevice);
+    }
+    ~ProcessKind() {
+        engine::Application::SetBatchMode(false);
+        GraphicsDevice::PretendForTesting(std::nullopt);
+        GameNetworkManager::OnClientConnected.Clear();
+        GameNetworkManager::OnClientDisConnected.Clear();
+    }
+    ProcessKind(const ProcessKind&) = delete;
+    ProcessKind& operator=(const ProcessKind&) = delete;
+};
+
+// A network manager on the in-memory transport, tagged as the scene's one unless told.
+inline GameNetworkManager& MemoryManager(engine::test::World& w, std::uint16_t port, bool tagged = true) {
+    engine::GameObject& g = w.Create(tagged ? "NetworkManager" : "OtherManager");
+    if (tagged) g.SetTag(GameNetworkManager::Tag);
+    g.AddComponent<engine::MemoryTransport>().Port = port;
+    return g.AddComponent<GameNetworkManager>();
+}
+
+// The connection menu's parts as plain objects, with the menu on an object of its own.
+struct Menu {
+    ManageConnections* menu = nullptr;
+    engine::ui::CanvasGroup* group = nullptr;
+    engine::ui::InputField* field = nullptr;
+    engine::GameObject* alert = nullptr;
+    engine::GameObject* back = nullptr;
+    engine::GameObject* error = nullptr;
+
+    explicit Menu(engine::test::World& w) {
+        namespace ui = engine::ui;
+        engine::GameObject& canvas = ui::CreateCanvas("Canvas");
+        group = &ui::AddCanvasGroup(ui::CreateUiObject(canvas, "Buttons"));
+        field = &ui::CreateInputField(canvas, "Address", "Server address");
+        alert = &ui::CreateUiObject(canvas, "ConnectingAlert");
+        back = &ui::CreateUiObject(canvas, "BackButton");
+        error = &ui::CreateUiObject(canvas, "NetWorkErrorMessage");
+        error->SetActive(false);
+        menu = &w.Spawn<ManageConnections>();
+        menu->MenuConnectionCanvasGroup = group;
+        menu->InputField = field;
+        menu->ConnectingAlert = alert;
+        menu->BackButton = back;
+        menu->NetWorkErrorMessage = error;
+    }
+
+    bool Shown() const { return group->Interactable && group->Alpha() == 1.f; }
+    bool Hidden() const { return !group->Interactable && group->Alpha() == 0.f; }
 };
 
 }  // namespace connecttest
