@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Widgets.h"
 #include "game/data/records/DataStoreInGame.h"
 #include "game/data/records/Internationalization.h"
 #include "game/data/records/InternationalizationDb.h"
@@ -14,7 +15,6 @@
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/GameNetworkManager.h"
 #include "game/net/connect/ManageConnections.h"
-#include "engine/ui/Widgets.h"
 
 namespace {
 
@@ -38,10 +38,13 @@ void BuildLobbyPlaceholder(engine::Scene& scene) {
     ui::Button& leave = ui::CreateButton(canvas, "LeaveButton", "Leave");
     ui::RectOf(leave.gameObject()).Place({0.5f, 0.3f}, {320.f, 96.f});
     leave.onClick.AddListener([] {
-        if (GameNetworkManager* manager = GameNetworkManager::Find()) {
-            if (manager->IsHost()) manager->StopHost();
-            else manager->StopClient();
+        GameNetworkManager* manager = GameNetworkManager::Find();
+        // A host that stops loads the menu by itself, as its offline scene.
+        if (manager && manager->IsHost()) {
+            manager->StopHost();
+            return;
         }
+        if (manager) manager->StopClient();
         engine::SceneManager::LoadScene(ConnectionMenu::SceneName);
     });
 }
