@@ -161,6 +161,7 @@ void PlayerController::CmdCheckUser(const engine::String& userName, std::int16_t
 }
 
 bool PlayerController::CheckBanAccount(const std::string& dbId) {
+    if (NoServer("CheckBanAccount")) return false;
     ManageUserDataOnBd* store = ManageUserDataOnBd::Instance;
     if (!store) return false;
     auto legacy = store->GetOldIdByServerId(dbId);
@@ -210,6 +211,11 @@ void PlayerController::OnStopServer() {
 }
 
 void PlayerController::ServerDisconnect() {
+    // Also while its server stops, when no server counts as running any more.
+    if (!IsServer()) {
+        engine::Log::Warning("PlayerController.ServerDisconnect called where no server runs.");
+        return;
+    }
     if (MatchRegistry* registry = MatchRegistry::Instance()) registry->PlayerDisconnected(*this, matchID);
     SetMatchGroup("");
     if (IsDedicatedServer()) RpcDisconnectGame();

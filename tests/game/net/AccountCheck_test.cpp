@@ -256,6 +256,16 @@ TEST_F(Leaving, APlayerLeavingTheServerLeavesItsMatchAndItsCardGoesFromTheOthers
     EXPECT_TRUE(a.IsClientConnected());
 }
 
+TEST_F(Leaving, AServerThatStopsStillTakesItsPlayersOutOfTheirMatches) {
+    auto& registry = s.world.Spawn<FakeRegistry>();
+    Start();
+    auto& a = Connect({.nick = "Pia", .dbId = "Pia-1"});
+    s.OnServer(a).matchID = engine::String("QW3RT");
+    s.server->StopServer();
+    EXPECT_EQ(registry.left, std::vector<std::string>{"QW3RT"});
+    EXPECT_FALSE(s.world.Logged("called where no server runs"));
+}
+
 TEST_F(Leaving, ASpectatorLeavingTellsNoRegistry) {
     auto& registry = s.world.Spawn<FakeRegistry>();
     Start();
