@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/net/Transport.h"
 #include "engine/ui/Widgets.h"
 #include "game/net/connect/ChangeRegions.h"
 #include "game/net/connect/ConnectionSettings.h"
@@ -84,6 +85,7 @@ void ConnectionMenu::Build(engine::Scene&) {
     menu.BackButton = &back.gameObject();
     menu.InputField = &address;
     menu.NetworkManager = manager;
+    menu.KcpManager = manager->gameObject().GetComponent<engine::Transport>();
     menu.NetWorkErrorMessage = &error;
 
     auto& regions = america.gameObject().AddComponent<ChangeRegions>();
