@@ -10,6 +10,7 @@
 #include "engine/io/Paths.h"
 #include "engine/io/Settings.h"
 #include "game/data/accounts/Md5.h"
+#include "game/net/connect/ConnectionSettings.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ void DeclareAllSettings() {
                       "save server: scrypt cost N of new password hashes (a power of two; 2048 takes about 10 ms)");
     Settings::Declare("PasswordHashBlockSize", "8", "save server: scrypt block size r of new password hashes");
     Settings::Declare("PasswordHashParallelism", "1", "save server: scrypt parallelism p of new password hashes");
+    ConnectionSettings::Declare();
 }
 
 bool HasDisplay() {

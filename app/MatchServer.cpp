@@ -1,7 +1,71 @@
+#include <cstdio>
+
 #include "app/Launch.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainLoop.h"
+#include "engine/core/Scene.h"
+#include "engine/io/Settings.h"
+#include "game/data/accounts/ManageUserDataOnBd.h"
+#include "game/net/connect/ConnectionSettings.h"
+#include "game/net/connect/GameNetworkManager.h"
+#include "game/net/server/MatchServerScenes.h"
+
+namespace {
+
+// Frames the start scene and the online scene take to load and start, and the most to wait.
+constexpr int kStartFrames = 3;
+constexpr int kMostStartFrames = 600;
+
+// The server is ready once it listens and its ranking store answers.
+enum class Readiness { Starting, Ready, Failed };
+
+Readiness CheckReady(std::string& failure) {
+    GameNetworkManager* manager = GameNetworkManager::Find();
+    if (!manager || !manager->IsServerActive()) {
+        failure = "the server is not listening";
+        return Readiness::Failed;
+    }
+    ManageUserDataOnBd* store = ManageUserDataOnBd::Instance;
+    if (!store) return Readiness::Starting;
+    if (auto probe = store->ExistPlayerWhitOldId(engine::String(""), -1); !probe) {
+        failure = "the ranking store does not answer: " + probe.Err().ToString();
+        return Readiness::Failed;
+    }
+    engine::Log::Info("The match server listens on port " + std::to_string(manager->ServerPort()) +
+                      " with its ranking store open");
+    return Readiness::Ready;
+}
+
+}  // namespace
 
 int RunMatchServer(const LaunchOptions&) {
-    engine::Log::Error("The match server is not part of this build yet.");
-    return 1;
+    MatchServerScenes::Config config;
+    config.Port = ConnectionSettings::Port(ConnectionSettings::MatchServerPort);
+    config.OnlineScene = ConnectionSettings::Text(ConnectionSettings::MatchServerOnlineScene);
+    config.DatabaseUri = engine::Settings::GetString("DatabaseUri");
+    if (config.OnlineScene.empty() || config.OnlineScene == MatchServerScenes::StartScene) {
+        std::fprintf(stderr, "cindervault: the match server needs an online scene other than \"%s\"\n",
+                     MatchServerScenes::StartScene);
+        return 2;
+    }
+    MatchServerScenes::Register(config);
+    engine::SceneManager::LoadScene(MatchServerScenes::StartScene);
+
+    int frames = 0;
+    Readiness state = Readiness::Starting;
+    std::string failure;
+    engine::MainLoop::Run({}, [&] {
+        if (state != Readiness::Starting || ++frames <= kStartFrames) return true;
+        state = CheckReady(failure);
+        if (state == Readiness::Starting && frames > kMostStartFrames) {
+            failure = "its online scene did not start";
+            state = Readiness::Failed;
+        }
+        return state != Readiness::Failed;
+    });
+    if (state == Readiness::Failed) {
+        engine::Log::Error("The match server stops: " + failure);
+        return 1;
+    }
+    return 0;
 }

@@ -52,6 +52,11 @@ bool PlayerController::NoServer(std::string_view operation) {
     return true;
 }
 
+bool PlayerController::IsDedicatedServer() const {
+    engine::NetworkIdentity* id = Identity();
+    return id && id->IsServer() && id->Server() && !id->Server()->HasLocalClient();
+}
+
 void PlayerController::SetMatchGroup(std::string_view matchId) {
     if (!networkMatchChecker) networkMatchChecker = gameObject().GetComponent<engine::NetworkMatch>();
     if (engine::NetworkMatch* group = networkMatchChecker.get()) group->SetMatchId(MatchExtensions::ToGuid(matchId));

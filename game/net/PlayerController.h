@@ -82,11 +82,25 @@ public:
     PlayerController();
 
     void Awake() override;
+    void Start() override;
 
     // --- change hooks ---
     void ChangePlayerIndexUi(std::uint16_t oldValue, std::uint16_t newValue);
     void ChangePlayerElo(std::uint16_t oldValue, std::uint16_t newValue);
     void ChangePlayerMaxElo(std::uint16_t oldValue, std::uint16_t newValue);
+
+    // --- the connect-time opening and leaving ---
+    // Client: asks the server to check the account the records name, then clears the records'
+    // early-leave flag and last guild win.
+    void CheckUser();
+    // Server: the ranking store's account of that id is banned (its legacy id is -100).
+    bool CheckBanAccount(const std::string& dbId);
+    // This copy leaves: not ready, its lobby card gone, and the local player's own client
+    // closes its connection.
+    void ClientDisconnect();
+    // Server: out of its match, back to the group of no match, and on a dedicated server every
+    // client of the object told to leave.
+    void ServerDisconnect();
 
     // --- network lifetime ---
     void OnStartClient() override;
@@ -187,6 +201,8 @@ protected:
     static bool NoServer(std::string_view operation);
     // Puts this player object into the interest group of a match code ("" for none).
     void SetMatchGroup(std::string_view matchId);
+    // This object's server is a dedicated one: it runs here without a client of its own.
+    bool IsDedicatedServer() const;
     // The log line of a call or hook whose handling comes later.
     static void NotHandledYet(std::string_view what);
 

@@ -2,50 +2,221 @@
 
 #include <string>
 
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/net/NetworkConnection.h"
+#include "game/data/accounts/ManageUserDataOnBd.h"
+#include "game/data/records/DataStore.h"
 #include "game/net/PlayerController.h"
+#include "game/net/connect/GameNetworkManager.h"
+#include "game/net/screens/LobbyScreen.h"
+#include "game/net/server/ServerServices.h"
+
+namespace {
+
+// Honor points taken for leaving an online match early.
+constexpr std::uint16_t kLeavePenalty = 15;
+// The legacy id of a banned account.
+constexpr std::int32_t kBannedOldId = -100;
+
+// A store answer the check cannot go on without: an error ends the check where it is, with
+// nothing more answered.
+template <class T>
+bool Failed(const engine::docdb::Result<T>& r, const char* operation) {
+    if (r) return false;
+    engine::Log::Error(std::string("PlayerController.CmdCheckUser: ") + operation + " failed: " + r.Err().ToString());
+    return true;
+}
+
+// Ids are the connection's credential: the device's log shows only their end.
+std::string Masked(const std::string& id) {
+    constexpr std::size_t kShown = 4;
+    if (id.size() <= kShown) return std::string(id.size(), '*');
+    return std::string(id.size() - kShown, '*') + id.substr(id.size() - kShown);
+}
+
+}  // namespace
+
+void PlayerController::Start() { GameNetworkManager = ::GameNetworkManager::Find(); }
+
+// --- the opening, on the connecting client ---
+
+void PlayerController::OnStartClient() {
+    if (!IsLocalPlayer()) {
+        ClientPlayerController = this;
+        if (LobbyScreen* lobby = LobbyScreen::Instance()) playerLobbyUI = lobby->SpawnPlayerUiPrefab(*this);
+        return;
+    }
+    const std::shared_ptr<::DataUser> user = DataStore::DataUser;
+    if (!user) {
+        localPlayerController = this;
+        engine::Log::Warning("PlayerController: no player records are loaded; the account is not announced.");
+        return;
+    }
+    const std::vector<HeroUnlocked*> party = user->GetHeroOnParty();
+    const int leader = party.empty() ? 0 : party.front()->Index;
+    CmdSetHeroPartyLeader(static_cast<std::uint16_t>(leader), user->NickName, user->PlayerOnServerIndex,
+                          user->ServerDbId);
+    localPlayerController = this;
+    CmdGetServerVersion();
+    CheckUser();
+}
+
+void PlayerController::CheckUser() {
+    const std::shared_ptr<::DataUser> user = DataStore::DataUser;
+    if (!user) return;
+    const std::shared_ptr<::AutomaticHeroConfigData> settings = DataStore::AutomaticHeroConfigData;
+    const std::int16_t lastGuildWin = settings ? settings->LasGuildWin : 0;
+    CmdCheckUser(user->NickName, user->PlayerOnServerIndex, user->ServerDbId, user->LeaveOnlineMatch, lastGuildWin);
+    user->LeaveOnlineMatch = false;
+    DataStore::Save();
+    // A win left in the settings file would be reported again at the next connection.
+    if (settings && settings->LasGuildWin != 0) {
+        settings->LasGuildWin = 0;
+        DataStore::SaveHeroAutomaticData();
+    }
+}
+
+// --- the server's side of the opening ---
 
 void PlayerController::CmdSetHeroPartyLeader(std::uint16_t heroPartyLeaderIndex, const engine::String& playerName,
                                              std::int16_t playerOnServerIdIndex, const engine::String& dbId) {
     if (SendCommand(&PlayerController::CmdSetHeroPartyLeader, heroPartyLeaderIndex, playerName, playerOnServerIdIndex,
                     dbId))
         return;
-    NotHandledYet("CmdSetHeroPartyLeader");
+    TeamLeaderIndex = heroPartyLeaderIndex;
+    PlayerNickName = playerName;
+    PlayerOnServerIndex = dbId;
 }
 
 void PlayerController::CmdGetServerVersion() {
     if (SendCommand(&PlayerController::CmdGetServerVersion)) return;
-    NotHandledYet("CmdGetServerVersion");
+    TargetReturnServerVersion(engine::String(engine::Application::Version()));
 }
 
 void PlayerController::TargetReturnServerVersion(const engine::String& serverVersion) {
     if (SendTarget(&PlayerController::TargetReturnServerVersion, serverVersion)) return;
-    NotHandledYet("TargetReturnServerVersion");
+    if (LobbyScreen* lobby = LobbyScreen::Instance())
+        lobby->ActiveNotSameVersionCanvas(engine::Application::Version() != serverVersion.str());
 }
 
+// The account check acts on the account the connection announced (the opening sets it just
+// before), and from a first login on, on the account it was given.
 void PlayerController::CmdCheckUser(const engine::String& userName, std::int16_t oldId, const engine::String& dbId,
                                     bool leaveOnlineMatch, std::int16_t lastGuildWin) {
     if (SendCommand(&PlayerController::CmdCheckUser, userName, oldId, dbId, leaveOnlineMatch, lastGuildWin)) return;
-    NotHandledYet("CmdCheckUser");
+    ManageUserDataOnBd* store = ManageUserDataOnBd::Instance;
+    if (IsDedicatedServer() && store) {
+        const std::string id = PlayerOnServerIndex.Get().str();
+        auto exists = store->ExistPlayer(id);
+        if (Failed(exists, "ExistPlayer")) return;
+        if (*exists) {
+            auto honor = store->GetHonorPointById(id);
+            if (Failed(honor, "GetHonorPointById")) return;
+            auto best = store->GetMaxHonorPointById(id);
+            if (Failed(best, "GetMaxHonorPointById")) return;
+            PlayerElo = *honor;
+            PlayerMaxElo = *best;
+            auto legacy = store->GetOldIdByServerId(id);
+            if (Failed(legacy, "GetOldIdByServerId")) return;
+            if (*legacy == kBannedOldId) TargetAccountBaned();
+            if (leaveOnlineMatch) {
+                const std::uint16_t elo = PlayerElo;
+                PlayerElo = static_cast<std::uint16_t>(elo <= kLeavePenalty ? 0 : elo - kLeavePenalty);
+                if (Failed(store->UpdateHonorPointsById(id, PlayerElo), "UpdateHonorPointsById")) return;
+            }
+        } else {
+            bool create = oldId == -1;
+            if (!create) {
+                auto legacyAccount = store->ExistPlayerWhitOldId(userName, oldId);
+                if (Failed(legacyAccount, "ExistPlayerWhitOldId")) return;
+                create = !*legacyAccount;
+            }
+            std::string accountId;
+            if (create) {
+                auto added = store->AddNewUser(userName, oldId);
+                if (Failed(added, "AddNewUser")) return;
+                accountId = added->Id.ToHex();
+                TargetSetUserDbId(engine::String(accountId));
+                PlayerElo = static_cast<std::uint16_t>(added->HonorPoints);
+            } else {
+                auto found = store->GetUserIdByOldIdAndName(userName, oldId);
+                if (Failed(found, "GetUserIdByOldIdAndName")) return;
+                accountId = found->ToHex();
+                TargetSetUserDbId(engine::String(accountId));
+                auto honor = store->GetHonorPointById(accountId);
+                if (Failed(honor, "GetHonorPointById")) return;
+                PlayerElo = *honor;
+            }
+            // The rest of this connection (rating saves, guild claims) is this account's.
+            PlayerOnServerIndex = engine::String(accountId);
+        }
+    }
+    if (lastGuildWin == 0) return;
+    if (GuildStore* guilds = GuildStore::Instance()) {
+        if (auto r = guilds->UpdateGuildCombatCountLost(lastGuildWin, PlayerOnServerIndex.Get()); !r)
+            engine::Log::Error("PlayerController.CmdCheckUser: UpdateGuildCombatCountLost failed: " + r.Err().ToString());
+    }
 }
+
+bool PlayerController::CheckBanAccount(const std::string& dbId) {
+    if (NoServer("CheckBanAccount")) return false;
+    ManageUserDataOnBd* store = ManageUserDataOnBd::Instance;
+    if (!store) return false;
+    auto legacy = store->GetOldIdByServerId(dbId);
+    return legacy && *legacy == kBannedOldId;
+}
+
+// --- the answers, on the owning client ---
 
 void PlayerController::TargetAccountBaned() {
     if (SendTarget(&PlayerController::TargetAccountBaned)) return;
-    NotHandledYet("TargetAccountBaned");
+    if (LobbyScreen* lobby = LobbyScreen::Instance()) lobby->ActiveAccountBannedCanvas();
 }
 
 void PlayerController::TargetSetUserDbId(const engine::String& userDbId) {
     if (SendTarget(&PlayerController::TargetSetUserDbId, userDbId)) return;
-    NotHandledYet("TargetSetUserDbId");
+    engine::Log::Info("Account id from the server: " + Masked(userDbId.str()));
+    if (const std::shared_ptr<::DataUser> user = DataStore::DataUser) {
+        user->ServerDbId = userDbId;
+        DataStore::Save();
+    }
 }
 
-void PlayerController::OnStartClient() {
+// --- leaving ---
+
+void PlayerController::OnStopClient() {
+    if (!Observer) ClientDisconnect();
+}
+
+void PlayerController::ClientDisconnect() {
+    ReadyToStar = false;
+    if (engine::GameObject* card = playerLobbyUI.get()) engine::Destroy(card);
+    playerLobbyUI.reset();
     if (IsLocalPlayer())
-        localPlayerController = this;
-    else
-        ClientPlayerController = this;
-    NotHandledYet("OnStartClient");
+        if (engine::NetworkConnection* connection = ConnectionToServer()) connection->Disconnect();
 }
 
-void PlayerController::OnStopClient() { NotHandledYet("OnStopClient"); }
+void PlayerController::RpcDisconnectGame() {
+    if (SendClientRpc(&PlayerController::RpcDisconnectGame)) return;
+    ClientDisconnect();
+}
 
-void PlayerController::OnStopServer() { NotHandledYet("OnStopServer"); }
+void PlayerController::OnStopServer() {
+    if (Observer) return;
+    MatchRegistry* registry = MatchRegistry::Instance();
+    if (::GameManager* referee = GameManager.get(); referee && registry) registry->RemoveFromAliveTeam(*referee, PlayerIndex);
+    ServerDisconnect();
+}
+
+void PlayerController::ServerDisconnect() {
+    // Also while its server stops, when no server counts as running any more.
+    if (!IsServer()) {
+        engine::Log::Warning("PlayerController.ServerDisconnect called where no server runs.");
+        return;
+    }
+    if (MatchRegistry* registry = MatchRegistry::Instance()) registry->PlayerDisconnected(*this, matchID);
+    SetMatchGroup("");
+    if (IsDedicatedServer()) RpcDisconnectGame();
+}

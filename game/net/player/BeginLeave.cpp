@@ -21,8 +21,3 @@ void PlayerController::CmdLeaveMatch() {
     if (SendCommand(&PlayerController::CmdLeaveMatch)) return;
     NotHandledYet("CmdLeaveMatch");
 }
-
-void PlayerController::RpcDisconnectGame() {
-    if (SendClientRpc(&PlayerController::RpcDisconnectGame)) return;
-    NotHandledYet("RpcDisconnectGame");
-}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <string>
 
 #include "engine/core/TestWorld.h"
 #include "game/net/PlayerController.h"
@@ -109,6 +111,14 @@ const std::vector<Call>& Protocol() {
     return calls;
 }
 
+// The calls of the connect-time opening and of leaving, handled already.
+const std::set<std::string>& HandledAlready() {
+    static const std::set<std::string> calls = {"CmdCheckUser",      "CmdGetServerVersion",       "CmdSetHeroPartyLeader",
+                                                "RpcDisconnectGame", "TargetReturnServerVersion", "TargetAccountBaned",
+                                                "TargetSetUserDbId"};
+    return calls;
+}
+
 TEST(PlayerCalls, All61AreRegisteredCommandsFirstThenClientCallsThenTargetCalls) {
     const auto& table = engine::CallTable<PlayerController>::Get();
     EXPECT_EQ(table.ClassName(), "PlayerController");
@@ -143,7 +153,8 @@ TEST(PlayerCalls, EachReadsExactlyItsPayloadAndReachesItsHandler) {
         world.Log().Clear();
         engine::Reader exact(payload.Data());
         EXPECT_NO_THROW(info->Invoke(player, exact));
-        EXPECT_EQ(world.Log().Count(std::string("PlayerController.") + call.name + " is not handled yet."), 1);
+        EXPECT_EQ(world.Log().Count(std::string("PlayerController.") + call.name + " is not handled yet."),
+                  HandledAlready().count(call.name) ? 0 : 1);
 
         engine::Writer longer = payload;
         longer.WriteByte(0);

@@ -1,0 +1,26 @@
+#include "game/net/connect/NetworkManagerObject.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/net/Discovery.h"
+#include "engine/net/EnetTransport.h"
+#include "game/net/PlayerTemplate.h"
+#include "game/net/connect/GameNetworkManager.h"
+#include "game/net/connect/NetworkDiscoveryCustom.h"
+
+GameNetworkManager& NetworkManagerObject::Create(std::uint16_t port, bool answerDiscovery) {
+    RegisterPlayerTemplate();
+    engine::ConstructionScope scope;
+    engine::GameObject& root = engine::Runtime::Get().CreateObject("NetworkManager");
+    root.SetTag(GameNetworkManager::Tag);
+    auto& transport = root.AddComponent<engine::EnetTransport>();
+    transport.Port = port;
+    auto& manager = root.AddComponent<GameNetworkManager>();
+    manager.PlayerTemplate = kPlayerTemplate;
+    engine::GameObject& discovery = engine::Runtime::Get().CreateObject("NetworkDiscovery", &root);
+    auto& layer = discovery.AddComponent<engine::NetworkDiscovery>();
+    layer.AnswerWhileServing = answerDiscovery;
+    layer.Manager = &manager;
+    discovery.AddComponent<NetworkDiscoveryCustom>();
+    return manager;
+}

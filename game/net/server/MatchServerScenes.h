@@ -1,0 +1,22 @@
+#pragma once
+// The match server's scenes: the start scene with the network manager and the start component
+// (which starts the server on a process without graphics), and the online scene whose server
+// components start with the server: for now the ranking store.
+
+#include <cstdint>
+#include <string>
+
+struct MatchServerScenes {
+    static constexpr const char* StartScene = "MatchServer";
+
+    struct Config {
+        std::uint16_t Port = 7777;
+        std::string OnlineScene = "BazaarOnline";
+        // Where the ranking store lives: empty for the embedded store in the data folder.
+        std::string DatabaseUri;
+    };
+
+    static void Register(const Config& config);
+    // The online scene's server components, for any scene that holds them.
+    static void BuildServerComponents(const Config& config);
+};

@@ -1,0 +1,31 @@
+#pragma once
+// What the player object's server side uses of the match registry (and, through it, the
+// referees) and of the guild store, which come with their own code. Each installs itself when
+// it starts; until then a leaving player object tells no registry and a reported guild win is
+// recorded nowhere.
+
+#include <cstdint>
+
+#include "engine/core/Nullable.h"
+#include "engine/docdb/Result.h"
+#include "game/net/screens/ScreenSlot.h"
+
+class PlayerController;
+class GameManager;
+
+class MatchRegistry : public Installed<MatchRegistry> {
+public:
+    virtual ~MatchRegistry() = default;
+    // Takes the player (or spectator) out of the match with that code; drops the match once empty.
+    virtual void PlayerDisconnected(PlayerController& player, const engine::String& matchID) = 0;
+    // Tells the referee of the player's match that the team of that player index is gone.
+    virtual void RemoveFromAliveTeam(GameManager& referee, std::uint16_t teamIndex) = 0;
+};
+
+class GuildStore : public Installed<GuildStore> {
+public:
+    virtual ~GuildStore() = default;
+    // One more win against the guild, by the account, which joins the guild's winners.
+    virtual engine::docdb::Result<void> UpdateGuildCombatCountLost(std::int16_t guildId,
+                                                                   const engine::String& playerId) = 0;
+};

@@ -1,0 +1,205 @@
+#pragma once
+// Stand-ins for what the connection code reaches beyond itself (the lobby screen, the match
+// registry, the guild store) and the player's records on a device, for the connection tests.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Application.h"
+#include "engine/core/TestWorld.h"
+#include "engine/io/Paths.h"
+#include "engine/net/MemoryTransport.h"
+#include "engine/ui/Widgets.h"
+#include "game/net/connect/GameNetworkManager.h"
+#include "game/net/connect/GraphicsDevice.h"
+#include "game/net/connect/ManageConnections.h"
+#include "game/data/records/DataStore.h"
+#include "game/net/PlayerController.h"
+#include "game/net/screens/LobbyScreen.h"
+#include "game/net/server/ServerServices.h"
+#include "tests/engine/io/TempDir.h"
+
+namespace connecttest {
+
+// Records what the player object's replies ask of the lobby; every card is an object of its own.
+struct FakeLobby : engine::Component, LobbyScreen {
+    int banned = 0;
+    std::vector<bool> versionPanels;
+    std::vector<engine::Ptr<engine::GameObject>> cards;
+
+    void Awake() override { Install(*this); }
+    void OnDestroy() override { Uninstall(*this); }
+
+    void ActiveAccountBannedCanvas() override { ++banned; }
+    void ActiveLoadingCanvas(bool) override {}
+    void ActiveNotSameVersionCanvas(bool notSameVersion) override { versionPanels.push_back(notSameVersion); }
+    void HostSuccess(bool, const engine::String&) override {}
+    void JoinSuccess(bool, const engine::String&) override {}
+    void JoinSuccessLikeObserver(bool, const engine::String&) override {}
+    void SearchGameSuccess(bool, const engine::String&) override {}
+    engine::GameObject* SpawnPlayerUiPrefab(PlayerController& player) override {
+        engine::GameObject& card = engine::Runtime::Get().CreateObject("Card " + player.PlayerNickName.Get().str());
+        cards.emplace_back(&card);
+        return &card;
+    }
+    engine::GameObject* SlotLobbyButton(int) override { return nullptr; }
+    void ShowLoadingScenePanel() override {}
+    void FadeOutLoadingScenePanel() override {}
+    std::uint16_t TeamMaxLevelPLayerLevel() override { return 0; }
+    std::uint16_t GetPlayerLeague() override { return 0; }
+    std::uint16_t GetPlayerMaxLeague() override { return 0; }
+
+    int LiveCards() const {
+        int n = 0;
+        for (const auto& c : cards) n += c ? 1 : 0;
+        return n;
+    }
+};
+
+struct FakeRegistry : engine::Component, MatchRegistry {
+    std::vector<std::string> left;  // the match codes of the players that left
+
+    void Awake() override { Install(*this); }
+    void OnDestroy() override { Uninstall(*this); }
+    void PlayerDisconnected(PlayerController&, const engine::String& matchID) override {
+        left.push_back(matchID.str());
+    }
+    void RemoveFromAliveTeam(GameManager&, std::uint16_t) override {}
+};
+
+struct FakeGuildStore : engine::Component, GuildStore {
+    std::vector<std::pair<std::int16_t, std::string>> wins;
+
+    void Awake() override { Install(*this); }
+    void OnDestroy() override { Uninstall(*this); }
+    engine::docdb::Result<void> UpdateGuildCombatCountLost(std::int16_t guildId,
+                                                           const engine::String& playerId) override {
+        wins.emplace_back(guildId, playerId.str());
+        return {};
+    }
+};
+
+// One device's player records, installed in a fresh data folder.
+class Device {
+public:
+    Device() {
+        engine::Paths::SetPersistentDataPath(dir_.Path());
+        DataStore::Clear();
+    }
+    ~Device() {
+        DataStore::Clear();
+        engine::Paths::SetPersistentDataPath("");
+    }
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    // The records of a player whose party is led by hero `leader`; they become the installed
+    // ones, which the next connection announces.
+    struct Player {
+        std::string nick = "Ann";
+        std::int16_t oldId = -1;
+        std::string dbId = "Ann-placeholder-123";
+        bool leftMatch = false;
+        std::int16_t lastGuildWin = 0;
+        std::uint16_t leader = 7;
+    };
+    static void Install(const Player& p) {
+        auto user = std::make_shared<DataUser>();
+        user->NickName = p.nick;
+        user->PlayerOnServerIndex = p.oldId;
+        user->ServerDbId = p.dbId;
+        user->LeaveOnlineMatch = p.leftMatch;
+        HeroUnlocked hero;
+        hero.Index = p.leader;
+        user->UnlockedHeroes = engine::List<HeroUnlocked>{hero};
+        user->HeroesOnTeams = engine::List<std::uint16_t>{p.leader};
+        DataStore::DataUser = user;
+        auto settings = std::make_shared<AutomaticHeroConfigData>();
+        settings->LasGuildWin = p.lastGuildWin;
+        DataStore::AutomaticHeroConfigData = settings;
+    }
+
+    // The records as the files hold them now.
+    static std::shared_ptr<DataUser> SavedUser() {
+        auto installed = DataStore::DataUser;
+        DataStore::LoadData();
+        auto saved = DataStore::DataUser;
+        DataStore::DataUser = installed;
+        return saved;
+    }
+    static std::shared_ptr<AutomaticHeroConfigData> SavedSettings() {
+        auto installed = DataStore::AutomaticHeroConfigData;
+        DataStore::LoadHeroAutomaticData();
+        auto saved = DataStore::AutomaticHeroConfigData;
+        DataStore::AutomaticHeroConfigData = installed;
+        return saved;
+    }
+
+    std::string Folder() const { return dir_.Path(); }
+
+private:
+    engine::test::TempDir dir_;
+};
+
+// A process started as a client with a window (or as told), put back afterwards.
+class ProcessKind {
+public:
+    explicit ProcessKind(bool batchMode = false, bool nullDevice = false) {
+        engine::Application::SetBatchMode(batchMode);
+        GraphicsDevice::PretendForTesting(nullDevice);
+    }
+    ~ProcessKind() {
+        engine::Application::SetBatchMode(false);
+        GraphicsDevice::PretendForTesting(std::nullopt);
+        GameNetworkManager::OnClientConnected.Clear();
+        GameNetworkManager::OnClientDisConnected.Clear();
+    }
+    ProcessKind(const ProcessKind&) = delete;
+    ProcessKind& operator=(const ProcessKind&) = delete;
+};
+
+// A network manager on the in-memory transport, tagged as the scene's one unless told.
+inline GameNetworkManager& MemoryManager(engine::test::World& w, std::uint16_t port, bool tagged = true) {
+    engine::GameObject& g = w.Create(tagged ? "NetworkManager" : "OtherManager");
+    if (tagged) g.SetTag(GameNetworkManager::Tag);
+    g.AddComponent<engine::MemoryTransport>().Port = port;
+    return g.AddComponent<GameNetworkManager>();
+}
+
+// The connection menu's parts as plain objects, with the menu on an object of its own.
+struct Menu {
+    ManageConnections* menu = nullptr;
+    engine::ui::CanvasGroup* group = nullptr;
+    engine::ui::InputField* field = nullptr;
+    engine::GameObject* alert = nullptr;
+    engine::GameObject* back = nullptr;
+    engine::GameObject* error = nullptr;
+
+    explicit Menu(engine::test::World& w) {
+        namespace ui = engine::ui;
+        engine::GameObject& canvas = ui::CreateCanvas("Canvas");
+        group = &ui::AddCanvasGroup(ui::CreateUiObject(canvas, "Buttons"));
+        field = &ui::CreateInputField(canvas, "Address", "Server address");
+        alert = &ui::CreateUiObject(canvas, "ConnectingAlert");
+        back = &ui::CreateUiObject(canvas, "BackButton");
+        error = &ui::CreateUiObject(canvas, "NetWorkErrorMessage");
+        error->SetActive(false);
+        menu = &w.Spawn<ManageConnections>();
+        menu->MenuConnectionCanvasGroup = group;
+        menu->InputField = field;
+        menu->ConnectingAlert = alert;
+        menu->BackButton = back;
+        menu->NetWorkErrorMessage = error;
+    }
+
+    bool Shown() const { return group->Interactable && group->Alpha() == 1.f; }
+    bool Hidden() const { return !group->Interactable && group->Alpha() == 0.f; }
+};
+
+}  // namespace connecttest

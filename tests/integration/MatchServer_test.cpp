@@ -1,0 +1,271 @@
+// The built game started as a headless match server in a process of its own, on a loopback
+// port with a fresh data folder, and two clients of this process connecting to it over the
+// real transport: the start-up lines, the connect-time opening and every branch of the
+// account check against its embedded ranking store, and a clean stop.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/TestWorld.h"
+#include "engine/docdb/ObjectId.h"
+#include "engine/net/EnetTransport.h"
+#include "game/data/accounts/ManageUserDataOnBd.h"
+#include "game/net/PlayerController.h"
+#include "game/net/PlayerTemplate.h"
+#include "game/net/connect/GameNetworkManager.h"
+#include "tests/engine/io/TempDir.h"
+#include "tests/game/net/ConnectKit.h"
+
+namespace {
+
+using connecttest::Device;
+using Clock = std::chrono::steady_clock;
+
+// A UDP port on the loopback address that nothing uses right now.
+std::uint16_t FreeLoopbackPort() {
+    int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    socklen_t len = sizeof a;
+    if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+        if (s >= 0) ::close(s);
+        return 0;
+    }
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+// The game's executable as a headless match server; it never outlives the test: it is killed
+// when the test ends, however it ends, and when this process dies.
+class ServerProcess {
+public:
+    ServerProcess(const std::string& dataDir, std::uint16_t port) : log_(dataDir + "/server.log") {
+        const pid_t parent = ::getpid();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::_exit(126);
+            int out = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0) ::_exit(125);
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(out, STDERR_FILENO);
+            const std::string portText = std::to_string(port);
+            ::execl(CV_CINDERVAULT_EXE, CV_CINDERVAULT_EXE, "--server", "--data-dir", dataDir.c_str(),
+                    "--match-server-port", portText.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+    }
+    ~ServerProcess() {
+        if (pid_ > 0) Stop(SIGKILL);
+    }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    std::vector<std::string> Lines() const {
+        std::ifstream in(log_);
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+    bool HasLine(const std::string& text) const {
+        for (const auto& l : Lines())
+            if (l == text) return true;
+        return false;
+    }
+    bool Running() {
+        if (pid_ <= 0) return false;
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == 0) return true;
+        pid_ = -1;
+        return false;
+    }
+    // Ends the process; its exit code, or -1 when it did not exit by itself.
+    int Stop(int signal) {
+        if (pid_ <= 0) return -1;
+        ::kill(pid_, signal);
+        int status = 0;
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (Clock::now() > deadline) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+                pid_ = -1;
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string Log() const {
+        std::ostringstream out;
+        for (const auto& l : Lines()) out << l << "\n";
+        return out.str();
+    }
+
+private:
+    std::string log_;
+    pid_t pid_ = -1;
+};
+
+class MatchServerProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterPlayerTemplate();
+        port = FreeLoopbackPort();
+        ASSERT_NE(port, 0);
+        server = std::make_unique<ServerProcess>(serverFolder.Path(), port);
+        ASSERT_TRUE(server->Started());
+        const std::string listening =
+            "The match server listens on port " + std::to_string(port) + " with its ranking store open";
+        ASSERT_TRUE(Until([&] { return server->HasLine(listening) || !server->Running(); }, 30.0) &&
+                    server->Running())
+            << server->Log();
+        // The test reads and prepares accounts in the server's own store, beside it.
+        ranking = &w.Spawn<ManageUserDataOnBd>();
+        ranking->Endpoint = serverFolder.Path();
+        ASSERT_TRUE(ranking->Open(serverFolder.Path()).Ok());
+        lobby = &w.Spawn<connecttest::FakeLobby>();
+    }
+
+    // Frames of the clients, in real time, until `done` holds or `seconds` have passed.
+    bool Until(const std::function<bool()>& done, double seconds = 10.0) {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (Clock::now() > deadline) return false;
+            w.Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // A client of this process with the given records, once its player object exists and its
+    // opening has been answered (`answered`).
+    GameNetworkManager& Connect(const Device::Player& player, const std::function<bool()>& answered) {
+        Device::Install(player);
+        engine::GameObject& g = w.Create("Client " + player.nick);
+        g.AddComponent<engine::EnetTransport>().Port = port;
+        auto& client = g.AddComponent<GameNetworkManager>();
+        client.NetworkAddress = "127.0.0.1";
+        client.PlayerTemplate = kPlayerTemplate;
+        client.StartClient();
+        EXPECT_TRUE(Until([&] { return client.Client() && client.Client()->LocalPlayer(); })) << server->Log();
+        EXPECT_TRUE(Until(answered)) << server->Log();
+        return client;
+    }
+    void Disconnect(GameNetworkManager& client) {
+        client.StopClient();
+        engine::Destroy(&client.gameObject());
+        w.Frame();
+    }
+    static PlayerController& Local(GameNetworkManager& client) {
+        return *client.Client()->LocalPlayer()->gameObject().GetComponent<PlayerController>();
+    }
+    UserData Stored(const std::string& id) {
+        auto user = ranking->GetUserById(id);
+        EXPECT_TRUE(user.Ok() && user->has_value()) << id;
+        return user.Ok() && user->has_value() ? **user : UserData{};
+    }
+    static bool HasAccountId() {
+        return engine::docdb::ObjectId::TryParse(DataStore::DataUser->ServerDbId.str()).has_value();
+    }
+
+    engine::test::TempDir serverFolder;
+    Device device;
+    engine::test::World w;
+    std::uint16_t port = 0;
+    std::unique_ptr<ServerProcess> server;
+    ManageUserDataOnBd* ranking = nullptr;
+    connecttest::FakeLobby* lobby = nullptr;
+};
+
+TEST_F(MatchServerProcess, StartsHeadlessChecksEveryAccountKindAndStopsCleanly) {
+    const std::string version = "=== Server version: " + engine::Application::Version() + " ===";
+    const std::vector<std::string> lines = server->Lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
+              (std::vector<std::string>{"=== Server Build ===", version, "=== Server Build ===", version}));
+
+    // A first login: the account is made and the connection goes on with it.
+    auto& ann = Connect({.nick = "Ann", .dbId = "Ann-placeholder-512", .leftMatch = true}, HasAccountId);
+    const std::string annId = DataStore::DataUser->ServerDbId.str();
+    EXPECT_EQ(Stored(annId).Nick, "Ann");
+    EXPECT_EQ(Stored(annId).OldId, -1);
+    EXPECT_EQ(Stored(annId).HonorPoints, 0) << "no penalty without an account";
+    EXPECT_TRUE(Until([&] { return Local(ann).PlayerOnServerIndex.Get().str() == annId; }));
+    EXPECT_EQ(Local(ann).PlayerElo.Get(), 0);
+    EXPECT_EQ(lobby->versionPanels, std::vector<bool>{false});
+    EXPECT_FALSE(Device::SavedUser()->LeaveOnlineMatch);
+    EXPECT_EQ(Device::SavedUser()->ServerDbId.str(), annId);
+
+    // A legacy player takes over its account, beside the first one.
+    auto bobAccount = ranking->AddNewUser(engine::String("Bob"), 42);
+    ASSERT_TRUE(bobAccount.Ok());
+    const std::string bobId = bobAccount->Id.ToHex();
+    ASSERT_TRUE(ranking->UpdateHonorPointsById(bobId, 1250).Ok());
+    auto& bob = Connect({.nick = "Bob", .oldId = 42, .dbId = "Bob-placeholder-77"}, HasAccountId);
+    EXPECT_EQ(DataStore::DataUser->ServerDbId.str(), bobId);
+    EXPECT_TRUE(Until([&] { return Local(bob).PlayerElo.Get() == 1250; }));
+    // Each sees the other's player object, with the other's account id kept from it.
+    ASSERT_TRUE(Until([&] { return lobby->LiveCards() == 2; }));
+    PlayerController* bobOnAnn = PlayerController::ClientPlayerController.get();
+    ASSERT_NE(bobOnAnn, nullptr);
+    EXPECT_TRUE(bobOnAnn->PlayerOnServerIndex.Get().empty());
+
+    // Leaving: the others' card of the leaver goes.
+    Disconnect(bob);
+    EXPECT_TRUE(Until([&] { return lobby->LiveCards() == 0; }));
+    EXPECT_TRUE(ann.IsClientConnected());
+    Disconnect(ann);
+
+    // A known account is restored; leaving the last match early costs 15 points; a guild win
+    // reported to a server without the guild store is lost, and cleared on the device.
+    ASSERT_TRUE(ranking->UpdateHonorPointsById(annId, 1500).Ok());
+    ASSERT_TRUE(ranking->UpdateHonorPointsById(annId, 1200).Ok());
+    auto& again = Connect({.nick = "Ann", .dbId = annId, .leftMatch = true, .lastGuildWin = 9},
+                          [&] { return DataStore::DataUser && Stored(annId).HonorPoints == 1185; });
+    EXPECT_TRUE(Until([&] { return Local(again).PlayerElo.Get() == 1185 && Local(again).PlayerMaxElo.Get() == 1500; }));
+    EXPECT_EQ(Stored(annId).HigherHonorPoints, 1500);
+    EXPECT_EQ(Device::SavedSettings()->LasGuildWin, 0);
+    Disconnect(again);
+
+    // A banned account is told, keeps its rating and stays connected; this client's build
+    // differs from the server's, so its lobby is blocked too.
+    ASSERT_TRUE(ranking->AddNewUserFromOldDb(engine::String("Cat"), -100, 1300).Ok());
+    auto catId = ranking->GetUserIdByOldIdAndName(engine::String("Cat"), -100);
+    ASSERT_TRUE(catId.Ok());
+    lobby->versionPanels.clear();
+    const std::string ownVersion = engine::Application::Version();
+    engine::Application::SetVersion(ownVersion + "-other");
+    auto& cat = Connect({.nick = "Cat", .dbId = catId->ToHex()}, [&] { return lobby->banned == 1; });
+    engine::Application::SetVersion(ownVersion);
+    EXPECT_EQ(lobby->versionPanels, std::vector<bool>{true});
+    EXPECT_TRUE(Until([&] { return Local(cat).PlayerElo.Get() == 1300; }));
+    Until([] { return false; }, 0.3);
+    EXPECT_TRUE(cat.IsClientConnected());
+    Disconnect(cat);
+
+    EXPECT_EQ(server->Stop(SIGTERM), 0) << server->Log();
+}
+
+}  // namespace
