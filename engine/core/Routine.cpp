@@ -56,8 +56,8 @@ void WaitWhile::await_suspend(Routine::Handle h) const {
 // --- scheduler ---
 
 Scheduler& Scheduler::Get() {
-    static Scheduler s;
-    return s;
+    static Scheduler* s = new Scheduler();  // lives as long as the runtime, which is never destroyed
+    return *s;
 }
 
 RoutineHandle Scheduler::Start(Component* owner, Routine routine) {

@@ -32,8 +32,10 @@ void CollectHierarchy(GameObject* g, std::vector<GameObject*>& out) {
 }  // namespace
 
 Runtime& Runtime::Get() {
-    static Runtime r;
-    return r;
+    // Never destroyed: scene objects may call into the runtime from their destructors, so none
+    // may outlive it at process exit; the system reclaims everything then.
+    static Runtime* r = new Runtime();
+    return *r;
 }
 
 Runtime::Runtime() = default;

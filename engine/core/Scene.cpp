@@ -28,8 +28,8 @@ struct SceneState {
 };
 
 SceneState& S() {
-    static SceneState state;
-    return state;
+    static SceneState* state = new SceneState();  // objects keep pointers to their scene until exit
+    return *state;
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(Connections, EachServerIsReachedWithItsAddressPortAndSceneAndAFailedAttem
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         if (k.before) k.before(*m.menu);
-        (m.menu->*k.connect)();
+        std::invoke(k.connect, *m.menu);
         EXPECT_EQ(manager.NetworkAddress, k.address);
         EXPECT_EQ(Port(), k.port);
         EXPECT_EQ(manager.OnlineScene, k.onlineScene);

@@ -101,7 +101,8 @@ TEST_P(RankingStore, AStoreErrorIsAnErrorNeverAnAbsentAccount) {
         {"AddNewUserFromOldDb", [](M& m) { return Answer(m.AddNewUserFromOldDb("Bo", 3, 1200)); }},
         {"GetBestPlayers", [](M& m) { return Answer(m.GetBestPlayers(0)); }},
     };
-    for (const IdOperation& op : IdOperations())
+    const auto idOperations = IdOperations();  // the calls below refer to its elements
+    for (const IdOperation& op : idOperations)
         calls.emplace_back(op.Name, [&op, &id](M& m) { return op.Call(m, id); });
 
     store_->Close();
