@@ -46,7 +46,7 @@ struct HeroStats {
 
     // The fighting values at a level, in single precision: ceiling(multiplier x (base + growth
     // x level)), life ten times that. A result beyond 65535 gives 65535 and one below 0 gives
-    // 0 instead of wrapping round; the loader refuses tables that would reach the top.
+    // 0 instead of wrapping round; the loader refuses tables that would pass either end.
     std::uint16_t GetLifePoints(int level) const;
     std::uint16_t GetDamagePoints(int level) const;
     std::uint16_t GetMagicDamagePoints(int level) const;
