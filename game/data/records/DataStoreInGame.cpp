@@ -157,7 +157,8 @@ void DataStoreInGame::ResetItemData() {
     ItemData->CurrentPotions = engine::List<int>::Empty();
     ItemData->RemoveGems = true;
     DataStore::ItemData = ItemData;
-    ItemData->UserId = dataUser->NickName.str();
+    // Absent stays absent: the start-up's owner test tells an absent nickname from an empty one.
+    ItemData->UserId = dataUser->NickName;
     DataStore::ItemDataSave();
 }
 

@@ -35,7 +35,7 @@ void DataUser::UseEnergyPoint() {
     // Regeneration counts whole periods from EnergyTimer, so its period starts at the first point
     // spent from full.
     if (Energy == kFullEnergy) EnergyTimer = engine::Clock::Now();
-    Energy = Energy - 1 < 0 ? 0 : Energy - 1;
+    Energy = Energy <= 0 ? 0 : Energy - 1;
     UpdateFullEnergyNotification();
 }
 

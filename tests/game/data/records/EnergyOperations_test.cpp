@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "engine/io/Clock.h"
@@ -99,6 +100,12 @@ TEST_F(EnergyTest, EnergyChangesStampTheTimerAndKeepTheReminderInStep) {
     // No translation service in this scene: the keys stand for the words.
     EXPECT_EQ(n.Title, "ReminderNotification2Title");
     EXPECT_EQ(n.Text, "ReminderNotification2Body");
+}
+
+TEST_F(EnergyTest, ARecordDamagedFarBelowZeroStopsAtZero) {
+    user().Energy = std::numeric_limits<int>::min();
+    user().UseEnergyPoint();
+    EXPECT_EQ(user().Energy, 0);
 }
 
 TEST_F(EnergyTest, TheReminderFollowsTheInstalledRecord) {

@@ -262,6 +262,20 @@ TEST_F(StartUpTest, AnItemRecordOfAnotherNicknameIsResetWhenTheRecordSaysNewData
         EXPECT_EQ(DataStore::ItemData->CurrentGemsInInventory.empty(), c.reset) << c.owner.str();
         EXPECT_TRUE(DataStore::ItemData->UserId == (c.reset ? engine::String("Kai") : c.owner)) << c.owner.str();
     }
+
+    // An absent nickname is handed on as absent, so the next start finds the item record its own.
+    DataUser unnamed = Veteran();
+    unnamed.NickName = engine::String();
+    unnamed.NewData = true;
+    WritePlayerFile(unnamed);
+    WriteItemFile(ItemsOf("Other"));
+    WriteSettingsFile();
+    Restart(Scene());
+    EXPECT_TRUE(DataStore::ItemData->UserId.IsNull());
+    DataStore::ItemData->CurrentGemsInInventory = {Gems(4)};
+    ASSERT_TRUE(DataStore::ItemDataSave());
+    Restart(Scene());
+    EXPECT_EQ(DataStore::ItemData->CurrentGemsInInventory, (engine::List<Gems>{Gems(4)}));
 }
 
 TEST_F(StartUpTest, PartyHeroesWithAnEmptyPotionSlotTakeTheirFavouriteFromTheStock) {
