@@ -103,6 +103,8 @@ public:
     void ServerDisconnect();
 
     // --- network lifetime ---
+    // A player object starts in the group of no match, apart from every match's clients.
+    void OnStartServer() override;
     void OnStartClient() override;
     void OnStopClient() override;
     void OnStopServer() override;

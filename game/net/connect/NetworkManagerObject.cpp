@@ -7,8 +7,11 @@
 #include "game/net/PlayerTemplate.h"
 #include "game/net/connect/GameNetworkManager.h"
 #include "game/net/connect/NetworkDiscoveryCustom.h"
+#include "game/net/wire/GameWireTypes.h"
 
 GameNetworkManager& NetworkManagerObject::Create(std::uint16_t port, bool answerDiscovery) {
+    // Before any networking: a registry object's state may arrive before any player object exists.
+    RegisterGameWireTypes();
     RegisterPlayerTemplate();
     engine::ConstructionScope scope;
     engine::GameObject& root = engine::Runtime::Get().CreateObject("NetworkManager");

@@ -1,7 +1,7 @@
 #pragma once
 // The one network manager object of a process: tagged "NetworkManager", kept across scenes,
 // with its reliable-UDP transport and the player template, and the local-network discovery on
-// its first child.
+// its first child. Making it registers the wire form of the game's types.
 
 #include <cstdint>
 

@@ -40,6 +40,12 @@ std::string Masked(const std::string& id) {
 
 void PlayerController::Start() { GameNetworkManager = ::GameNetworkManager::Find(); }
 
+// A group given before the object was spawned (a bot put straight into its match) stays.
+void PlayerController::OnStartServer() {
+    if (!networkMatchChecker) networkMatchChecker = gameObject().GetComponent<engine::NetworkMatch>();
+    if (engine::NetworkMatch* group = networkMatchChecker.get(); group && group->MatchId().IsEmpty()) SetMatchGroup("");
+}
+
 // --- the opening, on the connecting client ---
 
 void PlayerController::OnStartClient() {
@@ -114,9 +120,9 @@ void PlayerController::CmdCheckUser(const engine::String& userName, std::int16_t
         if (*exists) {
             auto honor = store->GetHonorPointById(id);
             if (Failed(honor, "GetHonorPointById")) return;
+            PlayerElo = *honor;
             auto best = store->GetMaxHonorPointById(id);
             if (Failed(best, "GetMaxHonorPointById")) return;
-            PlayerElo = *honor;
             PlayerMaxElo = *best;
             auto legacy = store->GetOldIdByServerId(id);
             if (Failed(legacy, "GetOldIdByServerId")) return;

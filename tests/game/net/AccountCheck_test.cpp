@@ -203,21 +203,41 @@ INSTANTIATE_TEST_SUITE_P(Servers, GuildWin,
                                            GuildCase{"HostWithGuildStore", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(AccountCheck, AHostRestoresNoRatingTakesNoPenaltyAndMakesNoAccount) {
+    const std::string id = Account("Gus", -1, 1500, 1200);
+    Device::Install({.nick = "Gus", .dbId = id, .leftMatch = true});
+    Start(true);
+    ASSERT_TRUE(s.AllReady());
+    s.Pump(5);
+    EXPECT_EQ(s.Local(*s.server).PlayerElo.Get(), 0);
+    EXPECT_EQ(s.Local(*s.server).PlayerMaxElo.Get(), 0);
+    EXPECT_EQ(Stored(id).HonorPoints, 1200);
+
+    auto& guest = Connect({.nick = "Guest", .dbId = "Guest-placeholder"});
+    EXPECT_EQ(DataStore::DataUser->ServerDbId.str(), "Guest-placeholder");
+    EXPECT_EQ(s.Local(guest).PlayerElo.Get(), 0);
+    EXPECT_FALSE(s.world.Logged("Account id from the server"));
+}
+
 TEST_F(AccountCheck, ADifferentServerVersionBlocksTheLobby) {
     Start();
     auto& c = Connect({.nick = "Ivy", .dbId = "Ivy-1"});
     ASSERT_EQ(lobby->versionPanels, std::vector<bool>{false}) << "the same build is not blocked";
-    const std::string own = engine::Application::Version();
+    const std::string build = engine::Application::Version();
+    const std::string own = "3.1.0-beta";
+    engine::Application::SetVersion(own);
     struct Case {
         std::string serverVersion;
         bool blocked;
     };
-    for (const Case& k : {Case{own, false}, Case{own + " ", true}, Case{own + "-RC", true}, Case{"", true}}) {
+    for (const Case& k : {Case{own, false}, Case{own + " ", true}, Case{"3.1.0-BETA", true}, Case{"3.1.0-Beta", true},
+                          Case{own + "-RC", true}, Case{"", true}}) {
         SCOPED_TRACE("\"" + k.serverVersion + "\"");
         s.OnServer(c).TargetReturnServerVersion(engine::String(k.serverVersion));
         s.Pump(5);
         EXPECT_EQ(lobby->versionPanels.back(), k.blocked);
     }
+    engine::Application::SetVersion(build);
 }
 
 TEST_F(AccountCheck, AFailingStoreEndsTheCheckUnansweredAndTheServerGoesOn) {

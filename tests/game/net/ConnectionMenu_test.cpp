@@ -10,6 +10,7 @@
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/JoinLanButton.h"
 #include "game/net/connect/NetworkDiscoveryCustom.h"
+#include "game/net/Match.h"
 #include "tests/game/net/ConnectKit.h"
 
 namespace {
@@ -72,6 +73,9 @@ TEST_F(MenuScene, MakesTheTaggedNetworkManagerWithItsDiscoveryOnce) {
     EXPECT_EQ(manager->OfflineScene, ConnectionMenu::SceneName);
     ASSERT_NE(manager->gameObject().FirstChild(), nullptr);
     EXPECT_NE(manager->gameObject().FirstChild()->GetComponent<NetworkDiscoveryCustom>(), nullptr);
+    // Before any networking, and before any player object exists, the game's types have their form.
+    EXPECT_TRUE(engine::WireTypes::Has<std::shared_ptr<Match>>());
+    EXPECT_TRUE(engine::WireTypes::Has<engine::List<std::shared_ptr<Match>>>());
     engine::SceneManager::LoadScene(ConnectionMenu::SceneName);
     w.Frames(2);
     EXPECT_EQ(engine::FindGameObjectsWithTag(GameNetworkManager::Tag).size(), 1u);

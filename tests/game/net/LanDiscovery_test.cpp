@@ -147,6 +147,8 @@ TEST_F(Lan, TheButtonIsHandedTheFirstHostOnTheFirstFrameAndThenEveryFiveSeconds)
     EXPECT_FALSE(lan.Info);
     discovery->OnDiscoveredServer(Host("10.0.0.7"));
     discovery->OnDiscoveredServer(Host("10.0.0.8"));
+    discovery->OnDiscoveredServer(Host("10.0.0.9"));
+    discovery->OnDiscoveredServer(Host("10.0.0.8", "7777", "Again"));
     w.Advance(4.8f);
     EXPECT_TRUE(joined.empty());
     w.Advance(0.2f);

@@ -337,6 +337,29 @@ TEST_F(PlayerSession, TargetCallsReachTheOwnerClientCallsEveryClientOfTheMatchOn
     EXPECT_EQ(s.Local(*a).PlayerNickName.Get(), "Ann");
 }
 
+TEST_F(PlayerSession, APlayerOfNoMatchIsSeenOnlyByThePlayersOfNoMatch) {
+    PlayerController& ann = s.OnServer(*a);
+    PlayerController& bob = s.OnServer(*b);
+    EXPECT_EQ(ann.networkMatchChecker->MatchId(), MatchExtensions::ToGuid(""));
+    ann.networkMatchChecker->SetMatchId(MatchExtensions::ToGuid("AB12Z"));
+    bob.networkMatchChecker->SetMatchId(MatchExtensions::ToGuid("AB12Z"));
+    auto& c = s.AddClient();
+    auto& d = s.AddClient();
+    ASSERT_TRUE(s.AllReady());
+    PlayerController& cid = s.OnServer(c);
+    PlayerController& dan = s.OnServer(d);
+    ASSERT_TRUE(s.PumpUntil([&] { return s.Copy(d, cid) && s.Copy(c, dan); }));
+    Settle();
+    EXPECT_EQ(cid.networkMatchChecker->MatchId(), MatchExtensions::ToGuid(""));
+    for (auto* inMatch : {a, b}) {
+        EXPECT_EQ(s.Copy(*inMatch, cid), nullptr);
+        EXPECT_EQ(s.Copy(*inMatch, dan), nullptr);
+    }
+    EXPECT_EQ(s.Copy(c, ann), nullptr);
+    EXPECT_EQ(s.Copy(d, bob), nullptr);
+    EXPECT_NE(s.Copy(*a, bob), nullptr);
+}
+
 TEST_F(PlayerSession, OnlyTheOwnersCommandsRunOnTheServer) {
     PlayerController& ann = s.OnServer(*a);
     s.Local(*a).CmdReadyToPlay();

@@ -230,6 +230,16 @@ TEST_F(GameWire, NoneStaysApartFromEmptyInTextsListsAndRecords) {
     EXPECT_EQ(Back<std::shared_ptr<Gems>>(Bytes(std::shared_ptr<Gems>())), nullptr);
 }
 
+TEST_F(GameWire, AGuildArrivesWithTheAllZeroDocumentId) {
+    GuildData g = SampleGuild();
+    g.Id = engine::docdb::ObjectId::New();
+    const Bytes_t bytes = Bytes(g);
+    EXPECT_EQ(bytes, Built([](engine::Writer& w) { WriteGuild(w, "acc-holder", "acc-a", "acc-b"); }));
+    const GuildData back = Back<GuildData>(bytes);
+    EXPECT_EQ(back.Id, engine::docdb::ObjectId());
+    EXPECT_EQ(back.GuildId, 4);
+}
+
 TEST_F(GameWire, AListKeepsANoneEntryAtItsPlace) {
     engine::List<std::shared_ptr<HeroUnlocked>> heroes{std::make_shared<HeroUnlocked>(SampleHero()), nullptr,
                                                        std::make_shared<HeroUnlocked>()};
