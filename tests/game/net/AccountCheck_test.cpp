@@ -204,6 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, GuildWin,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AccountCheck, AHostRestoresNoRatingTakesNoPenaltyAndMakesNoAccount) {
+    s.world.Frame();  // the ranking store opens when it starts
     const std::string id = Account("Gus", -1, 1500, 1200);
     Device::Install({.nick = "Gus", .dbId = id, .leftMatch = true});
     Start(true);
