@@ -38,6 +38,7 @@ struct Body {
     Collider* collider = nullptr;
     Space* space = nullptr;
     std::size_t index = 0;       // in the world's body list
+    std::uint32_t slot = 0;      // in its space's query arrays
     std::uint64_t stamp = 0;     // of the transform chain at the last sync
     Vector3 scale{1.f, 1.f, 1.f};  // world scale the shape was built for
 };

@@ -1,9 +1,11 @@
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
-
 #include <array>
 #include <cmath>
+#if defined(__SSE__)
+#include <immintrin.h>
+#endif
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/ConvexTouch.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/TreeQuery.h"
 #include "engine/physics/World.h"
@@ -20,9 +22,9 @@ struct QueryFilter {
     LayerMask mask = kAllLayers;
     bool hitTriggers = true;
 
+    bool Accepts(LayerMask layers, bool trigger) const { return (mask & layers) != 0 && (hitTriggers || !trigger); }
     bool Accepts(const btBroadphaseProxy* p) const {
-        if (!hitTriggers && physics_detail::IsTrigger(p)) return false;
-        return (mask & static_cast<LayerMask>(p->m_collisionFilterGroup)) != 0;
+        return Accepts(static_cast<LayerMask>(p->m_collisionFilterGroup), physics_detail::IsTrigger(p));
     }
 };
 
@@ -33,63 +35,87 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     QueryFilter filter;
 };
 
-// Walks the broadphase boxes that meet the sphere's box and keeps the bodies the sphere touches.
-// Convex bodies are tested with Bullet's GJK distance directly (no contact manifold is made);
-// concave ones through the dispatcher's pair test.
+// Keeps the bodies whose boxes meet the sphere's box and whose volumes the sphere touches, by
+// Bullet's GJK distance for convex volumes and the dispatcher's pair test for concave ones.
 struct OverlapSearch {
-    // Candidates are gathered first and their bodies fetched from memory together: a match's
-    // bodies are seldom in the cache when its query comes.
+    static constexpr int kBatch = 16;
+    using Met = std::array<std::uint32_t, kBatch>;
+
+    // A match's world: one sweep of its boxes, then the exact test of the boxes met, whose
+    // volumes are fetched from memory together while the sweep goes on.
+    void Sweep(const physics_detail::Space& s) {
+        const std::span<const physics_detail::QueryLeaf> leaves = s.Leaves();
+        const physics_detail::QueryTarget* targets = s.Targets();
+        Met met;
+        int n = 0;
+        for (std::uint32_t i = 0; i < leaves.size(); ++i) {
+            // One branch a leaf: the few boxes met are hard to foretell.
+            if (!Selects(leaves[i])) continue;
+            const char* at = reinterpret_cast<const char*>(&targets[i]);
+            __builtin_prefetch(at);
+            __builtin_prefetch(at + sizeof(physics_detail::QueryTarget) - 1);
+            met[static_cast<std::size_t>(n++)] = i;
+            if (n == kBatch) {
+                if (TestMet(targets, met, n)) return;
+                n = 0;
+            }
+        }
+        TestMet(targets, met, n);
+    }
+
+    // The shared world's tree (through QueryBox).
     void operator()(const btBroadphaseProxy* proxy) {
         if (Full() || !filter.Accepts(proxy)) return;
         auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        const char* at = reinterpret_cast<const char*>(o);
-        // The object, and the collider pointer stored right behind it.
-        for (std::size_t line = 0; line < sizeof(btCollisionObject) + sizeof(void*); line += 64)
-            __builtin_prefetch(at + line);
-        pending[static_cast<std::size_t>(npending++)] = o;
-        if (npending == kBatch) Drain();
+        if (Touches(*o->getCollisionShape(), o->getWorldTransform(), *o)) Add(BodyOf(o)->collider);
     }
 
-    void Drain() {
-        for (int i = 0; i < npending && !Full(); ++i) {
-            btCollisionObject* o = pending[static_cast<std::size_t>(i)];
-            if (!Touches(o)) continue;
-            Collider* c = BodyOf(o)->collider;
-            if (buffer) (*buffer)[static_cast<std::size_t>(count++)] = c;
-            else list->push_back(c);
-        }
-        npending = 0;
+    bool Selects(const physics_detail::QueryLeaf& l) const {
+#if defined(__SSE__)
+        // A corner with the word behind it, four lanes at a time; the fourth lane is not looked at.
+        const __m128 below = _mm_cmple_ps(_mm_loadu_ps(l.lo), _mm_loadu_ps(hi.m_floats));
+        const __m128 above = _mm_cmpge_ps(_mm_loadu_ps(l.hi), _mm_loadu_ps(lo.m_floats));
+        const bool meets = (_mm_movemask_ps(_mm_and_ps(below, above)) & 7) == 7;
+#else
+        const bool meets = (l.lo[0] <= hi.x()) & (l.hi[0] >= lo.x()) & (l.lo[1] <= hi.y()) & (l.hi[1] >= lo.y()) &
+                           (l.lo[2] <= hi.z()) & (l.hi[2] >= lo.z());
+#endif
+        return meets & ((l.layers & filter.mask) != 0) & (filter.hitTriggers | (l.trigger == 0));
     }
 
-    bool Touches(btCollisionObject* o) const {
-        const btCollisionShape* shape = o->getCollisionShape();
-        if (shape->isConvex()) {
-            const auto* convex = static_cast<const btConvexShape*>(shape);
-            btGjkEpaSolver2::sResults r;
-            const btTransform at(btQuaternion::getIdentity(), center);
-            // Core shapes apart by more than both margins (the sphere's is its radius) do not touch.
-            // Starting from the line between the centres, GJK needs few steps for round shapes.
-            btVector3 guess = o->getWorldTransform().getOrigin() - center;
-            if (guess.fuzzyZero()) guess = btVector3(1.f, 0.f, 0.f);
-            if (!btGjkEpaSolver2::Distance(convex, o->getWorldTransform(), probeShape, at, guess, r))
-                return true;
-            return r.distance <= convex->getMargin() + probeShape->getMargin();
+    // True once the buffer is full.
+    bool TestMet(const physics_detail::QueryTarget* targets, const Met& met, int n) {
+        for (int k = 0; k < n; ++k) {
+            if (Full()) return true;
+            const physics_detail::QueryTarget& t = targets[met[static_cast<std::size_t>(k)]];
+            if (Touches(*t.shape, t.xf, t.body->object)) Add(t.collider);
         }
-        return World::Get().Touching(*probe, *o);
+        return Full();
+    }
+
+    bool Touches(const btCollisionShape& shape, const btTransform& xf, btCollisionObject& o) {
+        if (shape.isConvex())
+            return physics_detail::SphereTouchesConvex(center, radius, static_cast<const btConvexShape&>(shape), xf);
+        // Concave volumes meet a probe object through the dispatcher.
+        World& w = World::Get();
+        if (!probe) probe = &w.QuerySphere(FromBt(center), radius);
+        return w.Touching(*probe, o);
+    }
+
+    void Add(Collider* c) {
+        if (buffer) (*buffer)[static_cast<std::size_t>(count++)] = c;
+        else list->push_back(c);
     }
 
     bool Full() const { return buffer && count >= static_cast<int>(buffer->size()); }
 
     QueryFilter filter;
-    btVector3 center;
-    const btConvexShape* probeShape = nullptr;
+    btVector3 center, lo, hi;
+    btScalar radius = 0.f;
     btCollisionObject* probe = nullptr;
     std::span<Collider*>* buffer = nullptr;
     std::vector<Collider*>* list = nullptr;
     int count = 0;
-    static constexpr int kBatch = 16;
-    std::array<btCollisionObject*, kBatch> pending{};
-    int npending = 0;
 };
 
 bool ValidSphere(const Vector3& c, float r) {
@@ -98,18 +124,17 @@ bool ValidSphere(const Vector3& c, float r) {
 
 void RunOverlap(const Vector3& center, float radius, LayerMask mask, const GroupFilter& group, TriggerQuery triggers,
                 OverlapSearch& search) {
+    if (mask == 0) return;
     World& w = World::Get();
-    btCollisionObject& probe = w.QuerySphere(center, radius);
     search.center = ToBt(center);
-    search.probe = &probe;
-    search.probeShape = static_cast<const btConvexShape*>(probe.getCollisionShape());
-    const btVector3 lo = search.center - btVector3(radius, radius, radius);
-    const btVector3 hi = search.center + btVector3(radius, radius, radius);
+    search.radius = radius;
+    search.lo = search.center - btVector3(radius, radius, radius);
+    search.hi = search.center + btVector3(radius, radius, radius);
     search.filter = QueryFilter{mask, triggers == TriggerQuery::Collide};
     w.ForEachQuerySpace(group, [&](physics_detail::Space& s) {
-        if (search.Full()) return;
-        physics_detail::QueryBox(s, lo, hi, w.QueryStack(), search);
-        search.Drain();
+        if (search.Full() || (s.Layers() & mask) == 0) return;
+        if (s.Tree()) physics_detail::QueryBox(s, search.lo, search.hi, w.QueryStack(), search);
+        else search.Sweep(s);
     });
 }
 
@@ -135,6 +160,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerM
     float best = reach;
     World& w = World::Get();
     w.ForEachQuerySpace(group, [&](physics_detail::Space& s) {
+        if ((s.Layers() & mask) == 0) return;
         RayCallback cb(from, to, QueryFilter{mask, triggers == TriggerQuery::Collide});
         s.CollisionWorld().rayTest(from, to, cb);
         if (!cb.hasHit()) return;

@@ -51,19 +51,24 @@ Space::Space(const InterestGroup& group, btCollisionDispatcher& dispatcher, btCo
       dispatcher_(dispatcher),
       capacity_(capacity),
       broadphase_(MakeBroadphase(capacity)),
-      tree_(capacity > 0 ? nullptr : static_cast<btDbvtBroadphase*>(broadphase_.get())),
       world_(&dispatcher, broadphase_.get(), &config) {
+    if (capacity == 0) tree_ = static_cast<const btDbvtBroadphase*>(broadphase_.get());
+    leaves_.reserve(static_cast<std::size_t>(capacity));
+    targets_.reserve(static_cast<std::size_t>(capacity));
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
     world_.setForceUpdateAllAabbs(false);
 }
 
 void Space::MoveInto(Space& bigger) {
-    for (Body* b : bodies_) {
-        world_.removeCollisionObject(&b->object);
-        if (b->trigger) std::erase(triggers_, b);
-        bigger.AddBody(*b);
+    for (const QueryTarget& t : targets_) {
+        world_.removeCollisionObject(&t.body->object);
+        bigger.AddBody(*t.body);
     }
-    bodies_.clear();
+    targets_.clear();
+    leaves_.clear();
+    triggers_.clear();
+    layerCounts_.fill(0);
+    layers_ = 0;
     bigger.contacts_ = std::move(contacts_);
     contacts_.clear();
 }
@@ -76,35 +81,74 @@ void Space::SetBox(Body& body) {
         broadphase_->setAabb(body.object.getBroadphaseHandle(), body.boxMin, body.boxMax, &dispatcher_);
 }
 
+void Space::Refresh(const Body& body) {
+    QueryLeaf& leaf = leaves_[body.slot];
+    for (int i = 0; i < 3; ++i) {
+        leaf.lo[i] = body.boxMin[i];
+        leaf.hi[i] = body.boxMax[i];
+    }
+    leaf.layers = static_cast<LayerMask>(body.layerBit);
+    leaf.trigger = body.trigger ? 1u : 0u;
+    QueryTarget& target = targets_[body.slot];
+    target.xf = body.object.getWorldTransform();
+    target.shape = body.object.getCollisionShape();
+}
+
+void Space::CountLayer(int layerBit, int delta) {
+    if (layerBit == 0) return;  // a layer out of range: no mask selects it
+    const int layer = __builtin_ctz(static_cast<unsigned>(layerBit));
+    layerCounts_[static_cast<std::size_t>(layer)] += delta;
+    if (layerCounts_[static_cast<std::size_t>(layer)] > 0) layers_ |= static_cast<LayerMask>(layerBit);
+    else layers_ &= ~static_cast<LayerMask>(layerBit);
+}
+
 void Space::AddBody(Body& body) {
     body.space = this;
     body.object.setUserPointer(&body);
     world_.addCollisionObject(&body.object, body.layerBit, body.trigger ? kTriggerFlag : 0);
     SetBox(body);
-    bodies_.push_back(&body);
+    body.slot = static_cast<std::uint32_t>(targets_.size());
+    leaves_.emplace_back();
+    targets_.push_back(QueryTarget{btTransform::getIdentity(), nullptr, body.collider, &body});
+    Refresh(body);
+    CountLayer(body.layerBit, 1);
     if (body.trigger) triggers_.push_back(&body);
 }
 
 void Space::RemoveBody(Body& body, std::vector<Contact>& ended) {
     EndContactsOf(body, ended);
     world_.removeCollisionObject(&body.object);
-    std::erase(bodies_, &body);
+    // The last slot fills the hole.
+    const std::uint32_t slot = body.slot;
+    if (slot + 1 != targets_.size()) {
+        leaves_[slot] = leaves_.back();
+        targets_[slot] = targets_.back();
+        targets_[slot].body->slot = slot;
+    }
+    leaves_.pop_back();
+    targets_.pop_back();
+    CountLayer(body.layerBit, -1);
     if (body.trigger) std::erase(triggers_, &body);
     body.space = nullptr;
 }
 
 void Space::BodyMoved(Body& body, bool refit) {
     if (refit) SetBox(body);
+    Refresh(body);
 }
 
 void Space::ShapeChanged(Body& body) {
     // Pair algorithms were made for the old shape.
     broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(body.object.getBroadphaseHandle(), &dispatcher_);
     SetBox(body);
+    Refresh(body);
 }
 
-void Space::LayerChanged(Body& body) {
+void Space::LayerChanged(Body& body, int oldLayerBit) {
     if (btBroadphaseProxy* p = body.object.getBroadphaseHandle()) p->m_collisionFilterGroup = body.layerBit;
+    CountLayer(oldLayerBit, -1);
+    CountLayer(body.layerBit, 1);
+    Refresh(body);
 }
 
 void Space::EndContactsOf(const Body& body, std::vector<Contact>& ended) {

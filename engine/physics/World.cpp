@@ -108,6 +108,7 @@ Space& World::GroupSpaceWithRoom(const InterestGroup& group) {
     space.MoveInto(*bigger);
     Space& ref = *bigger;
     groups_[group] = std::move(bigger);
+    lastSpace_ = nullptr;
     return ref;
 }
 
@@ -169,8 +170,9 @@ void World::RemoveRigidbody(Rigidbody& r) { std::erase(rigidbodies_, &r); }
 void World::SyncBody(Body& b) {
     const int layerBit = static_cast<int>(LayerBit(b.collider->gameObject().Layer()));
     if (layerBit != b.layerBit) {
+        const int old = b.layerBit;
         b.layerBit = layerBit;
-        b.space->LayerChanged(b);
+        b.space->LayerChanged(b, old);
     }
     const std::uint64_t stamp = ChainStamp(b.collider->transform());
     if (stamp == b.stamp) return;
@@ -201,8 +203,12 @@ void World::Sync() {
 
 void World::CollectGarbageSpaces() {
     for (auto it = groups_.begin(); it != groups_.end();) {
-        if (it->second->BodyCount() == 0) it = groups_.erase(it);
-        else ++it;
+        if (it->second->BodyCount() == 0) {
+            if (lastSpace_ == it->second.get()) lastSpace_ = nullptr;
+            it = groups_.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 

@@ -51,6 +51,16 @@ public:
 
 private:
     World();
+    // The group's world, or null. A match asks several queries in a row: the last one found is
+    // kept.
+    Space* FindGroupSpace(const InterestGroup& group) {
+        if (lastSpace_ && lastGroup_ == group) return lastSpace_;
+        auto it = groups_.find(group);
+        if (it == groups_.end()) return nullptr;
+        lastGroup_ = group;
+        lastSpace_ = it->second.get();
+        return lastSpace_;
+    }
     Space& GroupSpace(const InterestGroup& group);
     // The group's world, remade larger first when it is full.
     Space& GroupSpaceWithRoom(const InterestGroup& group);
@@ -64,6 +74,9 @@ private:
     btCollisionDispatcher dispatcher_;
     std::unique_ptr<Space> shared_;
     std::unordered_map<InterestGroup, std::unique_ptr<Space>> groups_;
+    // Cleared whenever a group's world goes or is remade.
+    InterestGroup lastGroup_;
+    Space* lastSpace_ = nullptr;
     std::vector<std::unique_ptr<Body>> bodies_;
     std::vector<Rigidbody*> rigidbodies_;
     std::uint64_t nextId_ = 1;
@@ -78,8 +91,7 @@ void World::ForEachQuerySpace(const GroupFilter& filter, F&& visit) {
     if (filter.IsAll()) {
         for (auto& [g, s] : groups_) visit(*s);
     } else if (!filter.Group().IsNone()) {
-        auto it = groups_.find(filter.Group());
-        if (it != groups_.end()) visit(*it->second);
+        if (Space* s = FindGroupSpace(filter.Group())) visit(*s);
     }
     visit(*shared_);
 }

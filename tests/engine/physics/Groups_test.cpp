@@ -106,6 +106,63 @@ TEST(Groups, AMatchWithManyCollidersKeepsThemAllAndTheirContacts) {
     EXPECT_EQ(zoneLog.events, (std::vector<std::string>{"enter Early", "exit Early"}));
 }
 
+TEST(Groups, AMatchWorldFollowsRemovalsMovesTurnsResizesAndLayerChanges) {
+    test::World w;
+    std::vector<GameObject*> row;
+    for (int i = 0; i < 5; ++i) row.push_back(&Member(w, "Pebble" + std::to_string(i), {2.f * i, 0, 0}, kMatchA));
+    GameObject& plank = Place(w, "Plank", {0, 0, 10});
+    Box(plank, {0.2f, 0.2f, 4.f}, false, kMatchA);
+    w.Frame(0.02f);
+    auto at = [](const Vector3& p, LayerMask mask = kAllLayers) {
+        return Names(Physics::OverlapSphereList(p, 0.1f, mask, kMatchA));
+    };
+
+    // The last collider takes the place of one removed from the middle, and keeps its own volume.
+    Destroy(row[1]);
+    w.Frame(0.02f);
+    EXPECT_EQ(at({2, 0, 0}), Names_{});
+    EXPECT_EQ(at({8, 0, 0}), Names_{"Pebble4"});
+    row[4]->transform().SetPosition({2, 0, 5});
+    w.Frame(0.02f);
+    EXPECT_EQ(at({8, 0, 0}), Names_{});
+    EXPECT_EQ(at({2, 0, 5}), Names_{"Pebble4"});
+
+    // A long plank along z, turned to lie along x, then shortened.
+    const Vector3 beside{1.5f, 0, 10};
+    EXPECT_EQ(at(beside), Names_{});
+    plank.transform().RotateAboutUp(90.f);
+    w.Frame(0.02f);
+    EXPECT_EQ(at(beside), Names_{"Plank"});
+    plank.GetComponent<BoxCollider>()->SetSize({0.2f, 0.2f, 1.f});
+    EXPECT_EQ(at(beside), Names_{});
+    EXPECT_EQ(at({0.45f, 0, 10}), Names_{"Plank"});
+
+    // A collider found by its new layer after the step, and no longer by its old one.
+    constexpr int kStoneLayer = 12;
+    row[0]->SetLayer(kStoneLayer);
+    w.Frame(0.02f);
+    EXPECT_EQ(at({0, 0, 0}, LayerBit(kStoneLayer)), Names_{"Pebble0"});
+    EXPECT_EQ(at({0, 0, 0}, LayerBit(0)), Names_{});
+}
+
+TEST(Groups, SharedGeometryIsFoundByItsCurrentLayer) {
+    test::World w;
+    constexpr int kWallLayer = 13, kRockLayer = 14;
+    GameObject& wall = Place(w, "Wall", {0, 0, 0}, kWallLayer);
+    Box(wall, {1, 1, 1});
+    Member(w, "Hero", {3, 0, 0}, kMatchA);
+    w.Frame(0.02f);
+    RaycastHit hit;
+    EXPECT_EQ(Names(Physics::OverlapSphereList({0, 0, 0}, 0.1f, LayerBit(kWallLayer), kMatchA)), Names_{"Wall"});
+    EXPECT_TRUE(Physics::Raycast(Ray{{0, 5, 0}, {0, -1, 0}}, hit, 10.f, LayerBit(kWallLayer), kMatchA));
+    wall.SetLayer(kRockLayer);
+    w.Frame(0.02f);
+    EXPECT_EQ(Names(Physics::OverlapSphereList({0, 0, 0}, 0.1f, LayerBit(kWallLayer), kMatchA)), Names_{});
+    EXPECT_FALSE(Physics::Raycast(Ray{{0, 5, 0}, {0, -1, 0}}, hit, 10.f, LayerBit(kWallLayer), kMatchA));
+    EXPECT_EQ(Names(Physics::OverlapSphereList({0, 0, 0}, 0.1f, LayerBit(kRockLayer), kMatchA)), Names_{"Wall"});
+    EXPECT_TRUE(Physics::Raycast(Ray{{0, 5, 0}, {0, -1, 0}}, hit, 10.f, LayerBit(kRockLayer), kMatchA));
+}
+
 TEST(Groups, AMatchWorldLivesWhileItsMatchHasColliders) {
     test::World w;
     GameObject& a = Member(w, "InA", {0, 0, 0}, kMatchA);
