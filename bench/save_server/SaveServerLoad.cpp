@@ -4,7 +4,7 @@
 // once with the default password hash and once with the cheapest one, and prints the rate of
 // answers each second and the latency percentiles.
 //
-//     save_server_load [--clients 50] [--seconds 6] [--folder DIR]
+//     save_server_load [--clients 50] [--seconds 6] [--folder DIR] [--hash default|cheapest|both]
 //
 // DIR (default: a fresh folder in the temporary directory) holds the server's data folder; the
 // devices keep their files in /dev/shm when it exists, so that their own saves stay cheap.
@@ -48,6 +48,7 @@ struct Options {
     int clients = 50;
     double seconds = 6;
     std::string folder;
+    std::string hash = "both";
 };
 
 struct HashCase {
@@ -215,9 +216,11 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         if (!std::strcmp(argv[i], "--clients")) o.clients = std::atoi(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--seconds")) o.seconds = std::atof(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--folder")) o.folder = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--hash")) o.hash = argv[i + 1];
         else return false;
     }
-    return argc % 2 == 1 && o.clients > 0 && o.clients <= 90 && o.seconds > 0;
+    const bool knownHash = o.hash == "both" || o.hash == "default" || o.hash == "cheapest";
+    return argc % 2 == 1 && o.clients > 0 && o.clients <= 90 && o.seconds > 0 && knownHash;
 }
 
 std::string FreshFolder(const std::string& base, const std::string& name) {
@@ -232,7 +235,8 @@ std::string FreshFolder(const std::string& base, const std::string& name) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: save_server_load [--clients 1..90] [--seconds S] [--folder DIR]\n");
+        std::fprintf(stderr, "usage: save_server_load [--clients 1..90] [--seconds S] [--folder DIR] "
+                     "[--hash default|cheapest|both]\n");
         return 2;
     }
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
@@ -248,7 +252,9 @@ int main(int argc, char** argv) {
     const HashCase hashes[] = {{"default", PasswordHashParameters{}}, {"cheapest", PasswordHashParameters::Cheapest()}};
     int failures = 0;
     double cheapestUploads = 0;
+    bool ranCheapest = false;
     for (const HashCase& h : hashes) {
+        if (options.hash != "both" && options.hash != h.name) continue;
         const std::string serverDir = FreshFolder(base, std::string("save-load-server-") + h.name);
         const std::uint16_t port = savetest::FreeUdpPort();
         savetest::SaveServerProcess server(CV_CINDERVAULT_BINARY, serverDir);
@@ -273,7 +279,10 @@ int main(int argc, char** argv) {
         run.Run(LoadRun::Op::Restore, "restores", options.seconds);
         run.Close();
         failures += run.Failures();
-        if (&h != &hashes[0]) cheapestUploads = run.UploadRate();
+        if (&h != &hashes[0]) {
+            cheapestUploads = run.UploadRate();
+            ranCheapest = true;
+        }
         const int code = server.Stop();
         if (code != 0) {
             std::fprintf(stderr, "the save server ended with %d:\n%s\n", code, server.Output().c_str());
@@ -282,7 +291,8 @@ int main(int argc, char** argv) {
         std::filesystem::remove_all(serverDir);
     }
     std::filesystem::remove_all(deviceDir);
-    std::printf("uploads with the cheapest hash: %.0f/s (target 2000/s: %s)\n", cheapestUploads,
-                cheapestUploads >= 2000 ? "met" : "missed");
+    if (ranCheapest)
+        std::printf("uploads with the cheapest hash: %.0f/s (target 2000/s: %s)\n", cheapestUploads,
+                    cheapestUploads >= 2000 ? "met" : "missed");
     return failures == 0 ? 0 : 1;
 }
