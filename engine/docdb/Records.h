@@ -234,14 +234,14 @@ bool ReadElement(const BsonReader& e, M& m, Error& error, const FieldPath& path)
 
 // Reads each field from the first element of its name. Documents written from the record hold
 // the fields in order, so the next element is tried first; after the first field that is not
-// there, each field is looked up from the start.
+// there, each field is looked up from the start. Damaged bytes end the reading.
 class FieldReader {
 public:
     FieldReader(const BsonReader& elements, Error& error, const FieldPath* parent)
         : next_(elements), start_(elements), error_(error), parent_(parent) {}
     template <class M>
     void operator()(const char* name, M& m) {
-        if (!ok_) return;
+        if (!ok_ || damaged_) return;
         const std::string_view key = ElementName(name);
         const FieldPath path{parent_, name, 0};
         if (inOrder_) {
@@ -251,13 +251,15 @@ public:
                 ok_ = ReadElement(next_, m, error_, path);
                 return;
             }
+            damaged_ = candidate.Damaged();
             inOrder_ = false;
         }
-        if (!start_.Find(key)) return;
-        ok_ = ReadElement(start_, m, error_, path);
+        const bool found = !damaged_ && start_.Find(key);
+        damaged_ = damaged_ || start_.Damaged();
+        if (found) ok_ = ReadElement(start_, m, error_, path);
     }
     bool Ok() const { return ok_; }
-    bool Damaged() const { return next_.Damaged() || start_.Damaged(); }
+    bool Damaged() const { return damaged_; }
 
 private:
     BsonReader next_;   // at the last field read in order
@@ -265,6 +267,7 @@ private:
     Error& error_;
     const FieldPath* parent_;
     bool inOrder_ = true;
+    bool damaged_ = false;
     bool ok_ = true;
 };
 
@@ -272,8 +275,7 @@ template <class T>
 bool ReadFields(const BsonReader& elements, T& rec, Error& error, const FieldPath* parent) {
     FieldReader reader(elements, error, parent);
     rec.Fields(reader);
-    if (!reader.Ok()) return false;
-    if (!reader.Damaged()) return true;
+    if (!reader.Damaged()) return reader.Ok();
     if (parent) return Expected(error, *parent, "a document", ElementType::Other);
     error = MakeError(ErrorCode::Decode, "damaged document");
     return false;
