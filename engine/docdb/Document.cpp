@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/docdb/BsonBytes.h"
 #include "engine/docdb/BsonValues.h"
 
 namespace engine::docdb {
@@ -97,12 +98,8 @@ std::size_t BsonBuffer::Size() const { return Bson()->len; }
 // ---- Document
 
 Result<Document> Document::FromBytes(const std::uint8_t* data, std::size_t size) {
-    bson_t view;
-    if (!data || !bson_init_static(&view, data, size))
-        return MakeError(ErrorCode::Decode, "damaged document: bad length");
-    bson_error_t error;
-    if (!bson_validate_with_error(&view, BSON_VALIDATE_NONE, &error))
-        return MakeError(ErrorCode::Decode, std::string("damaged document: ") + error.message);
+    std::string problem;
+    if (!CheckBson(data, size, problem)) return MakeError(ErrorCode::Decode, "damaged document: " + problem);
     return Document(bson_new_from_data(data, size));
 }
 

@@ -56,6 +56,7 @@ public:
     bson_t* MutableBson();
 
 protected:
+    friend class BsonWriter;
     explicit BsonBuffer(bson_t* adopted);
     void MarkBroken() { intact_ = false; }
 

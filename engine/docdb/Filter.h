@@ -62,6 +62,10 @@ struct SortKey {
     SortOrder Order = SortOrder::Ascending;
 };
 
+// The top-level elements a lookup answers with (and "_id", always); none listed: every element.
+// Names are letters, digits and '_'.
+using Fields = std::vector<std::string>;
+
 struct FindOptions {
     // Later keys break ties of earlier ones. Documents that still tie come in the order the
     // database keeps them: insertion order in the embedded store; a MongoDB server promises none.

@@ -43,6 +43,13 @@ Error MongoError(const bson_error_t& e, const std::string& what) {
     return MakeError(code, what + ": " + e.message);
 }
 
+void AppendProjection(Document& opts, const Fields& fields) {
+    if (fields.empty()) return;
+    Document projection;
+    for (const auto& name : fields) projection.AppendInt32(name, 1);
+    opts.AppendDocument("projection", projection);
+}
+
 const char* OperatorName(Op op) {
     switch (op) {
         case Op::Eq: return "$eq";
@@ -121,9 +128,11 @@ public:
             if (!(spec.Fields.size() == 1 && spec.Fields[0] == "_id")) pendingIndexes_.push_back(spec);
     }
 
-    Result<std::optional<Document>> FindOne(const Filter& filter) override {
+    Result<std::optional<Document>> FindOne(const Filter& filter, const Fields& fields) override {
+        if (auto r = CheckFields(fields); !r) return r.Err();
         Document opts;
         opts.AppendInt64("limit", 2);
+        AppendProjection(opts, fields);
         auto found = Query(filter, opts);
         if (!found) return found.Err();
         if (found->size() > 1) return MakeError(ErrorCode::MultipleMatches, "more than one document of " + name_ + " matches");
@@ -131,8 +140,9 @@ public:
         return std::optional<Document>(std::move(found->front()));
     }
 
-    Result<std::vector<Document>> Find(const Filter& filter, const FindOptions& options) override {
+    Result<std::vector<Document>> Find(const Filter& filter, const FindOptions& options, const Fields& fields) override {
         if (auto r = CheckFindOptions(options); !r) return r.Err();
+        if (auto r = CheckFields(fields); !r) return r.Err();
         Document opts;
         if (!options.Sort.empty()) {
             Document sort;
@@ -141,6 +151,7 @@ public:
         }
         if (options.Skip > 0) opts.AppendInt64("skip", options.Skip);
         if (options.Limit > 0) opts.AppendInt64("limit", options.Limit);
+        AppendProjection(opts, fields);
         return Query(filter, opts);
     }
 
@@ -208,6 +219,21 @@ public:
         auto doc = Document::FromBytes(data, len);
         if (!doc) return MakeError(ErrorCode::Storage, "an unexpected reply from the server");
         return std::optional<Document>(std::move(doc).Value());
+    }
+
+    Result<bool> ReplaceOne(const Filter& filter, const Document& replacement) override {
+        if (auto r = CheckReplacement(replacement); !r) return r.Err();
+        if (auto r = Begin(filter); !r) return r.Err();
+        Document query = FilterDocument(filter);
+        CollectionHandle c(client_->Handle, db_, name_);
+        bson_error_t error;
+        Reply reply;
+        if (!mongoc_collection_replace_one(c.get(), query.Bson(), replacement.Bson(), nullptr, &reply.b, &error))
+            return MongoError(error, "cannot replace in " + name_);
+        bson_iter_t it;
+        if (bson_iter_init_find(&it, &reply.b, "matchedCount") && BSON_ITER_HOLDS_NUMBER(&it))
+            return bson_iter_as_int64(&it) > 0;
+        return MakeError(ErrorCode::Storage, "an unexpected reply from the server");
     }
 
     Result<bool> DeleteOne(const Filter& filter) override {
@@ -300,9 +326,23 @@ public:
         return std::shared_ptr<Collection>(c);
     }
 
+    // The server confirms every write before its call returns: a group has nothing to wait for.
+    Result<void> BeginWriteGroup() override {
+        if (!client_->Handle) return MakeError(ErrorCode::Closed, "the store is closed");
+        groupOpen_ = true;
+        return {};
+    }
+    Result<void> CommitWriteGroup() override {
+        groupOpen_ = false;
+        if (!client_->Handle) return MakeError(ErrorCode::Closed, "the store is closed");
+        return {};
+    }
+    bool WriteGroupOpen() const override { return groupOpen_; }
+
     void Close() override { client_->Close(); }
 
 private:
+    bool groupOpen_ = false;
     std::shared_ptr<Client> client_;
     std::string name_;
     std::map<std::string, std::shared_ptr<MongoCollection>> collections_;

@@ -16,13 +16,16 @@
 // number or an element of another kind is a Decode error naming the field. Elements the record
 // does not list are ignored; fields without an element keep their value.
 
+#include <cstddef>
+#include <cstring>
 #include <limits>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "engine/core/Nullable.h"
+#include "engine/docdb/BsonStream.h"
 #include "engine/docdb/Document.h"
 #include "engine/io/DateTime.h"
 
@@ -57,75 +60,110 @@ struct IsVector<std::vector<E, A>> : std::true_type {};
 template <class>
 inline constexpr bool kUnsupported = false;
 
-inline std::string_view ElementName(const char* field) {
-    return std::string_view(field) == "Id" ? std::string_view("_id") : std::string_view(field);
+inline const char* ElementName(const char* field) {
+    return field[0] == 'I' && field[1] == 'd' && field[2] == 0 ? "_id" : field;
 }
 
+// ---- writing: every field straight into the document's buffer
+
 template <class M>
-Value ToValue(const M& m) {
+void WriteElement(BsonWriter& w, BsonWriter::Name name, const M& m);
+
+// Field names are literals, so their lengths are known where they are written.
+class FieldWriter {
+public:
+    explicit FieldWriter(BsonWriter& w) : w_(w) {}
+    template <std::size_t N, class M>
+    void operator()(const char (&name)[N], const M& m) {
+        if constexpr (N == 3) {
+            if (name[0] == 'I' && name[1] == 'd') {
+                if constexpr (std::is_same_v<M, ObjectId>)
+                    if (m.IsEmpty()) return;
+                WriteElement(w_, BsonWriter::Name("_id"), m);
+                return;
+            }
+        }
+        WriteElement(w_, BsonWriter::Name(name), m);
+    }
+
+private:
+    BsonWriter& w_;
+};
+
+template <class M>
+void WriteElement(BsonWriter& w, BsonWriter::Name name, const M& m) {
     if constexpr (std::is_same_v<M, bool>) {
-        return Value(m);
+        w.Bool(name, m);
     } else if constexpr (std::is_enum_v<M>) {
-        return Value(static_cast<std::underlying_type_t<M>>(m));
+        WriteElement(w, name, static_cast<std::underlying_type_t<M>>(m));
     } else if constexpr (std::is_integral_v<M>) {
-        return Value(m);
+        static_assert(!(std::is_unsigned_v<M> && sizeof(M) >= 8), "unsigned 64-bit values do not fit a document");
+        if constexpr (sizeof(M) < 4 || (sizeof(M) == 4 && std::is_signed_v<M>))
+            w.Int32(name, static_cast<std::int32_t>(m));
+        else
+            w.Int64(name, static_cast<std::int64_t>(m));
     } else if constexpr (std::is_floating_point_v<M>) {
-        return Value(static_cast<double>(m));
+        w.Double(name, static_cast<double>(m));
     } else if constexpr (std::is_same_v<M, std::string>) {
-        return Value(m);
+        w.String(name, m);
     } else if constexpr (std::is_same_v<M, engine::String>) {
-        return m.IsNull() ? Value() : Value(m.str());
+        if (m.IsNull())
+            w.Null(name);
+        else
+            w.String(name, m.str());
     } else if constexpr (std::is_same_v<M, DateTime>) {
-        return Value(ToUtcMillis(m));
+        w.Date(name, ToUtcMillis(m));
     } else if constexpr (std::is_same_v<M, ObjectId>) {
-        return Value(m);
+        w.Oid(name, m);
     } else if constexpr (IsList<M>::value || IsVector<M>::value) {
-        if constexpr (IsList<M>::value)
-            if (m.IsNull()) return Value();
-        Array a;
-        for (const auto& e : m) a.Add(ToValue(static_cast<const typename M::value_type&>(e)));
-        return Value(std::move(a));
+        if constexpr (IsList<M>::value) {
+            if (m.IsNull()) {
+                w.Null(name);
+                return;
+            }
+        }
+        w.BeginArray(name);
+        for (const auto& e : m) WriteElement(w, BsonWriter::Name(""), static_cast<const typename M::value_type&>(e));
+        w.End();
     } else if constexpr (HasFields<M>::value) {
-        return Value(ToDocument(m));
+        w.BeginDocument(name);
+        FieldWriter fields(w);
+        // Fields is one template for reading and writing; the writer only reads the members.
+        const_cast<M&>(m).Fields(fields);
+        w.End();
     } else {
         static_assert(kUnsupported<M>, "this field type has no document form");
     }
 }
 
-class FieldWriter {
-public:
-    explicit FieldWriter(Document& doc) : doc_(doc) {}
-    template <class M>
-    void operator()(const char* name, const M& m) {
-        if constexpr (std::is_same_v<M, ObjectId>)
-            if (m.IsEmpty() && std::string_view(name) == "Id") return;
-        doc_.Append(ElementName(name), ToValue(m));
-    }
+// ---- reading: straight from the document's elements
 
-private:
-    Document& doc_;
+// Where a value sits in the record, made into text only for an error: a field of a record, or
+// an element of a list.
+struct FieldPath {
+    const FieldPath* Parent = nullptr;
+    const char* Field = nullptr;  // null for a list element
+    std::size_t Index = 0;
 };
 
-inline bool Fail(Error& error, const std::string& path, const std::string& what) {
-    error = MakeError(ErrorCode::Decode, "field " + path + ": " + what);
-    return false;
-}
-
-inline std::string Found(const Value& v) { return std::string("found ") + ToString(v.Type()); }
+std::string PathText(const FieldPath& path);
+bool Fail(Error& error, const FieldPath& path, const std::string& what);
+bool Expected(Error& error, const FieldPath& path, const char* what, ElementType found);
 
 template <class T>
-bool ReadFields(const Document& doc, T& rec, Error& error, const std::string& prefix);
+bool ReadFields(const BsonReader& elements, T& rec, Error& error, const FieldPath* parent);
 
 template <class M>
-bool FromValue(const Value& v, M& m, Error& error, const std::string& path) {
+bool ReadElement(const BsonReader& e, M& m, Error& error, const FieldPath& path) {
+    const ElementType type = e.Type();
     if constexpr (std::is_same_v<M, bool>) {
-        if (!v.Bool()) return Fail(error, path, "expected bool, " + Found(v));
-        m = *v.Bool();
+        if (type != ElementType::Bool) return Expected(error, path, "bool", type);
+        m = e.Bool();
         return true;
     } else if constexpr (std::is_enum_v<M> || std::is_integral_v<M>) {
         using I = typename std::conditional_t<std::is_enum_v<M>, std::underlying_type<M>, std::type_identity<M>>::type;
-        auto whole = v.ToWhole();
-        if (!whole) return Fail(error, path, "expected a whole number, " + Found(v));
+        auto whole = e.Whole();
+        if (!whole) return Expected(error, path, "a whole number", type);
         bool fits;
         if constexpr (std::is_signed_v<I>)
             fits = *whole >= std::numeric_limits<I>::min() && *whole <= std::numeric_limits<I>::max();
@@ -135,85 +173,112 @@ bool FromValue(const Value& v, M& m, Error& error, const std::string& path) {
         m = static_cast<M>(static_cast<I>(*whole));
         return true;
     } else if constexpr (std::is_floating_point_v<M>) {
-        auto d = v.ToDouble();
-        if (!d) return Fail(error, path, "expected a number, " + Found(v));
+        auto d = e.Number();
+        if (!d) return Expected(error, path, "a number", type);
         m = static_cast<M>(*d);
         return true;
     } else if constexpr (std::is_same_v<M, std::string> || std::is_same_v<M, engine::String>) {
-        if (v.IsNull()) {
+        if (type == ElementType::Null) {
             if constexpr (std::is_same_v<M, engine::String>)
                 m.SetNull();
             else
                 m.clear();
             return true;
         }
-        if (!v.String()) return Fail(error, path, "expected text, " + Found(v));
-        m = *v.String();
+        if (type != ElementType::String) return Expected(error, path, "text", type);
+        m = std::string(e.Text());
         return true;
     } else if constexpr (std::is_same_v<M, DateTime>) {
-        if (!v.Date()) return Fail(error, path, "expected a date, " + Found(v));
-        m = FromUtcMillis(*v.Date());
+        if (type != ElementType::Date) return Expected(error, path, "a date", type);
+        m = FromUtcMillis(e.Date());
         return true;
     } else if constexpr (std::is_same_v<M, ObjectId>) {
-        if (!v.ObjectId()) return Fail(error, path, "expected an object id, " + Found(v));
-        m = *v.ObjectId();
+        if (type != ElementType::ObjectId) return Expected(error, path, "an object id", type);
+        m = e.Oid();
         return true;
     } else if constexpr (IsList<M>::value || IsVector<M>::value) {
-        if (v.IsNull()) {
+        if (type == ElementType::Null) {
             if constexpr (IsList<M>::value)
                 m.SetNull();
             else
                 m.clear();
             return true;
         }
-        if (!v.Array()) return Fail(error, path, "expected an array, " + Found(v));
+        if (type != ElementType::Array) return Expected(error, path, "an array", type);
         M out;
         if constexpr (IsList<M>::value) out.Ensure();
-        std::size_t i = 0;
-        for (const auto& element : v.Array()->Values()) {
-            typename M::value_type e{};
-            if (!FromValue(element, e, error, path + "[" + std::to_string(i++) + "]")) return false;
-            out.push_back(std::move(e));
+        BsonReader elements = e.Child();
+        if (!elements.Readable()) return Expected(error, path, "an array", ElementType::Other);
+        FieldPath at{&path, nullptr, 0};
+        for (; elements.Next(); ++at.Index) {
+            typename M::value_type v{};
+            if (!ReadElement(elements, v, error, at)) return false;
+            out.push_back(std::move(v));
         }
+        if (elements.Damaged()) return Expected(error, path, "an array", ElementType::Other);
         m = std::move(out);
         return true;
     } else if constexpr (HasFields<M>::value) {
-        if (v.IsNull()) {
+        if (type == ElementType::Null) {
             m = M{};
             return true;
         }
-        if (!v.Document()) return Fail(error, path, "expected a document, " + Found(v));
-        return ReadFields(*v.Document(), m, error, path + ".");
+        if (type != ElementType::Document) return Expected(error, path, "a document", type);
+        BsonReader fields = e.Child();
+        if (!fields.Readable()) return Expected(error, path, "a document", ElementType::Other);
+        return ReadFields(fields, m, error, &path);
     } else {
         static_assert(kUnsupported<M>, "this field type has no document form");
     }
 }
 
+// Reads each field from the first element of its name. Documents written from the record hold
+// the fields in order, so the next element is tried first; after the first field that is not
+// there, each field is looked up from the start. Damaged bytes end the reading.
 class FieldReader {
 public:
-    FieldReader(const Document& doc, Error& error, const std::string& prefix)
-        : doc_(doc), error_(error), prefix_(prefix) {}
+    FieldReader(const BsonReader& elements, Error& error, const FieldPath* parent)
+        : next_(elements), start_(elements), error_(error), parent_(parent) {}
     template <class M>
     void operator()(const char* name, M& m) {
-        if (!ok_) return;
-        auto v = doc_.Get(ElementName(name));
-        if (!v) return;
-        ok_ = FromValue(*v, m, error_, prefix_ + name);
+        if (!ok_ || damaged_) return;
+        const std::string_view key = ElementName(name);
+        const FieldPath path{parent_, name, 0};
+        if (inOrder_) {
+            BsonReader candidate = next_;
+            if (candidate.Next() && candidate.Key() == key) {
+                next_ = candidate;
+                ok_ = ReadElement(next_, m, error_, path);
+                return;
+            }
+            damaged_ = candidate.Damaged();
+            inOrder_ = false;
+        }
+        const bool found = !damaged_ && start_.Find(key);
+        damaged_ = damaged_ || start_.Damaged();
+        if (found) ok_ = ReadElement(start_, m, error_, path);
     }
     bool Ok() const { return ok_; }
+    bool Damaged() const { return damaged_; }
 
 private:
-    const Document& doc_;
+    BsonReader next_;   // at the last field read in order
+    BsonReader start_;  // for lookups by name
     Error& error_;
-    const std::string& prefix_;
+    const FieldPath* parent_;
+    bool inOrder_ = true;
+    bool damaged_ = false;
     bool ok_ = true;
 };
 
 template <class T>
-bool ReadFields(const Document& doc, T& rec, Error& error, const std::string& prefix) {
-    FieldReader reader(doc, error, prefix);
+bool ReadFields(const BsonReader& elements, T& rec, Error& error, const FieldPath* parent) {
+    FieldReader reader(elements, error, parent);
     rec.Fields(reader);
-    return reader.Ok();
+    if (!reader.Damaged()) return reader.Ok();
+    if (parent) return Expected(error, *parent, "a document", ElementType::Other);
+    error = MakeError(ErrorCode::Decode, "damaged document");
+    return false;
 }
 
 class IdSetter {
@@ -233,16 +298,29 @@ private:
 
 template <class T>
 Document ToDocument(const T& rec) {
-    Document doc;
-    detail::FieldWriter writer(doc);
+    BsonWriter w;
+    detail::FieldWriter fields(w);
     // Fields is one template for reading and writing; the writer only reads the members.
-    const_cast<T&>(rec).Fields(writer);
-    return doc;
+    const_cast<T&>(rec).Fields(fields);
+    return w.Finish();
 }
 
 template <class T>
 bool FromDocument(const Document& doc, T& rec, Error& error) {
-    return detail::ReadFields(doc, rec, error, "");
+    return detail::ReadFields(BsonReader(doc), rec, error, nullptr);
+}
+
+// The element names of the record's fields, in order ("_id" for "Id").
+template <class T>
+const std::vector<std::string>& ElementNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        auto collect = [&out](const char* name, auto&) { out.emplace_back(detail::ElementName(name)); };
+        T probe{};
+        probe.Fields(collect);
+        return out;
+    }();
+    return names;
 }
 
 // Sets the record's "Id" field when it has one of type ObjectId.

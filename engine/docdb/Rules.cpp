@@ -44,6 +44,16 @@ Document WithIdFirst(const Document& doc, const ObjectId& id) {
     return out;
 }
 
+// A document whose first element is its only "_id".
+bool IdIsFirst(const Document& doc) {
+    bson_iter_t it;
+    if (!bson_iter_init(&it, doc.Bson()) || !bson_iter_next(&it) || std::strcmp(bson_iter_key(&it), "_id") != 0)
+        return false;
+    while (bson_iter_next(&it))
+        if (std::strcmp(bson_iter_key(&it), "_id") == 0) return false;
+    return true;
+}
+
 }  // namespace
 
 Result<void> CheckDatabaseName(std::string_view name) { return CheckName(name, "database"); }
@@ -84,6 +94,17 @@ Result<void> CheckFilter(const Filter& filter) {
                 return MakeError(ErrorCode::InvalidArgument,
                                  std::string("filters compare single values, not a ") + ToString(t));
         }
+    }
+    return {};
+}
+
+Result<void> CheckFields(const Fields& fields) {
+    for (const auto& name : fields) {
+        if (name.empty() || name.size() > kMaxNameLength * 4)
+            return MakeError(ErrorCode::InvalidArgument, "projected names are 1 to 256 characters");
+        for (char c : name)
+            if (!IsNameChar(c))
+                return MakeError(ErrorCode::InvalidArgument, "projected names hold only letters, digits and '_'");
     }
     return {};
 }
@@ -147,8 +168,10 @@ Result<void> CheckReplacement(const Document& replacement) {
 
 Result<Document> PrepareReplacement(const Document& replacement, const ObjectId& storedId) {
     if (auto r = CheckReplacement(replacement); !r) return r.Err();
-    if (auto id = replacement.Id(); id && *id != storedId)
+    auto id = replacement.Id();
+    if (id && *id != storedId)
         return MakeError(ErrorCode::InvalidArgument, "a replacement may not change the document's _id");
+    if (id && IdIsFirst(replacement)) return replacement;
     return WithIdFirst(replacement, storedId);
 }
 

@@ -17,6 +17,8 @@ Result<void> CheckCollectionName(std::string_view name);
 // Names of elements joined by '.', each of letters, digits and '_'.
 Result<void> CheckFieldPath(std::string_view path);
 Result<void> CheckFilter(const Filter& filter);
+// The names of a projection: top-level element names of letters, digits and '_'.
+Result<void> CheckFields(const Fields& fields);
 Result<void> CheckFindOptions(const FindOptions& options);
 Result<void> CheckIndexSpec(const IndexSpec& spec);
 // A collection name and the indexes declared with it.

@@ -113,7 +113,7 @@ Result<std::int64_t> CountByBuckets(Db& db, const std::string& collection, const
     };
 
     // One read transaction: the sums come from one state of the table.
-    auto tx = Transaction::Begin(db, false);
+    auto tx = Transaction::Begin(db, Transaction::Use::Read);
     if (!tx) return tx.Err();
     Result<std::int64_t> result = std::int64_t{0};
     switch (op) {

@@ -78,8 +78,10 @@ Db::~Db() { Close(); }
 void Db::Close() {
     for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
     statements_.clear();
+    // Closing rolls back a group that was not committed.
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+    groupArmed_ = groupOpen_ = false;
 }
 
 Result<void> Db::CheckOpen() const {
@@ -121,18 +123,65 @@ Error Db::Fail(std::string_view what, int rc) const {
     return MakeError(CodeOf(extended), std::move(message));
 }
 
-Result<std::unique_ptr<Transaction>> Transaction::Begin(Db& db, bool write) {
+Result<void> Db::BeforeWrite() {
+    if (auto r = CheckOpen(); !r) return r;
+    if (!groupArmed_) return {};
+    if (groupOpen_) {
+        if (!InTransaction())
+            return MakeError(ErrorCode::Storage, "an earlier write of this group failed and undid the group");
+        return {};
+    }
+    if (auto r = Exec("BEGIN IMMEDIATE"); !r) return r;
+    groupOpen_ = true;
+    return {};
+}
+
+Result<void> Db::CommitGroup() {
+    if (auto r = CheckOpen(); !r) return r;
+    const bool open = groupOpen_;
+    groupArmed_ = groupOpen_ = false;
+    if (!open) return {};
+    if (!InTransaction())
+        return MakeError(ErrorCode::Storage, "an earlier write of this group failed and undid the group");
+    if (auto r = Exec("COMMIT"); !r) {
+        // A commit that fails may leave the transaction open; none of the group is kept.
+        if (InTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return r;
+    }
+    return {};
+}
+
+Result<std::unique_ptr<Transaction>> Transaction::Begin(Db& db, Use use) {
+    const bool write = use != Use::Read;
+    if (write)
+        if (auto r = db.BeforeWrite(); !r) return r.Err();
+    if (db.InTransaction()) {
+        if (use != Use::Writes) return std::unique_ptr<Transaction>(new Transaction(db, Kind::Joined));
+        if (auto r = db.Exec("SAVEPOINT cv_operation"); !r) return r.Err();
+        return std::unique_ptr<Transaction>(new Transaction(db, Kind::Savepoint));
+    }
     if (auto r = db.Exec(write ? "BEGIN IMMEDIATE" : "BEGIN"); !r) return r.Err();
-    return std::unique_ptr<Transaction>(new Transaction(db));
+    return std::unique_ptr<Transaction>(new Transaction(db, Kind::Own));
 }
 
 Transaction::~Transaction() {
-    if (!done_ && db_.IsOpen() && !sqlite3_get_autocommit(db_.Handle()))
-        sqlite3_exec(db_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (done_ || !db_.IsOpen() || !db_.InTransaction()) return;
+    switch (kind_) {
+        case Kind::Own: sqlite3_exec(db_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr); break;
+        case Kind::Savepoint:
+            sqlite3_exec(db_.Handle(), "ROLLBACK TO cv_operation; RELEASE cv_operation", nullptr, nullptr, nullptr);
+            break;
+        case Kind::Joined: break;
+    }
 }
 
 Result<void> Transaction::Commit() {
-    auto r = db_.Exec("COMMIT");
+    Result<void> r;
+    switch (kind_) {
+        case Kind::Own: r = db_.Exec("COMMIT"); break;
+        case Kind::Savepoint: r = db_.Exec("RELEASE cv_operation"); break;
+        case Kind::Joined: break;
+    }
     if (r) done_ = true;
     return r;
 }

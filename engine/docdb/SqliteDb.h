@@ -54,24 +54,47 @@ public:
     Error Fail(std::string_view what) const;
     Error Fail(std::string_view what, int rc) const;
 
+    // Group commit (Store::BeginWriteGroup): once armed, the first write opens one transaction
+    // that every later write joins, until CommitGroup.
+    void ArmGroup() { groupArmed_ = true; }
+    bool GroupArmed() const { return groupArmed_; }
+    // Ends the group: commits its transaction when a write opened one; on a failure every write
+    // of the group is undone.
+    Result<void> CommitGroup();
+    // Every write calls this before it writes: it opens the group's transaction at the group's
+    // first write, and refuses to write when SQLite has already undone the group (after a
+    // failure that ends the transaction, such as a full disk).
+    Result<void> BeforeWrite();
+    // True inside an open transaction (a group's, or an operation's own).
+    bool InTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+
 private:
     Db() = default;
     sqlite3* db_ = nullptr;
     std::string path_;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
+    bool groupArmed_ = false;
+    bool groupOpen_ = false;  // the group's transaction was begun
 };
 
-// A transaction that rolls back unless committed.
+// The transaction of one operation, rolled back unless committed. Inside a transaction that is
+// open already (a write group's), an operation that writes with more than one statement is a
+// savepoint of it, so that a failing operation undoes only its own changes; any other operation
+// just joins it (one statement is undone whole when it fails).
 class Transaction {
 public:
-    // Immediate: takes the write lock at once, so the reads inside see what they write over.
-    static Result<std::unique_ptr<Transaction>> Begin(Db& db, bool write);
+    enum class Use { Read, OneWrite, Writes };
+    // Writing: immediate, taking the write lock at once, so the reads inside see what they write
+    // over.
+    static Result<std::unique_ptr<Transaction>> Begin(Db& db, Use use);
     ~Transaction();
     Result<void> Commit();
 
 private:
-    explicit Transaction(Db& db) : db_(db) {}
+    enum class Kind { Own, Savepoint, Joined };
+    Transaction(Db& db, Kind kind) : db_(db), kind_(kind) {}
     Db& db_;
+    Kind kind_;
     bool done_ = false;
 };
 

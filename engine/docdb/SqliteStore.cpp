@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/docdb/Backends.h"
+#include "engine/docdb/BsonBytes.h"
 #include "engine/docdb/Rules.h"
 #include "engine/docdb/SqliteCounts.h"
 #include "engine/docdb/SqliteDb.h"
@@ -21,10 +22,10 @@ using sqlite::Transaction;
 
 std::string Quote(const std::string& name) { return "\"" + name + "\""; }
 
-Result<Document> ReadDocument(sqlite3_stmt* stmt, int column, const std::string& collection) {
-    const void* data = sqlite3_column_blob(stmt, column);
-    int size = sqlite3_column_bytes(stmt, column);
-    auto doc = Document::FromBytes(static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size));
+Result<Document> ReadDocument(sqlite3_stmt* stmt, int column, const std::string& collection, const Fields& fields) {
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt, column));
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt, column));
+    auto doc = fields.empty() ? Document::FromBytes(data, size) : ProjectBytes(data, size, fields);
     if (!doc) return MakeError(ErrorCode::Storage, "a stored document of " + collection + " is damaged");
     return doc;
 }
@@ -36,7 +37,7 @@ public:
     const std::string& Name() const override { return name_; }
 
     Result<void> Declare(const CollectionOptions& options) {
-        auto tx = Transaction::Begin(*db_, true);
+        auto tx = Transaction::Begin(*db_, Transaction::Use::Writes);
         if (!tx) return tx.Err();
         std::string sql = "CREATE TABLE IF NOT EXISTS " + Quote(name_) +
                           "(seq INTEGER PRIMARY KEY, id BLOB NOT NULL UNIQUE, doc BLOB NOT NULL);\n";
@@ -61,8 +62,9 @@ public:
         return {};
     }
 
-    Result<std::optional<Document>> FindOne(const Filter& filter) override {
+    Result<std::optional<Document>> FindOne(const Filter& filter, const Fields& fields) override {
         if (auto r = Begin(filter); !r) return r.Err();
+        if (auto r = CheckFields(fields); !r) return r.Err();
         sqlite::Where w = sqlite::BuildWhere(filter);
         auto stmt = db_->Prepare("SELECT doc FROM " + Quote(name_) + " WHERE " + w.Sql + " LIMIT 2");
         if (!stmt) return stmt.Err();
@@ -72,7 +74,7 @@ public:
         int rc;
         while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
             if (found) return MakeError(ErrorCode::MultipleMatches, "more than one document of " + name_ + " matches");
-            auto doc = ReadDocument(s.get(), 0, name_);
+            auto doc = ReadDocument(s.get(), 0, name_, fields);
             if (!doc) return doc.Err();
             found = std::move(doc).Value();
         }
@@ -80,9 +82,10 @@ public:
         return found;
     }
 
-    Result<std::vector<Document>> Find(const Filter& filter, const FindOptions& options) override {
+    Result<std::vector<Document>> Find(const Filter& filter, const FindOptions& options, const Fields& fields) override {
         if (auto r = Begin(filter); !r) return r.Err();
         if (auto r = CheckFindOptions(options); !r) return r.Err();
+        if (auto r = CheckFields(fields); !r) return r.Err();
         sqlite::Where w = sqlite::BuildWhere(filter);
         std::string sql = "SELECT doc FROM " + Quote(name_) + " WHERE " + w.Sql + " " +
                           sqlite::BuildOrderBy(options.Sort) + " LIMIT ?" + std::to_string(w.Params.size() + 1) +
@@ -97,7 +100,7 @@ public:
         std::vector<Document> out;
         int rc;
         while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
-            auto doc = ReadDocument(s.get(), 0, name_);
+            auto doc = ReadDocument(s.get(), 0, name_, fields);
             if (!doc) return doc.Err();
             out.push_back(std::move(doc).Value());
         }
@@ -128,6 +131,7 @@ public:
         if (auto r = Begin(); !r) return r.Err();
         auto keyed = PrepareInsert(doc);
         if (!keyed) return keyed.Err();
+        if (auto r = db_->BeforeWrite(); !r) return r.Err();
         if (auto r = Insert(*keyed); !r) return r.Err();
         return keyed->Id;
     }
@@ -137,7 +141,7 @@ public:
         auto keyed = PrepareInserts(docs);
         if (!keyed) return keyed.Err();
         const std::vector<Keyed>& prepared = *keyed;
-        auto tx = Transaction::Begin(*db_, true);
+        auto tx = Transaction::Begin(*db_, Transaction::Use::Writes);
         if (!tx) return tx.Err();
         std::vector<ObjectId> ids;
         ids.reserve(prepared.size());
@@ -150,48 +154,19 @@ public:
     }
 
     Result<std::optional<Document>> FindOneAndReplace(const Filter& filter, const Document& replacement) override {
-        if (auto r = Begin(filter); !r) return r.Err();
-        if (auto r = CheckReplacement(replacement); !r) return r.Err();
-        auto tx = Transaction::Begin(*db_, true);
-        if (!tx) return tx.Err();
-        std::int64_t seq = 0;
         std::optional<Document> old;
-        ObjectId storedId;
-        {
-            sqlite::Where w = sqlite::BuildWhere(filter);
-            auto stmt = db_->Prepare("SELECT seq, id, doc FROM " + Quote(name_) + " WHERE " + w.Sql +
-                                     " ORDER BY seq LIMIT 1");
-            if (!stmt) return stmt.Err();
-            Statement s(*stmt);
-            if (int rc = sqlite::BindAll(s.get(), w.Params); rc != SQLITE_OK)
-                return db_->Fail("cannot bind a filter", rc);
-            int rc = sqlite3_step(s.get());
-            if (rc == SQLITE_DONE) return std::optional<Document>();
-            if (rc != SQLITE_ROW) return db_->Fail("cannot read " + name_, rc);
-            seq = sqlite3_column_int64(s.get(), 0);
-            auto id = StoredId(s.get(), 1);
-            if (!id) return id.Err();
-            storedId = *id;
-            auto doc = ReadDocument(s.get(), 2, name_);
-            if (!doc) return doc.Err();
-            old = std::move(doc).Value();
-        }
-        auto next = PrepareReplacement(replacement, storedId);
-        if (!next) return next.Err();
-        {
-            auto stmt = db_->Prepare("UPDATE " + Quote(name_) + " SET doc=?1 WHERE seq=?2");
-            if (!stmt) return stmt.Err();
-            Statement s(*stmt);
-            sqlite3_bind_blob(s.get(), 1, next->Data(), static_cast<int>(next->Size()), SQLITE_STATIC);
-            sqlite3_bind_int64(s.get(), 2, seq);
-            if (int rc = sqlite3_step(s.get()); rc != SQLITE_DONE) return db_->Fail("cannot replace in " + name_, rc);
-        }
-        if (auto r = (*tx)->Commit(); !r) return r.Err();
+        auto replaced = Replace(filter, replacement, &old);
+        if (!replaced) return replaced.Err();
         return old;
+    }
+
+    Result<bool> ReplaceOne(const Filter& filter, const Document& replacement) override {
+        return Replace(filter, replacement, nullptr);
     }
 
     Result<bool> DeleteOne(const Filter& filter) override {
         if (auto r = Begin(filter); !r) return r.Err();
+        if (auto r = db_->BeforeWrite(); !r) return r.Err();
         sqlite::Where w = sqlite::BuildWhere(filter);
         auto stmt = db_->Prepare("DELETE FROM " + Quote(name_) + " WHERE seq=(SELECT seq FROM " + Quote(name_) +
                                  " WHERE " + w.Sql + " ORDER BY seq LIMIT 1)");
@@ -211,6 +186,52 @@ private:
     Result<void> Begin(const Filter& filter) {
         if (auto r = Begin(); !r) return r;
         return CheckFilter(filter);
+    }
+
+    // Replaces the first match; with `old`, reads the document it replaces into it. False when
+    // nothing matched.
+    Result<bool> Replace(const Filter& filter, const Document& replacement, std::optional<Document>* old) {
+        if (auto r = Begin(filter); !r) return r.Err();
+        if (auto r = CheckReplacement(replacement); !r) return r.Err();
+        // One write: the lookup before it only reads.
+        auto tx = Transaction::Begin(*db_, Transaction::Use::OneWrite);
+        if (!tx) return tx.Err();
+        std::int64_t seq = 0;
+        ObjectId storedId;
+        {
+            sqlite::Where w = sqlite::BuildWhere(filter);
+            // The document is the last column: without it SQLite reads no byte of it.
+            auto stmt = db_->Prepare(std::string("SELECT seq, id") + (old ? ", doc" : "") + " FROM " + Quote(name_) +
+                                     " WHERE " + w.Sql + " ORDER BY seq LIMIT 1");
+            if (!stmt) return stmt.Err();
+            Statement s(*stmt);
+            if (int rc = sqlite::BindAll(s.get(), w.Params); rc != SQLITE_OK)
+                return db_->Fail("cannot bind a filter", rc);
+            int rc = sqlite3_step(s.get());
+            if (rc == SQLITE_DONE) return false;
+            if (rc != SQLITE_ROW) return db_->Fail("cannot read " + name_, rc);
+            seq = sqlite3_column_int64(s.get(), 0);
+            auto id = StoredId(s.get(), 1);
+            if (!id) return id.Err();
+            storedId = *id;
+            if (old) {
+                auto doc = ReadDocument(s.get(), 2, name_, {});
+                if (!doc) return doc.Err();
+                *old = std::move(doc).Value();
+            }
+        }
+        auto next = PrepareReplacement(replacement, storedId);
+        if (!next) return next.Err();
+        {
+            auto stmt = db_->Prepare("UPDATE " + Quote(name_) + " SET doc=?1 WHERE seq=?2");
+            if (!stmt) return stmt.Err();
+            Statement s(*stmt);
+            sqlite3_bind_blob(s.get(), 1, next->Data(), static_cast<int>(next->Size()), SQLITE_STATIC);
+            sqlite3_bind_int64(s.get(), 2, seq);
+            if (int rc = sqlite3_step(s.get()); rc != SQLITE_DONE) return db_->Fail("cannot replace in " + name_, rc);
+        }
+        if (auto r = (*tx)->Commit(); !r) return r.Err();
+        return true;
     }
 
     Result<void> Insert(const Keyed& keyed) {
@@ -259,6 +280,14 @@ public:
         collections_[key] = c;
         return std::shared_ptr<Collection>(c);
     }
+
+    Result<void> BeginWriteGroup() override {
+        if (auto r = db_->CheckOpen(); !r) return r;
+        db_->ArmGroup();
+        return {};
+    }
+    Result<void> CommitWriteGroup() override { return db_->CommitGroup(); }
+    bool WriteGroupOpen() const override { return db_->GroupArmed(); }
 
     void Close() override { db_->Close(); }
 

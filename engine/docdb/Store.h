@@ -5,7 +5,8 @@
 //
 // Every call blocks until the database has answered. Writes are acknowledged: an insert that
 // returns successfully is stored (on disk, for the embedded store) and visible to the next
-// lookup. One store is used from one thread.
+// lookup, unless a write group is open (see Store::BeginWriteGroup). One store is used from one
+// thread.
 
 #include <cstdint>
 #include <memory>
@@ -39,9 +40,11 @@ public:
     virtual const std::string& Name() const = 0;
 
     // The single matching document; empty when none matches; a MultipleMatches error when two
-    // or more do.
-    virtual Result<std::optional<Document>> FindOne(const Filter& filter) = 0;
-    virtual Result<std::vector<Document>> Find(const Filter& filter, const FindOptions& options = {}) = 0;
+    // or more do. With `fields`, only the top-level elements of those names come back (and
+    // "_id", always); only they are read and checked.
+    virtual Result<std::optional<Document>> FindOne(const Filter& filter, const Fields& fields = {}) = 0;
+    virtual Result<std::vector<Document>> Find(const Filter& filter, const FindOptions& options = {},
+                                               const Fields& fields = {}) = 0;
     virtual Result<std::int64_t> Count(const Filter& filter) = 0;
 
     // Stores the document and answers its _id. A document without "_id" gets a new ObjectId
@@ -56,6 +59,9 @@ public:
     // document as it was; empty, with nothing written, when none matches. The replacement keeps
     // the stored _id; giving it another _id is an InvalidArgument error.
     virtual Result<std::optional<Document>> FindOneAndReplace(const Filter& filter, const Document& replacement) = 0;
+    // The same replacement without reading the old document back: true when one matched, false
+    // (nothing written) when none did.
+    virtual Result<bool> ReplaceOne(const Filter& filter, const Document& replacement) = 0;
 
     // Deletes the first matching document; false when none matches (not an error).
     virtual Result<bool> DeleteOne(const Filter& filter) = 0;
@@ -69,6 +75,17 @@ public:
     // Asking again for the same name gives the same collection.
     virtual Result<std::shared_ptr<Collection>> GetCollection(std::string_view name,
                                                               const CollectionOptions& options = {}) = 0;
+    // Group commit. From BeginWriteGroup to CommitWriteGroup the writes to every collection of
+    // the store share one transaction and one sync to disk: the store's own later calls see them
+    // at once, but they are on disk, and may be confirmed to anyone, only once CommitWriteGroup
+    // has succeeded. When it fails, or the store is closed first, every write of the group is
+    // undone; a write that fails inside the group is undone alone. Beginning again while a group
+    // is open keeps that group. A MongoDB server confirms each write on its own, so there the
+    // group changes nothing.
+    virtual Result<void> BeginWriteGroup() = 0;
+    virtual Result<void> CommitWriteGroup() = 0;
+    virtual bool WriteGroupOpen() const = 0;
+
     // Afterwards every call of the store and of its collections is a Closed error.
     virtual void Close() = 0;
 };

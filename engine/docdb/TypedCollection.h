@@ -1,5 +1,6 @@
 #pragma once
-// A collection read and written as records of one type (see Records.h).
+// A collection read and written as records of one type (see Records.h). Lookups fetch only the
+// record's own elements: a record that lists some of a document's fields reads no more.
 
 #include <memory>
 #include <optional>
@@ -17,14 +18,14 @@ public:
     explicit TypedCollection(std::shared_ptr<Collection> collection) : c_(std::move(collection)) {}
 
     Result<std::optional<T>> FindOne(const Filter& filter) {
-        auto doc = c_->FindOne(filter);
+        auto doc = c_->FindOne(filter, ElementNames<T>());
         if (!doc) return doc.Err();
         if (!*doc) return std::optional<T>();
         return Read(**doc);
     }
 
     Result<std::vector<T>> Find(const Filter& filter, const FindOptions& options = {}) {
-        auto docs = c_->Find(filter, options);
+        auto docs = c_->Find(filter, options, ElementNames<T>());
         if (!docs) return docs.Err();
         std::vector<T> out;
         out.reserve(docs->size());
@@ -52,6 +53,9 @@ public:
         if (!*old) return std::optional<T>();
         return Read(**old);
     }
+
+    // Replaces the first matching document by the record; false when none matched.
+    Result<bool> ReplaceOne(const Filter& filter, const T& rec) { return c_->ReplaceOne(filter, ToDocument(rec)); }
 
     Result<bool> DeleteOne(const Filter& filter) { return c_->DeleteOne(filter); }
 

@@ -8,6 +8,10 @@ namespace engine {
 namespace {
 
 constexpr std::size_t kChannels = 2;
+// ENet's own 256 KB is about 200 datagrams: the messages many clients send during one frame
+// (uploads of a full player record, say) overflow it, and every datagram lost stalls its
+// reliable stream until it is sent again. The system may hold the server to less.
+constexpr int kServerSocketBufferBytes = 4 * 1024 * 1024;
 
 bool EnsureEnet() {
     static bool ok = [] {
@@ -62,6 +66,8 @@ bool EnetTransportServer::Listen(std::uint16_t port, std::string& error) {
         return false;
     }
     host_->maximumPacketSize = maxPacket_;
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kServerSocketBufferBytes);
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, kServerSocketBufferBytes);
     ENetAddress bound{};
     port_ = enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : port;
     return true;

@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/io/Clock.h"
 #include "engine/io/Paths.h"
 #include "game/data/accounts/Md5.h"
@@ -32,7 +33,26 @@ bool LegacyMatches(std::string_view presented, std::string_view stored) {
 
 engine::docdb::Error NotOpen() { return MakeError(ErrorCode::Closed, "the account store is not open"); }
 
+// The stored form of a save: the account's own fields, then the uploaded snapshot, as
+// UserOnServer lists them, without a copy of the snapshot (ToDocument only reads the fields).
+struct SavedAccount {
+    AccountKey Key;
+    const DataUserOnDb* Snapshot = nullptr;
+
+    template <class V>
+    void Fields(V& v) {
+        Key.Fields(v);
+        v("DataUserOnDb", const_cast<DataUserOnDb&>(*Snapshot));
+    }
+};
+
+// Before the network's late hook (order 10) sends the frame's messages, so that the answers
+// waiting for the commit leave in the same frame.
+constexpr int kLateCommitOrder = 5;
+
 }  // namespace
+
+ManageSaveData::~ManageSaveData() { RemoveHooks(); }
 
 std::string ServerDateTextNow() { return engine::Clock::LocalNow().ToInvariantString(); }
 
@@ -54,14 +74,62 @@ bool ManageSaveData::Open(std::string& error) {
     store_ = std::move(*store);
     users_ = std::make_unique<engine::docdb::TypedCollection<UserOnServer>>(*collection);
     keys_ = std::make_unique<engine::docdb::TypedCollection<AccountKey>>(std::move(*collection));
+    // A frame's commands reach the store from the network's poll at the frame's start; their
+    // commit waits for the late phase, or the frame's end for operations made after it.
+    auto& runtime = engine::Runtime::Get();
+    hooks_.push_back(runtime.AddHook(engine::FramePhase::Late, [this] { CommitNow(); }, kLateCommitOrder));
+    hooks_.push_back(runtime.AddHook(engine::FramePhase::FrameEnd, [this] { CommitNow(); }));
     return true;
 }
 
 void ManageSaveData::Close() {
+    CommitNow();
+    RemoveHooks();
     users_.reset();
     keys_.reset();
     if (store_) store_->Close();
     store_.reset();
+}
+
+void ManageSaveData::RemoveHooks() {
+    for (auto id : hooks_) engine::Runtime::Get().RemoveHook(id);
+    hooks_.clear();
+}
+
+void ManageSaveData::JoinFrameCommit() {
+    if (!store_ || store_->WriteGroupOpen() || !engine::Runtime::Get().InFrame()) return;
+    if (auto r = store_->BeginWriteGroup(); !r)
+        engine::Log::Error("The account store cannot group this frame's writes: " + r.Err().ToString());
+}
+
+void ManageSaveData::AfterCommit(std::function<void(bool stored)> answer) {
+    if (store_ && store_->WriteGroupOpen())
+        waiting_.push_back(std::move(answer));
+    else
+        answer(true);
+}
+
+void ManageSaveData::CommitNow() {
+    bool stored = true;
+    if (store_ && store_->WriteGroupOpen()) {
+        auto r = store_->CommitWriteGroup();
+        if (!r) {
+            stored = false;
+            engine::Log::Error("The account store could not store this frame's changes; they are undone: " +
+                               r.Err().ToString());
+        }
+    }
+    std::vector<std::function<void(bool)>> answers;
+    answers.swap(waiting_);
+    for (auto& answer : answers) {
+        try {
+            answer(stored);
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("An answer of the account store failed: ") + e.what());
+        } catch (...) {
+            engine::Log::Error("An answer of the account store failed");
+        }
+    }
 }
 
 void ManageSaveData::Start() {
@@ -78,6 +146,7 @@ void ManageSaveData::OnDestroy() {
 ManageSaveData::Result<std::optional<AccountKey>> ManageSaveData::CheckUserAndPassword(std::string_view email,
                                                                                       std::string_view password) {
     if (!IsOpen()) return NotOpen();
+    JoinFrameCommit();
     auto found = keys_->FindOne(ByEmail(email));
     if (!found || !*found) return found;
     AccountKey& account = **found;
@@ -101,7 +170,7 @@ void ManageSaveData::UpgradePassword(AccountKey& account, std::string_view passw
     std::string problem;
     if (full && *full) {
         (*full)->UserPassWord = hash;
-        auto replaced = users_->Untyped().FindOneAndReplace(Filter::ById(account.Id), engine::docdb::ToDocument(**full));
+        auto replaced = users_->ReplaceOne(Filter::ById(account.Id), **full);
         if (replaced && *replaced) {
             account.UserPassWord = hash;
             return;
@@ -115,6 +184,7 @@ void ManageSaveData::UpgradePassword(AccountKey& account, std::string_view passw
 
 ManageSaveData::Result<bool> ManageSaveData::ExistUserEmail(std::string_view email) {
     if (!IsOpen()) return NotOpen();
+    JoinFrameCommit();
     auto n = users_->Count(ByEmail(email));
     if (!n) return n.Err();
     return *n > 0;
@@ -122,17 +192,17 @@ ManageSaveData::Result<bool> ManageSaveData::ExistUserEmail(std::string_view ema
 
 ManageSaveData::Result<std::optional<UserOnServer>> ManageSaveData::GetUserOnServerByEmail(std::string_view email) {
     if (!IsOpen()) return NotOpen();
+    JoinFrameCommit();
     return users_->FindOne(ByEmail(email));
 }
 
 ManageSaveData::Result<void> ManageSaveData::UpdateUser(const UserOnServer& dataUser, const AccountKey& account) {
     if (!IsOpen()) return NotOpen();
-    UserOnServer saved;
-    static_cast<AccountKey&>(saved) = account;
-    saved.LastSavedTime = ServerDateTextNow();
-    saved.DataUserOnDb = dataUser.DataUserOnDb;
-    // The old document is not read back into a record: a save only needs to know it was there.
-    auto replaced = users_->Untyped().FindOneAndReplace(Filter::ById(account.Id), engine::docdb::ToDocument(saved));
+    JoinFrameCommit();
+    SavedAccount saved{account, &dataUser.DataUserOnDb};
+    saved.Key.LastSavedTime = ServerDateTextNow();
+    // The old document is not read back: a save only needs to know it was there.
+    auto replaced = users_->Untyped().ReplaceOne(Filter::ById(account.Id), engine::docdb::ToDocument(saved));
     if (!replaced) return replaced.Err();
     if (!*replaced) return MakeError(ErrorCode::NotFound, "the account was deleted during the save");
     return {};
@@ -140,11 +210,13 @@ ManageSaveData::Result<void> ManageSaveData::UpdateUser(const UserOnServer& data
 
 ManageSaveData::Result<bool> ManageSaveData::DeleteUser(std::string_view email) {
     if (!IsOpen()) return NotOpen();
+    JoinFrameCommit();
     return users_->DeleteOne(ByEmail(email));
 }
 
 ManageSaveData::Result<bool> ManageSaveData::AddNewUser(UserOnServer dataUser) {
     if (!IsOpen()) return NotOpen();
+    JoinFrameCommit();
     const std::string email = dataUser.UserEmail.str();
     auto taken = ExistUserEmail(email);
     if (!taken) return taken.Err();

@@ -11,11 +11,21 @@
 // An account stored before that holds the cipher text, or the plain password; it is matched
 // against the presented cipher text, or the plain text it deciphers to, once, and its password
 // is then replaced by the hash.
+//
+// Group commit: inside a frame, the operations of every command of the frame share one
+// transaction of the store, committed (with one sync to disk) in the frame's late phase, before
+// the network sends the frame's messages. Until then their writes are seen by later operations
+// but are not yet stored, so an answer that confirms a write, or tells what was read meanwhile,
+// waits for the commit through AfterCommit. Outside a frame every write is stored before its
+// operation returns.
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/docdb/Store.h"
@@ -32,6 +42,9 @@ public:
     static constexpr std::string_view CollectionName = "GameUsers";
 
     static ManageSaveData* Instance;
+
+    ManageSaveData() = default;
+    ~ManageSaveData() override;
 
     // Set by the scene before the component starts: the document store (empty for the
     // embedded store in the persistent data folder, or a mongodb:// address) and the
@@ -56,6 +69,13 @@ public:
     // account's key, creation nickname, e-mail and password stay as stored. A NotFound error
     // when the account is gone.
     Result<void> UpdateUser(const UserOnServer& dataUser, const AccountKey& account);
+
+    // Runs `answer` once the operations made so far are stored: in the frame's late phase while
+    // a frame's commit is pending (with false when that commit failed and everything of it was
+    // undone), otherwise at once with true.
+    void AfterCommit(std::function<void(bool stored)> answer);
+    // Commits the frame's pending operations now and runs the answers waiting for them.
+    void CommitNow();
     // Deletes the account of `email`; false when there was none.
     Result<bool> DeleteUser(std::string_view email);
     // Stores a new account whose UserPassWord is the presented cipher text (the store keeps its
@@ -69,8 +89,13 @@ public:
 private:
     // Writes the account's hash in place of a password stored before hashing.
     void UpgradePassword(AccountKey& account, std::string_view password);
+    // Inside a frame, the operation joins the frame's commit.
+    void JoinFrameCommit();
+    void RemoveHooks();
 
     std::unique_ptr<engine::docdb::Store> store_;
+    std::vector<std::function<void(bool)>> waiting_;
+    std::vector<std::uint64_t> hooks_;
     std::unique_ptr<engine::docdb::TypedCollection<UserOnServer>> users_;
     std::unique_ptr<engine::docdb::TypedCollection<AccountKey>> keys_;
 };

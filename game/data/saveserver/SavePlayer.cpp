@@ -83,12 +83,14 @@ void SavePlayer::CmdTryToCreateNewUser(engine::String email, engine::String pass
         if (!dataUserOnServer) return Creation::Failed;
         return CreateNewUser(email, password, *dataUserOnServer);
     });
-    switch (outcome) {
-        case Creation::Created: TargetNewUserSaveOnBd(email, password); break;
-        case Creation::EmailTaken: TargetExistEmail(); break;
-        // The protocol's one negative answer to an upload.
-        case Creation::Failed: TargetUserSaveOnBd(false); break;
-    }
+    AnswerWhenStored([outcome, email, password](SavePlayer& p, bool stored) {
+        switch (stored ? outcome : Creation::Failed) {
+            case Creation::Created: p.TargetNewUserSaveOnBd(email, password); break;
+            case Creation::EmailTaken: p.TargetExistEmail(); break;
+            // The protocol's one negative answer to an upload.
+            case Creation::Failed: p.TargetUserSaveOnBd(false); break;
+        }
+    });
 }
 
 void SavePlayer::CmdTryToUpdateUserData(engine::String email, engine::String password,
@@ -97,21 +99,37 @@ void SavePlayer::CmdTryToUpdateUserData(engine::String email, engine::String pas
     bool saved = Guarded("CmdTryToUpdateUserData", false, [&] {
         return userOnServer && UpdateUserData(email.str(), password.str(), *userOnServer);
     });
-    TargetUserSaveOnBd(saved);
+    AnswerWhenStored([saved](SavePlayer& p, bool stored) { p.TargetUserSaveOnBd(saved && stored); });
 }
 
 void SavePlayer::CmdLoadData(engine::String email, engine::String password) {
     if (SendCommand(&SavePlayer::CmdLoadData, email, password)) return;
     auto account = Guarded("CmdLoadData", std::shared_ptr<UserOnServer>(),
                            [&] { return GetUserDataOnServer(email.str(), password.str()); });
-    if (account) TargetSaveUserDataOnDeviceFromServer(account);
-    else TargetLoadUserSaveOnBd(false);
+    // What was read may be a write of this frame that is not stored yet.
+    AnswerWhenStored([account](SavePlayer& p, bool stored) {
+        if (account && stored) p.TargetSaveUserDataOnDeviceFromServer(account);
+        else p.TargetLoadUserSaveOnBd(false);
+    });
 }
 
 void SavePlayer::CmdDeleteDataOnServer(engine::String email, engine::String password) {
     if (SendCommand(&SavePlayer::CmdDeleteDataOnServer, email, password)) return;
     bool deleted = Guarded("CmdDeleteDataOnServer", false, [&] { return DeleteUserData(email.str(), password.str()); });
-    TargetDeleteUserOnBd(deleted);
+    AnswerWhenStored([deleted](SavePlayer& p, bool stored) { p.TargetDeleteUserOnBd(deleted && stored); });
+}
+
+void SavePlayer::AnswerWhenStored(std::function<void(SavePlayer& player, bool stored)> answer) {
+    ManageSaveData* store = ManageSaveData::Instance;
+    if (!store) {
+        answer(*this, true);
+        return;
+    }
+    // The connection may close, and its player go, before the frame's commit.
+    engine::Ptr<SavePlayer> self(this);
+    store->AfterCommit([self, answer = std::move(answer)](bool stored) {
+        if (SavePlayer* p = self.get()) answer(*p, stored);
+    });
 }
 
 // --- server-side steps ---------------------------------------------------------------------------
@@ -145,13 +163,14 @@ SavePlayer::Creation SavePlayer::CreateNewUser(const engine::String& email, cons
     return *added ? Creation::Created : Creation::EmailTaken;
 }
 
-bool SavePlayer::UpdateUserData(const std::string& email, const std::string& password, UserOnServer userOnServer) {
+bool SavePlayer::UpdateUserData(const std::string& email, const std::string& password,
+                                const UserOnServer& userOnServer) {
     if (NoServer("UpdateUserData")) return false;
     ManageSaveData* store = Store("CmdTryToUpdateUserData");
     if (!store) return false;
     auto account = MatchedAccount(*store, "CmdTryToUpdateUserData", email, password);
     if (!account) return false;
-    userOnServer.LastSavedTime = ServerDateTextNow();
+    // UpdateUser stamps the save time.
     auto updated = store->UpdateUser(userOnServer, *account);
     if (!updated) {
         StoreFailed("CmdTryToUpdateUserData", updated.Err());

@@ -117,7 +117,10 @@ private:
     // Server-side steps; without a running server each logs a warning and does nothing.
     std::optional<bool> CheckEmail(const std::string& email);
     Creation CreateNewUser(const engine::String& email, const engine::String& password, UserOnServer dataUserOnServer);
-    bool UpdateUserData(const std::string& email, const std::string& password, UserOnServer userOnServer);
+    bool UpdateUserData(const std::string& email, const std::string& password, const UserOnServer& userOnServer);
+    // Sends an answer once what the command did is stored (see ManageSaveData::AfterCommit);
+    // `stored` is false when the store could not keep it.
+    void AnswerWhenStored(std::function<void(SavePlayer& player, bool stored)> answer);
     std::shared_ptr<UserOnServer> GetUserDataOnServer(const std::string& email, const std::string& password);
     bool DeleteUserData(const std::string& email, const std::string& password);
 

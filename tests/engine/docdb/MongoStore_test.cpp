@@ -25,6 +25,8 @@ std::vector<std::pair<const char*, Call>> EveryCall() {
         {"InsertOne", [doc](Collection& c) { return c.InsertOne(doc).Err(); }},
         {"InsertMany", [doc](Collection& c) { return c.InsertMany({doc, doc}).Err(); }},
         {"FindOneAndReplace", [doc](Collection& c) { return c.FindOneAndReplace(Filter().Eq("Nick", "Kaz"), doc).Err(); }},
+        {"ReplaceOne", [doc](Collection& c) { return c.ReplaceOne(Filter().Eq("Nick", "Kaz"), doc).Err(); }},
+        {"FindOne of some elements", [](Collection& c) { return c.FindOne(Filter().Eq("Nick", "Kaz"), {"Nick"}).Err(); }},
         {"DeleteOne", [](Collection& c) { return c.DeleteOne(Filter().Eq("Nick", "Kaz")).Err(); }},
     };
 }
@@ -48,6 +50,7 @@ TEST(MongoStore, AClosedStoreAndBadArgumentsFailBeforeAnyServerIsAsked) {
     ASSERT_TRUE(store.Ok());
     auto c = (*store)->GetCollection("QzvUsers").Value();
     EXPECT_EQ(c->Find(Filter().Eq("a..b", 1)).Err().Code, ErrorCode::InvalidArgument);
+    EXPECT_EQ(c->FindOne(Filter::All(), {"a.b"}).Err().Code, ErrorCode::InvalidArgument);
     Document textKey;
     textKey.AppendString("_id", "x");
     EXPECT_EQ(c->InsertOne(textKey).Err().Code, ErrorCode::InvalidArgument);

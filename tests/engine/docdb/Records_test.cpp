@@ -1,5 +1,6 @@
 #include "engine/docdb/Records.h"
 
+#include <bson/bson.h>
 #include <gtest/gtest.h>
 
 namespace engine::docdb {
@@ -161,6 +162,76 @@ TEST(Records, ElementsThatDoNotFitAreDecodeErrorsNamingTheField) {
         EXPECT_EQ(error.Code, ErrorCode::Decode) << c.name;
         EXPECT_NE(error.Message.find(std::string("field ") + c.field + ":"), std::string::npos)
             << c.name << ": " << error.Message;
+    }
+}
+
+// The documents stores already hold were made with the document builder: the codec writes the
+// same bytes.
+TEST(Records, TheStoredFormIsTheDocumentBuildersByteForByte) {
+    Account a = Sample();
+    a.Leader.Nodes.assign(1200, true);  // past the element names a list has ready-made
+    auto heroDoc = [](const Hero& h) {
+        Array nodes, gems;
+        for (bool n : h.Nodes) nodes.Add(n);
+        for (int g : h.Gems) gems.Add(g);
+        Document d;
+        d.AppendInt32("Index", h.Index).AppendInt32("Level", h.Level).AppendInt32("Equipped", static_cast<int>(h.Equipped));
+        d.AppendArray("Nodes", nodes);
+        if (h.Gems.IsNull()) d.AppendNull("Gems");
+        else d.AppendArray("Gems", gems);
+        return d;
+    };
+    Array heroes, winners;
+    for (const Hero& h : a.Heroes) heroes.Add(heroDoc(h));
+    for (const auto& w : a.Winners) winners.Add(w);
+    Document built;
+    built.AppendObjectId("_id", a.Id)
+        .AppendString("Nick", a.Nick.str())
+        .AppendString("Email", a.Email)
+        .AppendInt32("HonorPoints", a.HonorPoints)
+        .AppendInt64("Total", a.Total)
+        .AppendDouble("Speed", a.Speed)
+        .AppendDouble("GameTime", a.GameTime)
+        .AppendBool("Banned", a.Banned)
+        .AppendDateTime("LastMatch", a.LastMatch)
+        .AppendArray("Heroes", heroes)
+        .AppendArray("Winners", winners)
+        .AppendDocument("Leader", heroDoc(a.Leader));
+    const Document written = ToDocument(a);
+    EXPECT_TRUE(written.Intact());
+    EXPECT_EQ(written, built) << written.ToJson() << "\n" << built.ToJson();
+}
+
+TEST(Records, FieldsComeFromTheFirstElementOfTheirNameInAnyOrder) {
+    Document d;
+    d.AppendInt32("Extra", 1).AppendInt32("Total", 7).AppendString("Nick", "first").AppendInt32("HonorPoints", 9);
+    d.AppendString("Nick", "second").AppendBool("Banned", true);
+    Account a;
+    a.Email = "kept";
+    Error error;
+    ASSERT_TRUE(FromDocument(d, a, error)) << error.ToString();
+    EXPECT_EQ(a.Nick, "first");
+    EXPECT_EQ(a.Total, 7);
+    EXPECT_EQ(a.HonorPoints, 9);
+    EXPECT_TRUE(a.Banned);
+    EXPECT_EQ(a.Email, "kept") << "a field without an element keeps its value";
+}
+
+// A document the store did not check (a server's reply, say) read past its damage.
+TEST(Records, ADamagedEmbeddedDocumentIsADecodeErrorNotMissingFields) {
+    const Document good = ToDocument(Sample());
+    for (const std::string name : {"Leader", "Winners"}) {
+        std::vector<std::uint8_t> bytes(good.Data(), good.Data() + good.Size());
+        const std::size_t at = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()).find(name);
+        ASSERT_NE(at, std::string_view::npos);
+        bytes.at(at + name.size() + 1) = 0xFF;  // its length, now past its parent's end
+        bson_t* adopted = bson_new_from_data(bytes.data(), bytes.size());
+        ASSERT_NE(adopted, nullptr);
+        const Document unchecked = Document::Adopt(adopted);
+        Account a;
+        Error error;
+        EXPECT_FALSE(FromDocument(unchecked, a, error)) << name;
+        EXPECT_EQ(error.Code, ErrorCode::Decode) << name << ": " << error.Message;
     }
 }
 

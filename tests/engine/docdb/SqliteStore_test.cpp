@@ -5,14 +5,13 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <fstream>
 
 #include "engine/docdb/Store.h"
+#include "tests/engine/docdb/FileSizeLimit.h"
 #include "tests/engine/docdb/TempFolder.h"
 
 namespace engine::docdb {
@@ -103,26 +102,6 @@ TEST(SqliteStore, AnUnwritableDatabaseFileIsRefusedAtOpening) {
     EXPECT_NE(r.Err().Message.find("cannot be written"), std::string::npos) << r.Err().Message;
 }
 
-// The disk refusing a write (full, or over quota) shows as a file size limit of the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int);
-};
-
 TEST(SqliteStore, AWriteTheDiskRefusesIsAnErrorAndLeavesNothingHalfDone) {
     test::TempFolder folder;
     ObjectId kept;
@@ -131,7 +110,7 @@ TEST(SqliteStore, AWriteTheDiskRefusesIsAnErrorAndLeavesNothingHalfDone) {
         auto c = store->GetCollection("QzvUsers", kRanking).Value();
         kept = c->InsertOne(Rated("kept", 1500)).Value();
         {
-            FileSizeLimit limit(1024);
+            test::FileSizeLimit limit(1024);
             auto refused = c->InsertOne(Rated("refused", 1600));
             ASSERT_FALSE(refused.Ok());
             EXPECT_EQ(refused.Err().Code, ErrorCode::Storage);
@@ -148,6 +127,67 @@ TEST(SqliteStore, AWriteTheDiskRefusesIsAnErrorAndLeavesNothingHalfDone) {
     auto c = store->GetCollection("QzvUsers", kRanking).Value();
     EXPECT_EQ(c->Count(Filter::All()).Value(), 2);
     EXPECT_EQ(c->Count(Filter().Gt("HonorPoints", 1000)).Value(), 2);
+    EXPECT_EQ(*c->FindOne(Filter::ById(kept)).Value()->Get("HonorPoints")->Int32(), 1500);
+}
+
+TEST(SqliteStore, AWriteGroupIsStoredOnlyByItsCommit) {
+    test::TempFolder folder;
+    auto store = OpenIn(folder.Path());
+    auto c = store->GetCollection("QzvUsers", kRanking).Value();
+    auto other = OpenIn(folder.Path());  // another process's view of the file
+    auto behind = other->GetCollection("QzvUsers", kRanking).Value();
+
+    ASSERT_TRUE(store->BeginWriteGroup().Ok());
+    ASSERT_TRUE(c->InsertOne(Rated("grouped", 1500)).Ok());
+    EXPECT_EQ(behind->Count(Filter::All()).Value(), 0) << "not stored before the commit";
+    ASSERT_TRUE(store->CommitWriteGroup().Ok());
+    EXPECT_EQ(behind->Count(Filter::All()).Value(), 1);
+    EXPECT_EQ(behind->Count(Filter().Gt("HonorPoints", 1000)).Value(), 1);
+
+    ASSERT_TRUE(store->BeginWriteGroup().Ok());
+    ASSERT_TRUE(c->InsertOne(Rated("dropped", 1600)).Ok());
+    store->Close();
+    EXPECT_EQ(behind->Count(Filter::All()).Value(), 1) << "closing before the commit undoes the group";
+    EXPECT_EQ(behind->Count(Filter().Gt("HonorPoints", 1000)).Value(), 1);
+}
+
+TEST(SqliteStore, AFailedWriteInAGroupIsUndoneAloneAndAFailedCommitUndoesTheGroup) {
+    test::TempFolder folder;
+    ObjectId kept;
+    {
+        auto store = OpenIn(folder.Path());
+        auto c = store->GetCollection("QzvUsers", kRanking).Value();
+        kept = c->InsertOne(Rated("kept", 1500)).Value();
+
+        ASSERT_TRUE(store->BeginWriteGroup().Ok());
+        ASSERT_TRUE(c->InsertOne(Rated("grouped", 1600)).Ok());
+        Document again = Rated("again", 1700);
+        again.AppendObjectId("_id", kept);
+        EXPECT_EQ(c->InsertOne(again).Err().Code, ErrorCode::DuplicateKey);
+        EXPECT_EQ(c->InsertMany({Rated("m1", 1800), again}).Err().Code, ErrorCode::DuplicateKey);
+        ASSERT_TRUE(store->CommitWriteGroup().Ok());
+        EXPECT_EQ(c->Count(Filter::All()).Value(), 2) << "the group keeps what did not fail";
+
+        ASSERT_TRUE(store->BeginWriteGroup().Ok());
+        bool refused;
+        {
+            test::FileSizeLimit limit(1024);
+            refused = !c->InsertOne(Rated(std::string(20000, 'x'), 1900)).Ok() ||
+                      !c->ReplaceOne(Filter::ById(kept), Rated("kept", 1)).Ok();
+            auto committed = store->CommitWriteGroup();
+            refused = refused || !committed.Ok();
+            if (!committed.Ok()) {
+                EXPECT_EQ(committed.Err().Code, ErrorCode::Storage);
+            }
+        }
+        EXPECT_TRUE(refused) << "the disk refused the group somewhere";
+        EXPECT_FALSE(store->WriteGroupOpen());
+        EXPECT_TRUE(c->InsertOne(Rated("after", 2000)).Ok()) << "the store works again once the disk does";
+    }
+    auto store = OpenIn(folder.Path());
+    auto c = store->GetCollection("QzvUsers", kRanking).Value();
+    EXPECT_EQ(c->Count(Filter::All()).Value(), 3);
+    EXPECT_EQ(c->Count(Filter().Gt("HonorPoints", 1850)).Value(), 1) << "only the insert after the group";
     EXPECT_EQ(*c->FindOne(Filter::ById(kept)).Value()->Get("HonorPoints")->Int32(), 1500);
 }
 

@@ -243,6 +243,95 @@ TEST_P(StoreContract, FindOneAndReplaceSwapsTheWholeDocument) {
     EXPECT_EQ(c->Count(Filter().Eq("Nick", "Ghost")).Value(), 0);
 }
 
+TEST_P(StoreContract, ReplaceOneSwapsTheWholeDocumentWithoutAnsweringIt) {
+    auto c = Players();
+    auto ids = InsertAll(*c, {Player("Kaz", -1, 100), Player("Other", -1, 50)});
+    ASSERT_EQ(ids.size(), 2u);
+
+    auto replaced = c->ReplaceOne(Filter::ById(ids[0]), Player("Kaz", -1, 1300));
+    ASSERT_TRUE(replaced.Ok()) << replaced.Err().ToString();
+    EXPECT_TRUE(*replaced);
+    auto now = c->FindOne(Filter::ById(ids[0])).Value();
+    ASSERT_TRUE(now.has_value());
+    EXPECT_EQ(now->Keys(), (std::vector<std::string>{"_id", "Nick", "OldId", "HonorPoints"}));
+    EXPECT_EQ(*now->Get("HonorPoints")->Int32(), 1300);
+
+    Document ownId = Player("Kaz", -1, 1400);
+    ownId.AppendObjectId("_id", ids[0]);
+    ASSERT_TRUE(c->ReplaceOne(Filter().Eq("Nick", "Kaz"), ownId).Value());
+    now = c->FindOne(Filter::ById(ids[0])).Value();
+    EXPECT_EQ(now->Keys(), (std::vector<std::string>{"_id", "Nick", "OldId", "HonorPoints"})) << "the key goes first";
+    EXPECT_EQ(*now->Get("HonorPoints")->Int32(), 1400);
+
+    Document moved = Player("Kaz", -1, 1);
+    moved.AppendObjectId("_id", ObjectId::New());
+    EXPECT_EQ(c->ReplaceOne(Filter::ById(ids[0]), moved).Err().Code, ErrorCode::InvalidArgument);
+    Document dollar;
+    dollar.AppendInt32("$set", 1);
+    EXPECT_EQ(c->ReplaceOne(Filter::ById(ids[0]), dollar).Err().Code, ErrorCode::InvalidArgument);
+    EXPECT_EQ(*c->FindOne(Filter::ById(ids[0])).Value()->Get("HonorPoints")->Int32(), 1400);
+
+    auto missing = c->ReplaceOne(Filter::ById(ObjectId::New()), Player("Ghost", -1, 7));
+    ASSERT_TRUE(missing.Ok()) << missing.Err().ToString();
+    EXPECT_FALSE(*missing);
+    EXPECT_EQ(c->Count(Filter::All()).Value(), 2) << "replacing a missing document inserts nothing";
+}
+
+TEST_P(StoreContract, LookupsCanAnswerWithSomeElementsOnly) {
+    auto c = Players();
+    Document guild;
+    guild.AppendInt32("Rank", 2).AppendString("Name", "Embers");
+    Document full = Player("Kaz", 3, 1200);
+    full.AppendDocument("Guild", guild);
+    const ObjectId id = c->InsertOne(full).Value();
+    InsertAll(*c, {Player("Ann", 4, 900)});
+
+    auto some = c->FindOne(Filter::ById(id), {"Guild", "Nick"});
+    ASSERT_TRUE(some.Ok() && some->has_value()) << (some.Ok() ? "" : some.Err().ToString());
+    EXPECT_EQ((*some)->Keys(), (std::vector<std::string>{"_id", "Nick", "Guild"})) << "in the document's order";
+    EXPECT_EQ(*(*some)->Get("Guild")->Document(), guild);
+    EXPECT_EQ((*some)->Keys(), c->FindOne(Filter::ById(id), {"Nick", "Guild", "Missing"}).Value()->Keys());
+    EXPECT_EQ(c->FindOne(Filter::ById(id), {"Missing"}).Value()->Keys(), (std::vector<std::string>{"_id"}));
+    EXPECT_EQ(c->FindOne(Filter::ById(id), {}).Value()->Keys(),
+              (std::vector<std::string>{"_id", "Nick", "OldId", "HonorPoints", "Guild"}))
+        << "no names: the whole document";
+
+    auto ratings = c->Find(Filter::All(), {{{"Nick"}}}, {"HonorPoints"});
+    ASSERT_TRUE(ratings.Ok());
+    ASSERT_EQ(ratings->size(), 2u);
+    for (const auto& d : *ratings) EXPECT_EQ(d.Keys(), (std::vector<std::string>{"_id", "HonorPoints"}));
+    EXPECT_EQ(*(*ratings)[0].Get("HonorPoints")->Int32(), 900);
+
+    for (const Fields& bad : {Fields{"Guild.Rank"}, Fields{""}, Fields{"$where"}, Fields{"Nick", "a b"}}) {
+        EXPECT_EQ(c->FindOne(Filter::ById(id), bad).Err().Code, ErrorCode::InvalidArgument) << bad.back();
+        EXPECT_EQ(c->Find(Filter::All(), {}, bad).Err().Code, ErrorCode::InvalidArgument) << bad.back();
+    }
+}
+
+TEST_P(StoreContract, AWriteGroupIsSeenAtOnceAndKeptByItsCommit) {
+    auto c = Players();
+    EXPECT_FALSE(store_->WriteGroupOpen());
+    EXPECT_TRUE(store_->CommitWriteGroup().Ok()) << "no group: nothing to commit";
+    ASSERT_TRUE(store_->BeginWriteGroup().Ok());
+    EXPECT_TRUE(store_->WriteGroupOpen());
+    const ObjectId kept = c->InsertOne(Player("Kaz", 1, 10)).Value();
+    ASSERT_TRUE(c->ReplaceOne(Filter::ById(kept), Player("Kaz", 1, 20)).Value());
+    const ObjectId gone = c->InsertOne(Player("Ann", 2, 30)).Value();
+    ASSERT_TRUE(c->DeleteOne(Filter::ById(gone)).Value());
+    EXPECT_EQ(*c->FindOne(Filter::ById(kept)).Value()->Get("HonorPoints")->Int32(), 20);
+    EXPECT_EQ(c->Count(Filter().Gt("HonorPoints", 15)).Value(), 1);
+    ASSERT_TRUE(store_->BeginWriteGroup().Ok()) << "beginning again keeps the group";
+    ASSERT_TRUE(store_->CommitWriteGroup().Ok());
+    EXPECT_FALSE(store_->WriteGroupOpen());
+
+    store_.reset();
+    store_ = Open();
+    ASSERT_TRUE(store_);
+    auto reopened = Players();
+    EXPECT_EQ(reopened->Count(Filter::All()).Value(), 1);
+    EXPECT_EQ(*reopened->FindOne(Filter::ById(kept)).Value()->Get("HonorPoints")->Int32(), 20);
+}
+
 TEST_P(StoreContract, DeleteOneRemovesOneMatch) {
     auto c = Players();
     InsertAll(*c, {Player("Dup", 1, 1), Player("Dup", 1, 2), Player("Keep", 1, 3)});
@@ -343,8 +432,10 @@ TEST_P(StoreContract, AClosedStoreAnswersWithErrors) {
         {"InsertOne", [&] { return c->InsertOne(Player("x", 0, 0)).Err(); }},
         {"InsertMany", [&] { return c->InsertMany({Player("x", 0, 0)}).Err(); }},
         {"FindOneAndReplace", [&] { return c->FindOneAndReplace(Filter::ById(id), Player("x", 0, 0)).Err(); }},
+        {"ReplaceOne", [&] { return c->ReplaceOne(Filter::ById(id), Player("x", 0, 0)).Err(); }},
         {"DeleteOne", [&] { return c->DeleteOne(Filter::ById(id)).Err(); }},
         {"GetCollection", [&] { return store_->GetCollection("QzvUsers").Err(); }},
+        {"BeginWriteGroup", [&] { return store_->BeginWriteGroup().Err(); }},
     };
     for (const auto& [name, call] : calls) {
         Error e = call();  // Err() asserts that the call failed

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/TestWorld.h"
 #include "engine/docdb/TypedCollection.h"
 #include "game/data/accounts/Md5.h"
 #include "game/data/saveserver/AccountSnapshot.h"
 #include "game/data/saveserver/ManageSaveData.h"
+#include "tests/engine/docdb/FileSizeLimit.h"
 #include "tests/engine/io/TempDir.h"
 #include "tests/game/data/saveserver/FullRecord.h"
 
@@ -146,6 +149,76 @@ TEST_F(AccountStoreTest, AnUpdateReplacesOnlyTheSnapshotAndTheSaveTimeOfTheCheck
     auto missing = store.UpdateUser(upload, *key);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.Err().Code, ErrorCode::NotFound);
+}
+
+// Runs its work in the update of the next frame, as the network's poll runs the commands.
+struct InFrame : engine::Component {
+    std::function<void()> Work;
+    void Update() override {
+        if (auto work = std::exchange(Work, nullptr)) work();
+    }
+};
+
+TEST_F(AccountStoreTest, InsideAFrameASaveIsStoredByTheFramesCommitAndItsAnswerWaitsForIt) {
+    ASSERT_TRUE(*store.AddNewUser(NewAccount("kai@example.com", pass)));
+    const int coinsBefore = Stored("kai@example.com").DataUserOnDb.Coins;
+    UserOnServer upload = NewAccount("", "");
+    upload.DataUserOnDb.Coins = coinsBefore + 5;
+
+    // Another connection, opened before the frame: it only reads while the frame writes.
+    auto behind = Behind();
+    auto coinsBehind = [&] {
+        auto found = behind.FindOne(Filter().Eq("UserEmail", "kai@example.com"));
+        return found && *found ? (*found)->DataUserOnDb.Coins : -1;
+    };
+    std::optional<bool> answer;
+    int coinsSeenByAnotherBeforeTheAnswer = -1, coinsSeenByAnotherAtTheAnswer = -1;
+    world.Spawn<InFrame>().Work = [&] {
+        auto key = store.CheckUserAndPassword("kai@example.com", pass);
+        ASSERT_TRUE(key && *key);
+        ASSERT_TRUE(store.UpdateUser(upload, **key));
+        EXPECT_EQ((*store.GetUserOnServerByEmail("kai@example.com"))->DataUserOnDb.Coins, coinsBefore + 5)
+            << "the store's own lookups see the save at once";
+        coinsSeenByAnotherBeforeTheAnswer = coinsBehind();
+        store.AfterCommit([&](bool stored) {
+            answer = stored;
+            coinsSeenByAnotherAtTheAnswer = coinsBehind();
+        });
+        EXPECT_FALSE(answer.has_value()) << "the answer waits for the frame's commit";
+    };
+    world.Frame();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_TRUE(*answer);
+    EXPECT_EQ(coinsSeenByAnotherBeforeTheAnswer, coinsBefore) << "not on disk before the commit";
+    EXPECT_EQ(coinsSeenByAnotherAtTheAnswer, coinsBefore + 5) << "on disk when the answer goes";
+
+    bool now = false;
+    store.AfterCommit([&](bool stored) { now = stored; });
+    EXPECT_TRUE(now) << "outside a frame there is nothing to wait for";
+}
+
+TEST_F(AccountStoreTest, ASaveTheDiskRefusesInAFrameIsAnsweredFalseAndChangesNothing) {
+    ASSERT_TRUE(*store.AddNewUser(NewAccount("kai@example.com", pass)));
+    const UserOnServer before = Stored("kai@example.com");
+    UserOnServer upload = NewAccount("", "", "Someone Else");
+    upload.DataUserOnDb.Coins = before.DataUserOnDb.Coins + 5;
+    auto key = store.CheckUserAndPassword("kai@example.com", pass);
+    ASSERT_TRUE(key && *key);
+
+    std::optional<bool> answer;
+    world.Spawn<InFrame>().Work = [&] {
+        const bool written = store.UpdateUser(upload, **key).Ok();
+        store.AfterCommit([&, written](bool stored) { answer = written && stored; });
+    };
+    {
+        engine::docdb::test::FileSizeLimit full(1024);
+        world.Frame();
+    }
+    ASSERT_TRUE(answer.has_value()) << "every save is answered";
+    EXPECT_FALSE(*answer);
+    EXPECT_EQ(Stored("kai@example.com"), before);
+    EXPECT_TRUE(store.UpdateUser(upload, **key)) << "the store works again once the disk does";
+    EXPECT_EQ(Stored("kai@example.com").DataUserOnDb.Coins, before.DataUserOnDb.Coins + 5);
 }
 
 TEST_F(AccountStoreTest, ADeletionRemovesTheAccount) {
