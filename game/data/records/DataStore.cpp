@@ -59,10 +59,21 @@ bool DataStore::LoadDataFromServer(const UserOnServer& dataUserOnServer) {
         engine::Log::Error("The account could not be restored on this device: " + error);
         return false;
     }
+    // Written before they are installed, so that a restore the device cannot store is no restore:
+    // the player would otherwise be told it is done and find the old records at the next start.
+    if (!IOData::Save(*user, name_file)) {
+        engine::Log::Error("The account could not be restored on this device: its records could not be saved");
+        return false;
+    }
+    if (!IOData::Save(*items, nameItem_file)) {
+        // The player file is new already; the installed record goes back over it so that the
+        // two files stay one player's.
+        if (DataUser) IOData::Save(*DataUser, name_file);
+        engine::Log::Error("The account could not be restored on this device: its records could not be saved");
+        return false;
+    }
     DataUser = std::move(user);
     ItemData = std::move(items);
-    Save();
-    ItemDataSave();
     return true;
 }
 

@@ -48,7 +48,8 @@ public:
 
     // Replaces the player record and the item record by those of an account document from the
     // account save server, installs and saves both; the automatic-cast settings stay. False
-    // (with an error line), with nothing installed or saved, when the document cannot be read.
+    // (with an error line), with nothing installed and the device's files as they were, when the
+    // document cannot be read or the records cannot be saved.
     static bool LoadDataFromServer(const UserOnServer& dataUserOnServer);
 
     // Forgets every installed record (a fresh process, for tests).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/TestWorld.h"
 #include "engine/io/Files.h"
 #include "game/data/records/DataStoreInGame.h"
@@ -131,6 +133,31 @@ TEST_F(SnapshotTest, AnUnreadableDateTextRestoresNothing) {
         EXPECT_FALSE(DataStore::ExistSaved() || DataStore::ExistItemDataSaved());
     }
     EXPECT_TRUE(log.Contains("RewardDailyTimer"));
+}
+
+// A file that cannot be written (here a folder stands in its place): the restore is not done, and
+// the device keeps its own records in memory and on disk, the two files one player's.
+TEST_F(SnapshotTest, ARestoreTheDeviceCannotSaveRestoresNothing) {
+    for (const std::string& blocked : {DataStore::name_file, DataStore::nameItem_file}) {
+        SCOPED_TRACE(blocked);
+        DataStore::DataUser = std::make_shared<DataUser>(savetest::FullPlayerRecord("Ann"));
+        DataStore::ItemData = std::make_shared<ItemData>(DataStoreInGame::DefaultItemRecord());
+        ASSERT_TRUE(DataStore::Save() && DataStore::ItemDataSave());
+        const DataUser user = *DataStore::DataUser;
+        const ItemData items = *DataStore::ItemData;
+        std::filesystem::remove(File(blocked));
+        std::filesystem::create_directory(File(blocked));
+
+        EXPECT_FALSE(DataStore::LoadDataFromServer(Account(savetest::FullPlayerRecord(), savetest::FullItemRecord())));
+        EXPECT_EQ(*DataStore::DataUser, user);
+        EXPECT_EQ(*DataStore::ItemData, items);
+        if (blocked != DataStore::name_file) {
+            EXPECT_EQ(*IOData::Load<DataUser>(DataStore::name_file), user);
+        } else {
+            EXPECT_EQ(*IOData::Load<ItemData>(DataStore::nameItem_file), items);
+        }
+        std::filesystem::remove(File(blocked));
+    }
 }
 
 // The next start of the game after a restore (a fresh process) keeps everything restored.
