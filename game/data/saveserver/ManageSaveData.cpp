@@ -226,8 +226,9 @@ ManageSaveData::Result<bool> ManageSaveData::AddNewUser(UserOnServer dataUser) {
     if (dataUser.UserPassWord.empty()) return MakeError(ErrorCode::Storage, "the password could not be hashed");
     auto id = users_->InsertOne(dataUser);
     if (!id) return id.Err();
-    // Another save server on the same database may have stored the e-mail meanwhile: the later
-    // account gives way, so that an e-mail never names two accounts.
+    // Another save server on the same database may have stored the e-mail meanwhile: an account
+    // that finds a second one gives way, so that an e-mail never names two accounts. Should both
+    // give way at once, both players are refused and can simply try again; nothing stored is lost.
     auto count = users_->Count(ByEmail(email));
     if (!count) return count.Err();
     if (*count > 1) {
