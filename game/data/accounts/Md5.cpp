@@ -10,19 +10,9 @@
 
 namespace {
 
-std::string& KeyPhrase() {
-    static std::string phrase;
-    return phrase;
-}
-
-bool& KeySet() {
-    static bool set = false;
-    return set;
-}
-
 std::array<unsigned char, 16> KeyBytes() {
     std::array<unsigned char, 16> k{};
-    const std::string& p = KeyPhrase();
+    const std::string& p = Md5::Key;
     std::memcpy(k.data(), p.data(), std::min<std::size_t>(16, p.size()));
     return k;
 }
@@ -90,17 +80,11 @@ std::string ReadUtf8(std::string_view bytes) {
 
 }  // namespace
 
-void Md5::SetKey(std::string passPhrase) {
-    KeyPhrase() = std::move(passPhrase);
-    KeySet() = true;
-}
+void Md5::SetKey(std::string passPhrase) { Key = std::move(passPhrase); }
 
-bool Md5::HasKey() { return KeySet() && !KeyPhrase().empty(); }
+bool Md5::HasKey() { return !Key.empty(); }
 
-void Md5::ClearKey() {
-    KeyPhrase().clear();
-    KeySet() = false;
-}
+void Md5::ClearKey() { Key.clear(); }
 
 std::string Md5::Base64Encode(std::string_view bytes) {
     std::string out;

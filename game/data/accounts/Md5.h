@@ -11,6 +11,9 @@
 
 class Md5 {
 public:
+    // The pass phrase; only its first 16 UTF-8 bytes count. Empty until the setting is read.
+    inline static std::string Key;
+
     static void SetKey(std::string passPhrase);
     static bool HasKey();
     static void ClearKey();
