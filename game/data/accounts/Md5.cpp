@@ -3,26 +3,19 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
+#include <stdexcept>
 
 namespace {
 
-std::string& KeyPhrase() {
-    static std::string phrase;
-    return phrase;
-}
-
-bool& KeySet() {
-    static bool set = false;
-    return set;
-}
-
 std::array<unsigned char, 16> KeyBytes() {
     std::array<unsigned char, 16> k{};
-    const std::string& p = KeyPhrase();
+    const std::string& p = Md5::Key;
     std::memcpy(k.data(), p.data(), std::min<std::size_t>(16, p.size()));
     return k;
 }
@@ -90,17 +83,11 @@ std::string ReadUtf8(std::string_view bytes) {
 
 }  // namespace
 
-void Md5::SetKey(std::string passPhrase) {
-    KeyPhrase() = std::move(passPhrase);
-    KeySet() = true;
-}
+void Md5::SetKey(std::string passPhrase) { Key = std::move(passPhrase); }
 
-bool Md5::HasKey() { return KeySet() && !KeyPhrase().empty(); }
+bool Md5::HasKey() { return !Key.empty(); }
 
-void Md5::ClearKey() {
-    KeyPhrase().clear();
-    KeySet() = false;
-}
+void Md5::ClearKey() { Key.clear(); }
 
 std::string Md5::Base64Encode(std::string_view bytes) {
     std::string out;
@@ -160,12 +147,17 @@ std::optional<std::string> Md5::Base64Decode(std::string_view text) {
 std::string Md5::AesCbcEncrypt(std::string_view plain, const unsigned char key[16], const unsigned char iv[16]) {
     std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
     if (!ctx) throw std::bad_alloc();
+    // A text too long for one cipher call, or a cipher the library refuses, must not pass for a
+    // cipher text (an empty or partial one would be stored and compared as if it were one).
+    if (plain.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() - 16))
+        throw std::length_error("the text is too long to encipher");
     std::string out(plain.size() + 16, '\0');
     int len1 = 0, len2 = 0;
-    EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key, iv);
-    EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len1,
-                      reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size()));
-    EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + len1, &len2);
+    if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key, iv) != 1 ||
+        EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len1,
+                          reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size())) != 1 ||
+        EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + len1, &len2) != 1)
+        throw std::runtime_error("the AES-128-CBC cipher failed");
     out.resize(static_cast<std::size_t>(len1 + len2));
     return out;
 }
@@ -188,7 +180,8 @@ std::optional<std::string> Md5::DecryptData(std::string_view data, std::string* 
     if (!ctx) throw std::bad_alloc();
     std::string out(bytes->size() + 16, '\0');
     int len1 = 0, len2 = 0;
-    EVP_DecryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key.data(), key.data());
+    if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, key.data(), key.data()) != 1)
+        throw std::runtime_error("the AES-128-CBC cipher failed");
     if (EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &len1,
                           reinterpret_cast<const unsigned char*>(bytes->data()), static_cast<int>(bytes->size())) != 1)
         return fail("the cipher text could not be deciphered");

@@ -11,11 +11,15 @@
 
 class Md5 {
 public:
+    // The pass phrase; only its first 16 UTF-8 bytes count. Empty until the setting is read.
+    inline static std::string Key;
+
     static void SetKey(std::string passPhrase);
     static bool HasKey();
     static void ClearKey();
 
-    // Never fails for any text (an unset key enciphers with sixteen zero bytes).
+    // Never fails for any text (an unset key enciphers with sixteen zero bytes); only a failing
+    // cipher library throws, so that no empty or partial text passes for a cipher text.
     static std::string EncryptData(std::string_view data);
     // Nothing when the input is not Base64, its length is not a whole number of blocks, or the
     // padding does not check out; the error text says which. The plain bytes are read as UTF-8,

@@ -43,6 +43,26 @@ TEST_F(Md5Test, DecipheredBytesAreReadAsUtf8) {
     }
 }
 
+// Cipher texts made independently (openssl enc -aes-128-cbc with the phrase's first 16 bytes,
+// zero-filled, as both key and vector): accounts stored by other builds must still match.
+TEST_F(Md5Test, KnownCipherTexts) {
+    struct Case {
+        const char* phrase;
+        std::string plain;
+        const char* cipher;
+    };
+    for (const Case& c : {Case{"K7Q2M9X4ZB81TPR6WN3CD5A", "", "96BTGGx2WIkOgSyqfClHjw=="},
+                          Case{"K7Q2M9X4ZB81TPR6WN3CD5A", "hunter22", "hJcB/NnNF+jw7nDH/11GcQ=="},
+                          Case{"K7Q2M9X4ZB81TPR6WN3CD5A", "0123456789abcdef",
+                               "q6BMRwu7bphUQZSMvTUbDwXPhx26pfstmSVBjkiVvOY="},
+                          Case{"K7Q2M9X4ZB81TPR6WN3CD5A", "contraseña", "S+RYdQrBD0dy9zBkP/ke1A=="},
+                          Case{"SHORT", "pw", "KNCuUKvAXTm91h6LCiPZNA=="}}) {
+        Md5::Key = c.phrase;
+        EXPECT_EQ(Md5::EncryptData(c.plain), c.cipher) << c.phrase << " " << c.plain;
+        EXPECT_EQ(Md5::DecryptData(c.cipher).value_or("(failed)"), c.plain) << c.phrase << " " << c.plain;
+    }
+}
+
 TEST_F(Md5Test, OnlyTheFirstSixteenBytesOfThePhraseCount) {
     std::string a = Md5::EncryptData("pw");
     Md5::SetKey("K7Q2M9X4ZB81TPR6-something-else");
