@@ -15,16 +15,24 @@ void Toggle::Set(bool on, bool notify) {
     isOn_ = on;
     if (Checkmark) Checkmark->SetActive(on);
     if (on && group) {
-        for (Toggle* other : group->toggles_)
+        for (Toggle* other : group->Toggles())
             if (other != this && other->isOn_) other->Set(false, notify);
     }
     if (changed && notify) onValueChanged.Invoke(on);
 }
 
 void Toggle::SetGroup(ToggleGroup* group) {
-    if (ToggleGroup* old = group_.get()) std::erase(old->toggles_, this);
+    if (ToggleGroup* old = group_.get())
+        std::erase_if(old->toggles_, [this](const Ptr<Toggle>& t) { return !t || t == this; });
     group_ = group;
-    if (group) group->toggles_.push_back(this);
+    if (group) group->toggles_.emplace_back(this);
+}
+
+std::vector<Toggle*> ToggleGroup::Toggles() const {
+    std::vector<Toggle*> live;
+    for (const Ptr<Toggle>& t : toggles_)
+        if (Toggle* p = t.get()) live.push_back(p);
+    return live;
 }
 
 void Toggle::OnPointerClick(PointerEventData&) {

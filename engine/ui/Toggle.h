@@ -36,11 +36,13 @@ class ToggleGroup : public Component {
 public:
     // When false, one toggle of the group is always on.
     bool AllowSwitchOff = false;
-    const std::vector<Toggle*>& Toggles() const { return toggles_; }
+    // The live toggles of the group, in the order they joined.
+    std::vector<Toggle*> Toggles() const;
 
 private:
     friend class Toggle;
-    std::vector<Toggle*> toggles_;
+    // Weak: a toggle that never woke up is destroyed without leaving its group.
+    std::vector<Ptr<Toggle>> toggles_;
 };
 
 }  // namespace engine::ui

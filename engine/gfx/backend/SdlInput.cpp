@@ -56,10 +56,36 @@ int SdlInput::FingerIndex(SDL_FingerID id, bool create) {
     for (const auto& [finger, index] : fingers_)
         if (finger == id) return index;
     if (!create) return -1;
+    // A touch that ends this frame keeps its id until the frame is over.
+    auto taken = [&](int index) {
+        if (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == index; })) return true;
+        for (int i = 0; i < Input::TouchCount(); ++i)
+            if (Input::GetTouch(i).FingerId == index) return true;
+        return false;
+    };
     int index = 0;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == index; })) ++index;
+    while (taken(index)) ++index;
     fingers_.emplace_back(id, index);
     return index;
+}
+
+void SdlInput::ForgetFinger(SDL_FingerID id) {
+    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.first == id; }),
+                   fingers_.end());
+}
+
+void SdlInput::BeginFrame() {
+    if (liftedEarly_.empty()) return;
+    std::vector<Touch> touches;
+    for (int i = 0; i < Input::TouchCount(); ++i) touches.push_back(Input::GetTouch(i));
+    for (SDL_FingerID id : liftedEarly_) {
+        int index = FingerIndex(id, false);
+        for (Touch& t : touches)
+            if (t.FingerId == index) t.Phase = TouchPhase::Ended;
+        ForgetFinger(id);
+    }
+    liftedEarly_.clear();
+    Input::SetTouches(std::move(touches));
 }
 
 void SdlInput::Feed(const SDL_Event& e, int width, int height) {
@@ -96,12 +122,15 @@ void SdlInput::Feed(const SDL_Event& e, int width, int height) {
             auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.FingerId == index; });
             if (it == touches.end()) it = touches.insert(touches.end(), Touch{index, at, TouchPhase::Began});
             it->Position = at;
-            if (e.type == SDL_FINGERUP) it->Phase = TouchPhase::Ended;
-            else if (e.type == SDL_FINGERMOTION && it->Phase != TouchPhase::Began) it->Phase = TouchPhase::Moved;
-            if (e.type == SDL_FINGERUP)
-                fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
-                                              [&](const auto& f) { return f.first == e.tfinger.fingerId; }),
-                               fingers_.end());
+            if (e.type == SDL_FINGERUP && it->Phase == TouchPhase::Began) {
+                if (std::find(liftedEarly_.begin(), liftedEarly_.end(), e.tfinger.fingerId) == liftedEarly_.end())
+                    liftedEarly_.push_back(e.tfinger.fingerId);
+            } else if (e.type == SDL_FINGERUP) {
+                it->Phase = TouchPhase::Ended;
+                ForgetFinger(e.tfinger.fingerId);
+            } else if (e.type == SDL_FINGERMOTION && it->Phase != TouchPhase::Began) {
+                it->Phase = TouchPhase::Moved;
+            }
             Input::SetTouches(std::move(touches));
             break;
         }

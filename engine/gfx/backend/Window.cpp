@@ -60,6 +60,7 @@ void Window::Close() {
 }
 
 void Window::Pump() {
+    input_.BeginFrame();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         ImGui_ImplSDL2_ProcessEvent(&e);

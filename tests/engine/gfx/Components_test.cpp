@@ -3,6 +3,7 @@
 // passes, quality levels and pictures written to disk.
 
 #include <gtest/gtest.h>
+#include <SDL.h>
 #include <imgui.h>
 #include <stb_image.h>
 
@@ -10,8 +11,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/TestWorld.h"
 #include "engine/gfx/Fonts.h"
+#include "engine/gfx/Graphics.h"
 #include "engine/gfx/LineRenderer.h"
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/ParticleSystem.h"
@@ -214,6 +217,15 @@ TEST(GfxQuality, LevelsAreClampedAndNamed) {
     Quality::SetLevel(-3);
     EXPECT_EQ(Quality::Level(), 0);
     Quality::SetLevel(before);
+}
+
+TEST(GfxGraphics, AServerProcessNeverOpensAWindow) {
+    Application::SetBatchMode(true);
+    EXPECT_FALSE(Graphics::Start({}));
+    EXPECT_FALSE(Graphics::IsStarted());
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    EXPECT_TRUE(ReadLastFrame().Rgba.empty());
+    Application::SetBatchMode(false);
 }
 
 TEST(GfxImGuiPasses, RunInOrderAndMayBeAddedOrRemovedWhileRunning) {

@@ -123,6 +123,27 @@ TEST_F(GfxSdlInput, FingersBecomeTouchesWithSmallIdsAndPhases) {
     EXPECT_EQ(Input::TouchCount(), 2) << "an unknown finger is ignored";
 }
 
+TEST_F(GfxSdlInput, AFingerLiftedInTheFrameItTouchedIsSeenPressedOnceThenEnds) {
+    input.BeginFrame();
+    Finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f);
+    Finger(SDL_FINGERUP, 5, 0.5f, 0.5f);
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).Phase, TouchPhase::Began);
+    world.Frame();
+
+    input.BeginFrame();
+    Finger(SDL_FINGERDOWN, 6, 0.1f, 0.1f);
+    ASSERT_EQ(Input::TouchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).Phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::GetTouch(0).FingerId, 0);
+    EXPECT_EQ(Input::GetTouch(1).FingerId, 1) << "an ending touch keeps its id through its frame";
+    world.Frame();
+
+    input.BeginFrame();
+    ASSERT_EQ(Input::TouchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).FingerId, 1);
+}
+
 TEST_F(GfxSdlInput, ResizingTheWindowChangesTheScreenSize) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;

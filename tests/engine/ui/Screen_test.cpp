@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Input.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Templates.h"
 #include "engine/core/TestWorld.h"
 #include "engine/ui/EventSystem.h"
@@ -137,6 +138,18 @@ TEST(Screen, ToggleGroupKeepsOneOn) {
     EXPECT_FALSE(a.IsOn());
     EventSystem::ClickByPath("Canvas/B");  // the only one on stays on
     EXPECT_TRUE(b.IsOn());
+
+    // A toggle of a panel never shown leaves the group when it is destroyed.
+    GameObject& hidden = Runtime::Get().CreateObject("Hidden", &canvas);
+    hidden.SetActive(false);
+    Toggle& c = CreateToggle(hidden, "C", "C");
+    c.SetGroup(&group);
+    EXPECT_EQ(group.Toggles().size(), 3u);
+    Runtime::Get().Destroy(&hidden);
+    w.Frame();
+    EXPECT_EQ(group.Toggles(), (std::vector<Toggle*>{&a, &b}));
+    a.SetIsOn(true);
+    EXPECT_FALSE(b.IsOn());
 }
 
 TEST(Screen, TypingIntoAFocusedFieldFollowsItsContentTypeAndSubmitsOnEnter) {
