@@ -42,7 +42,8 @@ void ConnectionMenu::Build(engine::Scene&) {
     engine::GameObject& canvas = ui::CreateCanvas("ConnectionMenu");
 
     ui::Image& panel = ui::CreatePanel(canvas, "Menu");
-    ui::RectOf(panel.gameObject()).Place({0.5f, 0.5f}, {720.f, 960.f});
+    // Right of centre, clear of the local-network panel drawn at the screen's left.
+    ui::RectOf(panel.gameObject()).Place({0.7f, 0.5f}, {720.f, 960.f});
     ui::CanvasGroup& group = ui::AddCanvasGroup(panel.gameObject());
     auto& layout = panel.gameObject().AddComponent<ui::LayoutGroup>();
     layout.Pad = {40.f, 40.f, 40.f, 40.f};
