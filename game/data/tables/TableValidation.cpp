@@ -98,11 +98,18 @@ void CheckAccessoryTables(Checker& c, const std::string& file, engine::List<Item
 std::map<std::size_t, int> EnemyLevels(const TableSet& t) {
     std::map<std::size_t, int> levels;
     for (const DungeonFloor& floor : t.Levels.DungeonFloors)
-        for (const Mission& mission : floor.Missions)
+        for (const Mission& mission : floor.Missions) {
             for (const HeroUnlocked& enemy : mission.Enemies) {
                 int& level = levels[enemy.Index];
                 level = std::max(level, static_cast<int>(enemy.Level));
             }
+            // Drawn and wave monsters fight at the mission's lowest level.
+            for (const auto* kinds : {&mission.NormalEnemyIndex, &mission.RangeEnemyIndex, &mission.BossEnemyIndex})
+                for (std::uint16_t index : *kinds) {
+                    int& level = levels[index];
+                    level = std::max(level, mission.EventQuestMinLevel);
+                }
+        }
     return levels;
 }
 
@@ -123,8 +130,9 @@ void CheckLevelValues(Checker& c, const std::string& file, const std::string& pa
         {"DefMagic", s.DefMagic, s.GrowthMagicDef, s.DefMagicMulti, 1.f},
     };
     for (const Column& col : columns) {
-        // The value is linear in the level, so its extremes lie at the first and last level.
-        for (int level : {1, maxLevel}) {
+        // The value is linear in the level, so its extremes lie at the ends. Level 0 is reached: the
+        // first endless wave of a mission whose lowest level is 3.
+        for (int level : {0, maxLevel}) {
             const long long value = HeroStats::LevelValue(col.Base, col.Growth, col.Multi, col.Factor, level);
             if (value < 0 || value > 65535) {
                 c.Fail(file, path + "." + col.Name,
@@ -299,6 +307,8 @@ void CheckBots(Checker& c, const std::string& file, BotDb& db, const HeroDB& her
         const Bot& bot = db.Bots[b];
         const std::string path = At("Bots", b);
         c.Named(file, path + ".BotName", bot.BotName);
+        // The bot player takes its party leader from the first record.
+        if (bot.HeroUnlocks.empty()) c.Fail(file, path + ".HeroUnlocks", "a bot needs at least one hero");
         for (std::size_t i = 0; i < bot.HeroesOnParty.size(); ++i)
             c.InRange(file, At(path + ".HeroesOnParty", i), bot.HeroesOnParty[i], heroes.Heroes.size(), "hero");
         for (std::size_t i = 0; i < bot.HeroUnlocks.size() && c.Ok(); ++i)

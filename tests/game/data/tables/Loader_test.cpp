@@ -133,6 +133,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadTable{"EnemyLifePastSixteenBitsAtItsMissionLevel", "Levels.json",
                  [](nlohmann::json& j) { MissionOf(j, 0)["Enemies"][0]["Level"] = 1400; },
                  "Heroes[0].HeroInitialStats.LifePoints", "at level 1400", "Enemies.json"},
+        BadTable{"LifePastSixteenBitsAtLevelZero", "Heroes.json",
+                 [](nlohmann::json& j) {
+                     HeroOf(j)["HeroInitialStats"]["LifePoints"] = 6554;
+                     HeroOf(j)["HeroInitialStats"]["GrowthLife"] = -1.0;
+                 },
+                 "Heroes[0].HeroInitialStats.LifePoints", "gives 65540 at level 0"},
+        BadTable{"DrawnEnemyLifePastSixteenBitsAtTheMissionsLowestLevel", "Levels.json",
+                 [](nlohmann::json& j) {
+                     MissionOf(j, 1)["EventQuestMinLevel"] = 1400;
+                     MissionOf(j, 1)["RangeEnemyIndex"] = {0};
+                 },
+                 "Heroes[0].HeroInitialStats.LifePoints", "at level 1400", "Enemies.json"},
         BadTable{"SecondWeaponTableOfAType", "Weapons.json",
                  [](nlohmann::json& j) { j["WeaponDbs"].push_back(j["WeaponDbs"][0]); },
                  "WeaponDbs[1].BdWeaponType", "a second table of weapon type 0"},
@@ -166,6 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "Maps[1].sceneName", "scene already listed at Maps[0]"},
         BadTable{"BotHeroNowhere", "Bots.json", [](nlohmann::json& j) { j["Bots"][0]["HeroesOnParty"] = {2}; },
                  "Bots[0].HeroesOnParty[0]", "hero 2 does not exist"},
+        BadTable{"BotWithoutHeroes", "Bots.json",
+                 [](nlohmann::json& j) {
+                     j["Bots"][0]["HeroesOnParty"] = nlohmann::json::array();
+                     j["Bots"][0]["HeroUnlocks"] = nlohmann::json::array();
+                 },
+                 "Bots[0].HeroUnlocks", "a bot needs at least one hero"},
         BadTable{"BotAccessoryNowhere", "Bots.json",
                  [](nlohmann::json& j) { j["Bots"][0]["HeroUnlocks"][0]["BeltEquipped"] = 0; },
                  "Bots[0].HeroUnlocks[0].BeltEquipped", "accessory 0 does not exist (there are 0)"},
