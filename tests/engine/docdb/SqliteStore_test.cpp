@@ -56,6 +56,17 @@ TEST(SqliteStore, AFileThatCannotServeIsAStorageError) {
     }
 }
 
+TEST(SqliteStore, CollectionNamesThatDifferOnlyInCaseDoNotShareATable) {
+    test::TempFolder folder;
+    auto store = OpenIn(folder.Path());
+    auto users = store->GetCollection("QzvUsers").Value();
+    ASSERT_TRUE(users->InsertOne(Rated("p", 1)).Ok());
+    auto other = store->GetCollection("qzvusers");
+    ASSERT_FALSE(other.Ok()) << "it would see the documents of QzvUsers";
+    EXPECT_EQ(other.Err().Code, ErrorCode::InvalidArgument);
+    EXPECT_TRUE(store->GetCollection("QzvUsers").Ok());
+}
+
 // Makes a file unwritable even for root (the immutable attribute), or by its mode otherwise.
 class Unwritable {
 public:
