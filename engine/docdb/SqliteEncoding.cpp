@@ -5,6 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+
+#include "engine/docdb/BsonStream.h"
 
 namespace engine::docdb::sqlite {
 namespace {
@@ -50,59 +53,62 @@ void ResultBlob(sqlite3_context* ctx, const std::string& blob) {
     sqlite3_result_blob(ctx, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
 }
 
+// The element at a path; nullopt when the document is damaged before the element is reached,
+// so that damage fails the statement instead of reading as a missing element.
+std::optional<bool> FindElement(BsonReader& r, std::string_view path) {
+    if (!r.Readable()) return std::nullopt;
+    while (true) {
+        const std::size_t dot = path.find('.');
+        if (!r.Find(path.substr(0, dot))) {
+            if (r.Damaged()) return std::nullopt;
+            return false;
+        }
+        if (dot == std::string_view::npos) return true;
+        if (r.TypeCode() != bson_type::Document && r.TypeCode() != bson_type::Array) return false;
+        r = r.Child();
+        if (!r.Readable()) return std::nullopt;
+        path.remove_prefix(dot + 1);
+    }
+}
+
 // cv_field(doc, path)
 void FieldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    const void* data = sqlite3_value_blob(argv[0]);
-    int size = sqlite3_value_bytes(argv[0]);
-    const char* path = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-    bson_t doc;
-    if (!data || !path || !bson_init_static(&doc, static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size))) {
-        sqlite3_result_error(ctx, "damaged document", -1);
-        return;
-    }
-    bson_iter_t it;
-    if (!bson_iter_init(&it, &doc)) {
-        sqlite3_result_error(ctx, "damaged document", -1);
-        return;
-    }
-    bool found;
-    if (std::strchr(path, '.')) {
-        bson_iter_t child;
-        found = bson_iter_find_descendant(&it, path, &child);
-        if (found) it = child;
-    } else {
-        found = bson_iter_find(&it, path);
-    }
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_value_blob(argv[0]));
+    const auto size = static_cast<std::size_t>(sqlite3_value_bytes(argv[0]));
+    const auto* path = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    BsonReader r(data, size);
+    const std::optional<bool> found =
+        path ? FindElement(r, std::string_view(path, static_cast<std::size_t>(sqlite3_value_bytes(argv[1]))))
+             : std::nullopt;
     if (!found) {
+        sqlite3_result_error(ctx, "damaged document", -1);
+        return;
+    }
+    if (!*found) {
         sqlite3_result_null(ctx);
         return;
     }
-    switch (bson_iter_type(&it)) {
-        case BSON_TYPE_NULL: sqlite3_result_null(ctx); return;
-        case BSON_TYPE_INT32: sqlite3_result_int64(ctx, bson_iter_int32(&it)); return;
-        case BSON_TYPE_INT64: sqlite3_result_int64(ctx, bson_iter_int64(&it)); return;
-        case BSON_TYPE_DOUBLE: sqlite3_result_double(ctx, bson_iter_double(&it)); return;
-        case BSON_TYPE_UTF8: {
-            std::uint32_t len = 0;
-            const char* s = bson_iter_utf8(&it, &len);
-            sqlite3_result_text(ctx, s, static_cast<int>(len), SQLITE_TRANSIENT);
+    switch (r.TypeCode()) {
+        case bson_type::Null: sqlite3_result_null(ctx); return;
+        case bson_type::Int32: sqlite3_result_int64(ctx, r.Int32()); return;
+        case bson_type::Int64: sqlite3_result_int64(ctx, r.Int64()); return;
+        case bson_type::Double: sqlite3_result_double(ctx, r.Double()); return;
+        case bson_type::String: {
+            const std::string_view text = r.Text();
+            sqlite3_result_text(ctx, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
             return;
         }
-        case BSON_TYPE_BOOL: ResultBlob(ctx, BoolBlob(bson_iter_bool(&it))); return;
-        case BSON_TYPE_DATE_TIME: ResultBlob(ctx, DateBlob(bson_iter_date_time(&it))); return;
-        case BSON_TYPE_OID: ResultBlob(ctx, ObjectIdBlob(bson_iter_oid(&it)->bytes)); return;
-        case BSON_TYPE_DOCUMENT:
-        case BSON_TYPE_ARRAY: {
-            std::uint32_t len = 0;
-            const std::uint8_t* sub = nullptr;
-            if (bson_iter_type(&it) == BSON_TYPE_DOCUMENT)
-                bson_iter_document(&it, &len, &sub);
-            else
-                bson_iter_array(&it, &len, &sub);
-            ResultBlob(ctx, PrefixedBlob(static_cast<std::uint8_t>(bson_iter_type(&it)), sub, len));
+        case bson_type::Bool: ResultBlob(ctx, BoolBlob(r.Bool())); return;
+        case bson_type::Date: ResultBlob(ctx, DateBlob(r.Date().Ms)); return;
+        case bson_type::ObjectId: ResultBlob(ctx, ObjectIdBlob(r.Oid().Data().data())); return;
+        case bson_type::Document:
+        case bson_type::Array: {
+            // The value: the element without its type byte and its name.
+            const std::string_view value = r.ElementBytes().substr(2 + r.Key().size());
+            ResultBlob(ctx, PrefixedBlob(r.TypeCode(), reinterpret_cast<const std::uint8_t*>(value.data()), value.size()));
             return;
         }
-        default: ResultBlob(ctx, PrefixedBlob(static_cast<std::uint8_t>(bson_iter_type(&it)), nullptr, 0)); return;
+        default: ResultBlob(ctx, PrefixedBlob(r.TypeCode(), nullptr, 0)); return;
     }
 }
 

@@ -39,6 +39,7 @@ public:
     Result<void> Declare(const CollectionOptions& options) {
         auto tx = Transaction::Begin(*db_, Transaction::Use::Writes);
         if (!tx) return tx.Err();
+        if (auto r = RefuseNameInOtherCase(); !r) return r;
         std::string sql = "CREATE TABLE IF NOT EXISTS " + Quote(name_) +
                           "(seq INTEGER PRIMARY KEY, id BLOB NOT NULL UNIQUE, doc BLOB NOT NULL);\n";
         for (const auto& spec : options.Indexes) {
@@ -178,6 +179,21 @@ public:
     }
 
 private:
+    // SQLite's table names ignore case, collection names do not: "Users" and "users" would share
+    // one table, and each collection would see the other's documents.
+    Result<void> RefuseNameInOtherCase() {
+        auto stmt = db_->Prepare("SELECT name FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE AND name<>?1");
+        if (!stmt) return stmt.Err();
+        Statement s(*stmt);
+        sqlite3_bind_text(s.get(), 1, name_.data(), static_cast<int>(name_.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(s.get());
+        if (rc == SQLITE_DONE) return {};
+        if (rc != SQLITE_ROW) return db_->Fail("cannot read the schema", rc);
+        return MakeError(ErrorCode::InvalidArgument,
+                         "the collection " + name_ + " differs only in case from the stored collection " +
+                             reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0)));
+    }
+
     Result<void> Begin() {
         if (auto r = db_->CheckOpen(); !r) return r;
         db_->TrimCache();

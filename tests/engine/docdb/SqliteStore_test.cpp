@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <fstream>
+#include <vector>
 
 #include "engine/docdb/Store.h"
 #include "tests/engine/docdb/FileSizeLimit.h"
@@ -52,6 +54,17 @@ TEST(SqliteStore, AFileThatCannotServeIsAStorageError) {
         ASSERT_FALSE(r.Ok()) << where;
         EXPECT_EQ(r.Err().Code, ErrorCode::Storage) << where;
     }
+}
+
+TEST(SqliteStore, CollectionNamesThatDifferOnlyInCaseDoNotShareATable) {
+    test::TempFolder folder;
+    auto store = OpenIn(folder.Path());
+    auto users = store->GetCollection("QzvUsers").Value();
+    ASSERT_TRUE(users->InsertOne(Rated("p", 1)).Ok());
+    auto other = store->GetCollection("qzvusers");
+    ASSERT_FALSE(other.Ok()) << "it would see the documents of QzvUsers";
+    EXPECT_EQ(other.Err().Code, ErrorCode::InvalidArgument);
+    EXPECT_TRUE(store->GetCollection("QzvUsers").Ok());
 }
 
 // Makes a file unwritable even for root (the immutable attribute), or by its mode otherwise.
@@ -233,23 +246,64 @@ TEST(SqliteStore, ACountedIndexDeclaredLaterCountsTheDocumentsAlreadyThere) {
     EXPECT_EQ(counted->Count(Filter().Gt("HonorPoints", 6)).Value(), 31);
 }
 
+// Stores `doc` as the only document of QzvUsers through a connection of its own, as damage on
+// disk would leave it.
+void OverwriteStored(const std::string& file, const std::vector<std::uint8_t>& doc) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(raw, "UPDATE QzvUsers SET doc = ?1", -1, &stmt, nullptr), SQLITE_OK);
+    sqlite3_bind_blob(stmt, 1, doc.data(), static_cast<int>(doc.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+}
+
 TEST(SqliteStore, ADamagedStoredDocumentIsAnErrorNotAnAbsentOne) {
     test::TempFolder folder;
     auto store = OpenIn(folder.Path());
     auto c = store->GetCollection("QzvUsers").Value();
-    ObjectId id = c->InsertOne(Rated("p", 1)).Value();
+    const Document guild = Rated("g", 2);
+    Document nested = Rated("p", 1);
+    nested.AppendDocument("Guild", guild);
+    ObjectId id = c->InsertOne(nested).Value();
+    const Document stored = *c->FindOne(Filter::ById(id)).Value();
+    const std::vector<std::uint8_t> whole(stored.Data(), stored.Data() + stored.Size());
+    const std::size_t nickType = 4 + 1 + 4 + 12;  // after the length and the _id element
+    ASSERT_EQ(whole[nickType + 1], 'N');
+    const std::size_t guildLength = stored.Size() - 1 - guild.Size();  // the last element's value
+    ASSERT_EQ(whole[guildLength - 7], 0x03);
 
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open((folder / "Qzv.db").c_str(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, "UPDATE QzvUsers SET doc = X'0500000001'", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(raw);
-
-    auto found = c->FindOne(Filter::ById(id));
-    ASSERT_FALSE(found.Ok());
-    EXPECT_EQ(found.Err().Code, ErrorCode::Storage);
-    auto filtered = c->Find(Filter().Eq("Nick", "p"));
-    ASSERT_FALSE(filtered.Ok());
-    EXPECT_EQ(filtered.Err().Code, ErrorCode::Storage);
+    const Filter byNick = Filter().Eq("Nick", "p"), byRating = Filter().Eq("HonorPoints", 1),
+                 intoGuild = Filter().Eq("Guild.Nick", "g");
+    struct Damage {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::vector<Filter> reaching;  // lookups whose element is at or past the damage
+    };
+    std::vector<Damage> damages = {{"a bad length", {0x05, 0, 0, 0, 0x01}, {byNick, byRating, intoGuild}},
+                                   {"an unknown element type", whole, {byNick, byRating, intoGuild}},
+                                   {"an embedded document past its parent", whole, {intoGuild}}};
+    damages[1].bytes[nickType] = 0x20;
+    damages[2].bytes[guildLength] = 0x7F;
+    for (const auto& damage : damages) {
+        OverwriteStored(folder / "Qzv.db", damage.bytes);
+        auto byId = c->FindOne(Filter::ById(id));
+        ASSERT_FALSE(byId.Ok()) << damage.name;
+        EXPECT_EQ(byId.Err().Code, ErrorCode::Storage) << damage.name;
+        for (std::size_t i = 0; i < damage.reaching.size(); ++i) {
+            const Filter& filter = damage.reaching[i];
+            auto found = c->FindOne(filter);
+            ASSERT_FALSE(found.Ok()) << damage.name << ", lookup " << i;
+            EXPECT_EQ(found.Err().Code, ErrorCode::Storage) << damage.name << ", lookup " << i;
+            auto filtered = c->Find(filter);
+            ASSERT_FALSE(filtered.Ok()) << damage.name << ", lookup " << i;
+            EXPECT_EQ(filtered.Err().Code, ErrorCode::Storage) << damage.name << ", lookup " << i;
+            auto counted = c->Count(filter);
+            ASSERT_FALSE(counted.Ok()) << damage.name << ", lookup " << i;
+            EXPECT_EQ(counted.Err().Code, ErrorCode::Storage) << damage.name << ", lookup " << i;
+        }
+    }
 }
 
 }  // namespace
