@@ -81,7 +81,10 @@ void Runtime::Wake(Component& c) {
 }
 
 void Runtime::LeaveCallback() {
-    if (--callbackDepth_ == 0 && !inFrame_ && constructionDepth_ == 0) ProcessDestroyQueue();
+    if (--callbackDepth_ == 0 && !inFrame_ && constructionDepth_ == 0) {
+        ProcessDestroyQueue();
+        SceneManager::ProcessPending();
+    }
 }
 
 void Runtime::CallEnable(Component& c) {
