@@ -156,6 +156,26 @@ TEST_F(LifetimeTest, ChildOfInactiveParentIsInactiveInHierarchy) {
     EXPECT_EQ(CountOf("c.OnEnable"), 2);
 }
 
+TEST_F(LifetimeTest, ASiblingDestroyedWhileAParentWakesUpGoesWhenTheWakingEnds) {
+    // A panel shown outside a frame clears an old sibling from its OnEnable.
+    struct ClearsSibling : Component {
+        GameObject* sibling = nullptr;
+        void OnEnable() override { engine::Destroy(sibling); }
+    };
+    auto& parent = world.Create("p");
+    auto& panel = world.Create("panel", &parent);
+    auto& old = world.Create("old", &parent);
+    old.AddComponent<Recorder>("old");
+    parent.SetActive(false);
+    panel.AddComponent<ClearsSibling>().sibling = &old;
+    engine::Ptr<GameObject> oldRef(&old);
+    calls.clear();
+    parent.SetActive(true);  // the walk over the children goes on past the destroyed one
+    EXPECT_FALSE(oldRef);
+    EXPECT_EQ(calls, (std::vector<std::string>{"old.OnEnable", "old.OnDisable", "old.OnDestroy"}));
+    EXPECT_TRUE(panel.ActiveInHierarchy());
+}
+
 TEST_F(LifetimeTest, ConstructionScopeWakesSiblingsTogether) {
     GameObject* g;
     NeedsSibling* n;
