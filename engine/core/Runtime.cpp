@@ -339,6 +339,7 @@ void Runtime::Unregister(Component* c) {
 }
 
 void Runtime::DestroyComponentNow(Component* c) {
+    CallbackScope scope(*this);  // what OnDisable and OnDestroy destroy goes after this
     c->destroyQueued_ = true;
     CallDisable(*c);
     Scheduler::Get().StopAllOf(*c);
@@ -360,6 +361,7 @@ void Runtime::DestroyImmediate(GameObject* object) {
 }
 
 void Runtime::DestroyNow(GameObject* g) {
+    CallbackScope scope(*this);  // what OnDisable and OnDestroy destroy goes after this hierarchy
     std::vector<GameObject*> all;
     CollectHierarchy(g, all);
     // Callbacks may destroy objects of this hierarchy themselves: walk weak references.

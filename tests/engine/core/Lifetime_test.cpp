@@ -206,6 +206,23 @@ TEST_F(LifetimeTest, DestroyingAParentDestroysItsChildrenAndDelayedDestroyWaits)
     EXPECT_EQ(CountOf("c.OnDestroy"), 1);
 }
 
+TEST_F(LifetimeTest, AnOnDestroyThatDestroysAnAncestorOutsideAFrameRunsOnce) {
+    // The last member of a group takes the whole group with it.
+    struct TakesGroupAlong : Recorder {
+        TakesGroupAlong() : Recorder("member") {}
+        void OnDestroy() override {
+            Recorder::OnDestroy();
+            engine::Destroy(gameObject().Parent()->Parent());
+        }
+    };
+    auto& group = world.Create("group");
+    auto& squad = world.Create("squad", &group);
+    world.Create("member", &squad).AddComponent<TakesGroupAlong>();
+    engine::Destroy(&squad);
+    EXPECT_EQ(CountOf("member.OnDestroy"), 1);
+    EXPECT_EQ(engine::Runtime::Get().ObjectCount(), 0u);
+}
+
 TEST_F(LifetimeTest, FindsByTagAndNameAndLooksUpComponentsAround) {
     auto& a = world.Create("hero");
     a.SetTag("Player");
