@@ -21,6 +21,8 @@ void GameObject::SetTag(std::string tag) {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    // The walk over the hierarchy holds on to its objects: what the callbacks destroy goes after it.
+    Runtime::CallbackScope scope(Runtime::Get());
     RefreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
 }
 
@@ -69,6 +71,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
                                          ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                                          ps.z != 0 ? worldScale.z / ps.z : worldScale.z));
     }
+    Runtime::CallbackScope scope(Runtime::Get());
     RefreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Time.h"
 
@@ -91,6 +92,8 @@ void Scheduler::Resume(std::uint32_t slot, std::uint32_t generation, std::corout
         if (!s.used || s.generation != generation || s.stopRequested) return;
         s.resuming = true;
     }
+    // A step that destroys its own object outside a frame runs to its next wait first.
+    Runtime::CallbackScope scope(Runtime::Get());
     h.resume();
     Slot& s = slots_[slot];  // the vector may have grown
     s.resuming = false;
@@ -101,9 +104,9 @@ void Scheduler::Finish(std::uint32_t slot) {
     Slot& s = slots_[slot];
     if (!s.used) return;
     Routine::Handle top = s.top;
-    Component* owner = s.owner;
+    Component* owner = s.owner.get();
     s.top = {};
-    s.owner = nullptr;
+    s.owner.reset();
     s.used = false;
     s.stopRequested = false;
     ++s.generation;

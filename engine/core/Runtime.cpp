@@ -81,7 +81,10 @@ void Runtime::Wake(Component& c) {
 }
 
 void Runtime::LeaveCallback() {
-    if (--callbackDepth_ == 0 && !inFrame_ && constructionDepth_ == 0) ProcessDestroyQueue();
+    if (--callbackDepth_ == 0 && !inFrame_ && constructionDepth_ == 0) {
+        ProcessDestroyQueue();
+        SceneManager::ProcessPending();
+    }
 }
 
 void Runtime::CallEnable(Component& c) {
@@ -336,6 +339,7 @@ void Runtime::Unregister(Component* c) {
 }
 
 void Runtime::DestroyComponentNow(Component* c) {
+    CallbackScope scope(*this);  // what OnDisable and OnDestroy destroy goes after this
     c->destroyQueued_ = true;
     CallDisable(*c);
     Scheduler::Get().StopAllOf(*c);
@@ -357,6 +361,7 @@ void Runtime::DestroyImmediate(GameObject* object) {
 }
 
 void Runtime::DestroyNow(GameObject* g) {
+    CallbackScope scope(*this);  // what OnDisable and OnDestroy destroy goes after this hierarchy
     std::vector<GameObject*> all;
     CollectHierarchy(g, all);
     // Callbacks may destroy objects of this hierarchy themselves: walk weak references.

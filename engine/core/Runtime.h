@@ -73,6 +73,19 @@ public:
 
     std::size_t ObjectCount() const { return objects_.size(); }
     bool InFrame() const { return inFrame_; }
+    // Inside a lifetime callback or a sequence step (see CallbackScope).
+    bool InCallback() const { return callbackDepth_ > 0; }
+
+    // Outside a frame, destruction and scene loads asked for inside a lifetime callback or a
+    // sequence step wait until the outermost one has returned, so that none runs on a freed
+    // component.
+    struct CallbackScope {
+        explicit CallbackScope(Runtime& r) : rt(r) { ++rt.callbackDepth_; }
+        ~CallbackScope() { rt.LeaveCallback(); }
+        CallbackScope(const CallbackScope&) = delete;
+        CallbackScope& operator=(const CallbackScope&) = delete;
+        Runtime& rt;
+    };
 
     // --- used by Component, GameObject and the schedulers ---
     void OnComponentAttached(Component& c, std::uint8_t callbacks);
@@ -91,13 +104,6 @@ private:
         FramePhase phase;
         int order;
         std::function<void()> fn;
-    };
-    // Outside a frame, destruction asked for inside a lifetime callback waits until the
-    // outermost callback has returned, so no callback runs on a freed component.
-    struct CallbackScope {
-        explicit CallbackScope(Runtime& r) : rt(r) { ++rt.callbackDepth_; }
-        ~CallbackScope() { rt.LeaveCallback(); }
-        Runtime& rt;
     };
     void LeaveCallback();
     void RunHooks(FramePhase phase);

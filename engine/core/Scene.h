@@ -1,7 +1,8 @@
 #pragma once
 // Scenes registered by name as builder functions, loaded whole, additively or asynchronously.
 // Loads take effect at the end of the frame that asks for them, as scene switches do in the
-// game: the objects of the frame finish their updates first.
+// game: the objects of the frame finish their updates first. Outside a frame they take effect at
+// once, or, when asked inside a lifetime callback or a sequence step, once that has returned.
 
 #include <functional>
 #include <memory>

@@ -55,7 +55,7 @@ private:
     struct Slot {
         std::uint32_t generation = 1;
         Routine::Handle top;
-        Component* owner = nullptr;
+        Ptr<Component> owner;  // a step may destroy its owner at once (DestroyImmediate)
         bool used = false;
         bool resuming = false;
         bool stopRequested = false;

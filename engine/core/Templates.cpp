@@ -64,19 +64,24 @@ GameObject* Templates::Instantiate(std::string_view name, const Vector3& positio
         return nullptr;
     }
     Builder builder = it->second;
-    ConstructionScope scope;
-    GameObject& root = Runtime::Get().CreateObject(std::string(name), parent);
-    root.transform().SetPosition(position);
-    root.transform().SetRotation(rotation);
-    T().building.push_back(IdOf(name));
-    try {
-        builder(root);
-    } catch (...) {
+    Ptr<GameObject> made;
+    {
+        ConstructionScope scope;
+        GameObject& root = Runtime::Get().CreateObject(std::string(name), parent);
+        made = &root;
+        root.transform().SetPosition(position);
+        root.transform().SetRotation(rotation);
+        T().building.push_back(IdOf(name));
+        try {
+            builder(root);
+        } catch (...) {
+            T().building.pop_back();
+            throw;
+        }
         T().building.pop_back();
-        throw;
     }
-    T().building.pop_back();
-    return &root;
+    // Outside a frame an object that destroys itself in Awake is gone when its scope ends.
+    return made.get();
 }
 
 GameObject* Templates::Instantiate(std::string_view name, GameObject* parent) {

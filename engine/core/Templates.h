@@ -28,7 +28,8 @@ public:
     // lets a component added by a builder remember what it was made from.
     static std::uint32_t InstantiatingId();
 
-    // Null (and an error line) for a template that is not registered.
+    // Null (and an error line) for a template that is not registered; null as well when, outside
+    // a frame, the new object destroyed itself while waking up.
     static GameObject* Instantiate(std::string_view name, const Vector3& position, const Quaternion& rotation,
                                    GameObject* parent = nullptr);
     static GameObject* Instantiate(std::string_view name, GameObject* parent = nullptr);

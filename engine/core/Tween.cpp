@@ -76,6 +76,10 @@ struct TweenData {
         if (isSequence) {
             for (auto& s : steps) {
                 if (s.done || time < s.at) continue;
+                if (s.tween && s.tween->LinkDead()) {  // its object is gone: nothing left to move
+                    s.done = true;
+                    continue;
+                }
                 if (s.callback) {
                     s.done = true;
                     s.callback();
@@ -172,7 +176,7 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
 void Tween::Kill(bool complete) {
     if (!d_ || d_->killed || d_->complete) return;
     d_->killed = true;
-    if (complete) {
+    if (complete && !d_->LinkDead()) {
         d_->PlayTo(d_->TotalLength());
         d_->FinishCallbacks();
     }

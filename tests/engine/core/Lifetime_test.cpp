@@ -156,6 +156,26 @@ TEST_F(LifetimeTest, ChildOfInactiveParentIsInactiveInHierarchy) {
     EXPECT_EQ(CountOf("c.OnEnable"), 2);
 }
 
+TEST_F(LifetimeTest, ASiblingDestroyedWhileAParentWakesUpGoesWhenTheWakingEnds) {
+    // A panel shown outside a frame clears an old sibling from its OnEnable.
+    struct ClearsSibling : Component {
+        GameObject* sibling = nullptr;
+        void OnEnable() override { engine::Destroy(sibling); }
+    };
+    auto& parent = world.Create("p");
+    auto& panel = world.Create("panel", &parent);
+    auto& old = world.Create("old", &parent);
+    old.AddComponent<Recorder>("old");
+    parent.SetActive(false);
+    panel.AddComponent<ClearsSibling>().sibling = &old;
+    engine::Ptr<GameObject> oldRef(&old);
+    calls.clear();
+    parent.SetActive(true);  // the walk over the children goes on past the destroyed one
+    EXPECT_FALSE(oldRef);
+    EXPECT_EQ(calls, (std::vector<std::string>{"old.OnEnable", "old.OnDisable", "old.OnDestroy"}));
+    EXPECT_TRUE(panel.ActiveInHierarchy());
+}
+
 TEST_F(LifetimeTest, ConstructionScopeWakesSiblingsTogether) {
     GameObject* g;
     NeedsSibling* n;
@@ -184,6 +204,23 @@ TEST_F(LifetimeTest, DestroyingAParentDestroysItsChildrenAndDelayedDestroyWaits)
     world.Advance(0.2f);
     EXPECT_FALSE(c);
     EXPECT_EQ(CountOf("c.OnDestroy"), 1);
+}
+
+TEST_F(LifetimeTest, AnOnDestroyThatDestroysAnAncestorOutsideAFrameRunsOnce) {
+    // The last member of a group takes the whole group with it.
+    struct TakesGroupAlong : Recorder {
+        TakesGroupAlong() : Recorder("member") {}
+        void OnDestroy() override {
+            Recorder::OnDestroy();
+            engine::Destroy(gameObject().Parent()->Parent());
+        }
+    };
+    auto& group = world.Create("group");
+    auto& squad = world.Create("squad", &group);
+    world.Create("member", &squad).AddComponent<TakesGroupAlong>();
+    engine::Destroy(&squad);
+    EXPECT_EQ(CountOf("member.OnDestroy"), 1);
+    EXPECT_EQ(engine::Runtime::Get().ObjectCount(), 0u);
 }
 
 TEST_F(LifetimeTest, FindsByTagAndNameAndLooksUpComponentsAround) {

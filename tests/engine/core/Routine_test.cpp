@@ -46,6 +46,19 @@ struct Host : Component {
     }
 };
 
+// Destroys its own object in the first step, which runs inside StartCoroutine.
+struct SelfDestroying : Component {
+    std::vector<std::string>* log = nullptr;
+    void OnDestroy() override { log->push_back("destroyed"); }
+};
+
+Routine Vanish(SelfDestroying* self, std::vector<std::string>* log) {
+    engine::Destroy(&self->gameObject());
+    log->push_back("step ends");
+    co_await engine::NextFrame();
+    log->push_back("resumed");
+}
+
 struct RoutineTest : ::testing::Test {
     engine::test::World world;
     Host& host = world.Create("h").AddComponent<Host>();
@@ -116,6 +129,29 @@ TEST_F(RoutineTest, StopsWhenDeactivatedAndByHandle) {
     host.gameObject().SetActive(true);
     world.Advance(1.5f);
     EXPECT_EQ(host.steps, (std::vector<std::string>{"begin", "begin"}));
+}
+
+TEST_F(RoutineTest, ASequenceThatDestroysItsOwnObjectEndsWithIt) {
+    std::vector<std::string> log;
+    auto& c = world.Create("s").AddComponent<SelfDestroying>();
+    c.log = &log;
+    engine::Ptr<SelfDestroying> ref(c);
+    c.StartCoroutine(Vanish(&c, &log));
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(log, (std::vector<std::string>{"step ends", "destroyed"}));
+    world.Frames(2);
+    EXPECT_EQ(engine::Scheduler::Get().RunningCount(), 0u);
+
+    // At once, from a step inside a frame: the scheduler lets go of the dead owner (a sanitizer
+    // build catches a read of its freed list of sequences).
+    auto& g = world.Create("g");
+    auto& other = g.AddComponent<Host>();
+    other.StartCoroutine([](engine::GameObject* g) -> Routine {
+        co_await engine::NextFrame();
+        engine::Runtime::Get().DestroyImmediate(g);
+    }(&g));
+    world.Frames(2);
+    EXPECT_EQ(engine::Scheduler::Get().RunningCount(), 0u);
 }
 
 TEST_F(RoutineTest, WaitUntilChecksEveryFrame) {

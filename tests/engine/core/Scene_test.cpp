@@ -55,6 +55,26 @@ TEST_F(SceneTest, LoadsAskedDuringAFrameHappenAtItsEnd) {
     EXPECT_NE(engine::FindObject("lobbyRoot"), nullptr);
 }
 
+TEST_F(SceneTest, ALoadAskedInAwakeOutsideAFrameWaitsForTheCallbackToReturn) {
+    // A start-up object that sends the player on to the lobby from its Awake: the load would
+    // destroy that object while its Awake still runs.
+    struct Bootstrap : engine::Component {
+        explicit Bootstrap(std::vector<std::string>* l) : log(l) {}
+        std::vector<std::string>* log;
+        void Awake() override {
+            engine::SceneManager::LoadScene("Lobby");
+            log->push_back("awake ends");
+        }
+        void OnEnable() override { log->push_back("enabled"); }
+        void OnDestroy() override { log->push_back("destroyed"); }
+    };
+    std::vector<std::string> log;
+    world.Create("boot").AddComponent<Bootstrap>(&log);
+    EXPECT_EQ(log, (std::vector<std::string>{"awake ends", "enabled", "destroyed"}));
+    EXPECT_EQ(engine::FindObject("boot"), nullptr);
+    EXPECT_NE(engine::FindObject("lobbyRoot"), nullptr);
+}
+
 TEST_F(SceneTest, AdditiveAndAsyncLoadsAndUnload) {
     engine::SceneManager::LoadScene("Lobby");
     auto op = engine::SceneManager::LoadSceneAsync("Arena", engine::LoadSceneMode::Additive);
@@ -89,6 +109,18 @@ TEST_F(SceneTest, TemplatesInstantiateAtAPlaceUnderAParent) {
     EXPECT_EQ(engine::Templates::IdOf("Bolt"), engine::Templates::IdOf(std::string("Bolt")));
     EXPECT_EQ(*engine::Templates::NameOf(engine::Templates::IdOf("Bolt")), "Bolt");
     EXPECT_EQ(engine::Instantiate("Nope", {}, engine::IdentityRotation()), nullptr);
+
+    // A second copy of a one-of-a-kind object removes itself in Awake: outside a frame it is
+    // gone before Instantiate returns, so the caller gets null, never a freed object.
+    struct OneOfAKind : engine::Component {
+        void Awake() override {
+            if (engine::FindObjectsOfType<OneOfAKind>().size() > 1) engine::Destroy(&gameObject());
+        }
+    };
+    engine::Templates::Register("Manager", [](engine::GameObject& root) { root.AddComponent<OneOfAKind>(); });
+    EXPECT_NE(engine::Templates::Instantiate("Manager"), nullptr);
+    EXPECT_EQ(engine::Templates::Instantiate("Manager"), nullptr);
+    EXPECT_EQ(engine::FindObjectsOfType<OneOfAKind>().size(), 1u);
 }
 
 }  // namespace

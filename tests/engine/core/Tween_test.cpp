@@ -56,4 +56,27 @@ TEST(Tween, DiesWithItsObjectAndKillCanComplete) {
     EXPECT_TRUE(done);
 }
 
+TEST(Tween, AStepOfASequenceStopsWhenItsObjectDies) {
+    engine::test::World w;
+    auto& g = w.Create("g");
+    int writesAfterDeath = 0;
+    bool dead = false;
+    auto grow = [&](float to) {
+        return engine::Tweens::Vector([] { return engine::Vector3(1.f); },
+                                      [&](const engine::Vector3&) { writesAfterDeath += dead; },
+                                      engine::Vector3(to), 0.5f, &g);
+    };
+    std::vector<std::string> order;
+    engine::Sequence s;
+    s.Append(grow(2.f)).Append(grow(0.f)).AppendCallback([&] { order.push_back("end"); });
+    auto late = grow(3.f).SetDelay(5.f);
+    w.Advance(0.3f);
+    engine::Destroy(&g);
+    dead = true;
+    late.Kill(true);  // jumping to the end of a tween whose object is gone writes nothing
+    w.Advance(1.f);
+    EXPECT_EQ(writesAfterDeath, 0);
+    EXPECT_EQ(order, (std::vector<std::string>{"end"}));  // the sequence itself goes on
+}
+
 }  // namespace
