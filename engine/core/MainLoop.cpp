@@ -26,10 +26,11 @@ std::int64_t MainLoop::Run(const MainLoopOptions& options, std::function<bool()>
     std::int64_t frames = 0;
     while (!Application::IsQuitRequested() && (!keepRunning || keepRunning())) {
         auto now = Clock::now();
-        float delta = std::chrono::duration<float>(now - last).count();
+        const double real = std::chrono::duration<double>(now - last).count();
         last = now;
+        float delta = static_cast<float>(real);
         if (delta > options.maxFrameSeconds) delta = options.maxFrameSeconds;
-        Runtime::Get().Frame(delta);
+        Runtime::Get().Frame(delta, real);
         ++frames;
         if (options.frameLimit > 0 && frames >= options.frameLimit) break;
 

@@ -231,9 +231,9 @@ void Runtime::RunHooks(FramePhase phase) {
         if (h.fn) InsertHook(std::move(h));
 }
 
-void Runtime::Frame(float unscaledDelta) {
+void Runtime::Frame(float unscaledDelta, double realDelta) {
     inFrame_ = true;
-    Time::Driver::BeginFrame(unscaledDelta);
+    Time::Driver::BeginFrame(unscaledDelta, realDelta);
     RunHooks(FramePhase::FrameStart);
     RunPendingStarts();
 

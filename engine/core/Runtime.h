@@ -43,8 +43,10 @@ public:
     // Destroys at once, with the usual callbacks; for shutdown and scene unloads.
     void DestroyImmediate(GameObject* object);
 
-    // One frame of `unscaledDelta` real seconds, with the fixed steps it owes.
-    void Frame(float unscaledDelta);
+    // One frame of `unscaledDelta` real seconds, with the fixed steps it owes. `realDelta`, when
+    // given, is the real time that passed if it differs (a stall counted as a shorter frame), so
+    // that real time since start-up never falls behind the wall clock.
+    void Frame(float unscaledDelta, double realDelta = -1.0);
     // At most this many fixed steps run in one frame; the rest of the backlog is dropped.
     void SetMaxFixedStepsPerFrame(int steps) { maxFixedSteps_ = steps < 1 ? 1 : steps; }
     int MaxFixedStepsPerFrame() const { return maxFixedSteps_; }

@@ -47,14 +47,15 @@ void Time::Driver::Reset() {
     C().fixedDelta = fixed;
 }
 
-void Time::Driver::BeginFrame(float unscaledDelta) {
+void Time::Driver::BeginFrame(float unscaledDelta, double realDelta) {
     auto& c = C();
     unscaledDelta = std::max(unscaledDelta, 0.f);
+    if (realDelta < unscaledDelta) realDelta = unscaledDelta;
     c.frames += 1;
     c.unscaledDelta = unscaledDelta;
     c.delta = unscaledDelta * c.scale;
     c.unscaledTime += unscaledDelta;
-    c.realtime += unscaledDelta;
+    c.realtime += realDelta;
     c.time += c.delta;
 }
 

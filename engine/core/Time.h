@@ -32,7 +32,8 @@ public:
 
 struct Time::Driver {
     static void Reset();
-    static void BeginFrame(float unscaledDelta);
+    // `realDelta` below 0: the real time that passed is `unscaledDelta`.
+    static void BeginFrame(float unscaledDelta, double realDelta = -1.0);
     static void BeginFixedStep();
     static void EndFixedStep();
     // Scaled time that fixed steps still owe the frame.

@@ -179,3 +179,15 @@ TEST_F(RoutineTest, StartingOnAnInactiveObjectIsRefused) {
 }
 
 }  // namespace
+
+TEST_F(RoutineTest, AStallCountedAsAShortFrameStillAdvancesRealTimeInFull) {
+    host.StartCoroutine(host.Scaled(1.f));
+    host.StartCoroutine(host.Real(1.f));
+    world.Frame();
+    const double before = engine::Time::RealtimeSinceStartupPrecise();
+    engine::Runtime::Get().Frame(0.25f, 2.0);
+    EXPECT_DOUBLE_EQ(engine::Time::RealtimeSinceStartupPrecise() - before, 2.0);
+    world.Frame();
+    EXPECT_NE(std::find(host.steps.begin(), host.steps.end(), "real"), host.steps.end());
+    EXPECT_EQ(std::find(host.steps.begin(), host.steps.end(), "end"), host.steps.end());
+}
