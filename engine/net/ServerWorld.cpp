@@ -22,6 +22,7 @@ constexpr std::size_t kReliableBatchBytes = 256 * 1024;
 using Sessions = net::Sessions<ServerWorld>;
 using DeliveringScope = Sessions::Scope;
 using net::Guarded;
+using net::GuardedNotice;
 
 // Everything a server writes goes to clients: to `receiver` only, or to several when null.
 void BeginMessage(Writer& w, Msg kind, const NetworkConnection* receiver = nullptr) {
@@ -158,7 +159,7 @@ NetworkConnection* ServerWorld::AttachLocalClient(ClientWorld& client) {
     local_ = conn.get();
     localClient_ = &client;
     connections_[0] = std::move(conn);
-    if (events_.Connected) events_.Connected(*local_);
+    if (events_.Connected) GuardedNotice("The connect notification", [&] { events_.Connected(*local_); });
     return local_;
 }
 
@@ -183,7 +184,7 @@ void ServerWorld::Disconnect(NetworkConnection& conn) {
 void ServerWorld::RemoveConnection(NetworkConnection& conn) {
     const int id = conn.id_;
     if (conn.greeted_) {
-        if (events_.Disconnected) events_.Disconnected(conn);
+        if (events_.Disconnected) GuardedNotice("The disconnect notification", [&] { events_.Disconnected(conn); });
         else DestroyPlayerForConnection(conn);
     }
     auto it = connections_.find(id);
@@ -211,7 +212,7 @@ void ServerWorld::SetReady(NetworkConnection& conn) {
 
 void ServerWorld::ReceiveReady(NetworkConnection& conn) {
     if (conn.ready_) return;
-    if (events_.Ready) events_.Ready(conn);
+    if (events_.Ready) GuardedNotice("The ready notification", [&] { events_.Ready(conn); });
     else SetReady(conn);
 }
 
@@ -274,6 +275,11 @@ void ServerWorld::HandleEvent(TransportEvent& e) {
                 });
             } catch (const WireError& ex) {
                 if (active_ && connections_.count(id)) CloseForError(*conn, std::string("malformed message: ") + ex.what());
+            } catch (const std::exception& ex) {
+                // A game type's reader failed: the rest of the message cannot be trusted, and
+                // the other peers' events of this poll must still be handled.
+                if (active_ && connections_.count(id))
+                    CloseForError(*conn, std::string("message could not be read: ") + ex.what());
             }
             return;
         }
@@ -298,7 +304,7 @@ void ServerWorld::HandleMessage(NetworkConnection& conn, Reader& m) {
         scratch_.WriteUInt16(net::kProtocolVersion);
         scratch_.WriteFloat(static_cast<float>(settings_.SyncInterval));
         Queue(conn, Channel::Reliable, scratch_);
-        if (events_.Connected) events_.Connected(conn);
+        if (events_.Connected) GuardedNotice("The connect notification", [&] { events_.Connected(conn); });
         return;
     }
     switch (kind) {
@@ -656,8 +662,9 @@ void ServerWorld::OnGroupChanged(NetworkIdentity& o, const Guid& oldGroup) {
 }
 
 void ServerWorld::AddObserver(NetworkConnection& conn, NetworkIdentity& o) {
-    // Changes the current observers have not had yet must not reach the newcomer twice.
-    if (o.inDirtyList_ && !o.observers_.empty()) SyncObject(o);
+    // Changes the current observers have not had yet must not reach the newcomer twice; those
+    // made while nobody observed are in the full state and are dropped here.
+    if (o.inDirtyList_) SyncObject(o);
     o.observers_.push_back(&conn);
     conn.observing_.insert(&o);
     if (conn.local_) {
