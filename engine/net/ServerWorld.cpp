@@ -769,12 +769,18 @@ void ServerWorld::SendPositions() {
 void ServerWorld::SendClientRpc(NetworkIdentity& o, int behaviour, const CallInfo& call, const Writer& payload) {
     if (!active_ || o.server_ != this) return;
     Writer message = CallMessage(o, behaviour, call, payload);
-    std::vector<NetworkConnection*> observers = o.observers_;
+    // By id: the host's own client runs the call at once, and its handler may drop connections.
+    std::vector<int> observers;
+    observers.reserve(o.observers_.size());
+    for (NetworkConnection* c : o.observers_) observers.push_back(c->id_);
     Ptr<NetworkIdentity> alive(&o);
-    for (NetworkConnection* c : observers) {
+    for (int id : observers) {
+        if (!alive || o.server_ != this) return;
+        NetworkConnection* c = FindConnection(id);
+        if (!c || !c->observing_.count(&o)) continue;
         if (c->local_) {
-            if (localClient_ && alive) localClient_->LocalCall(o, behaviour, call.Id, payload.Bytes(), payload.Size());
-        } else if (connections_.count(c->id_) && FindConnection(c->id_) == c) {
+            if (localClient_) localClient_->LocalCall(o, behaviour, call.Id, payload.Bytes(), payload.Size());
+        } else {
             Queue(*c, Channel::Reliable, message);
         }
     }

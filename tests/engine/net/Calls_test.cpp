@@ -162,4 +162,23 @@ TEST(RemoteCallSessions, OnAHostTheLocalClientsCallsAreDeliveredAtOnce) {
     EXPECT_TRUE(s.ServerPlayerOf(remote)->said.empty());  // the host does not own it
 }
 
+TEST(RemoteCallSessions, AHostsOwnClientMayDropAnotherConnectionWhileAClientCallIsSent) {
+    Session s;
+    s.StartHost();
+    auto& remote = s.AddClient();
+    ASSERT_TRUE(s.AllReady());
+    Probe& own = *s.LocalPlayer(*s.server);
+    ASSERT_EQ(own.Identity()->Observers().size(), 2u);  // the host's own connection, then the remote one
+    engine::ServerWorld& server = *s.server->Server();
+    Probe::onPing = [&](Probe&) {
+        for (engine::NetworkConnection* c : server.Connections())
+            if (!c->IsLocal()) server.Disconnect(*c);
+    };
+    own.RpcPing(1);
+    Probe::onPing = nullptr;
+    EXPECT_EQ(own.pings, std::vector<int>{1});
+    EXPECT_EQ(server.ConnectionCount(), 1);
+    EXPECT_TRUE(s.PumpUntil([&] { return !remote.IsClientActive(); }, 10));
+}
+
 }  // namespace
