@@ -190,16 +190,20 @@ void ClientWorld::Tick() {
 
 void ClientWorld::Flush() {
     if (!transport_ || host_) return;
-    if (!connection_.reliable_.Empty()) {
-        transport_->Send(Channel::Reliable, connection_.reliable_.Data().Bytes(), connection_.reliable_.Size());
-        connection_.reliable_.Clear();
-    }
+    SendBatch();
     transport_->Flush();
+}
+
+void ClientWorld::SendBatch() {
+    if (connection_.reliable_.Empty()) return;
+    transport_->Send(Channel::Reliable, connection_.reliable_.Data().Bytes(), connection_.reliable_.Size());
+    connection_.reliable_.Clear();
 }
 
 void ClientWorld::Queue(Channel channel, const Writer& message) {
     (void)channel;
     connection_.reliable_.Append(message);
+    if (connection_.reliable_.Size() > net::kReliableBatchBytes && transport_ && !host_) SendBatch();
 }
 
 void ClientWorld::HandleEvent(TransportEvent& e) {

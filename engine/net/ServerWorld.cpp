@@ -17,7 +17,6 @@ namespace {
 using net::Msg;
 
 constexpr std::size_t kUnreliableBatchBytes = 1200;
-constexpr std::size_t kReliableBatchBytes = 256 * 1024;
 
 using Sessions = net::Sessions<ServerWorld>;
 using DeliveringScope = Sessions::Scope;
@@ -408,7 +407,7 @@ void ServerWorld::Queue(NetworkConnection& conn, Channel channel, const Writer& 
         return;
     }
     conn.reliable_.Append(message);
-    if (conn.reliable_.Size() > kReliableBatchBytes) {
+    if (conn.reliable_.Size() > net::kReliableBatchBytes) {
         transport_->Send(conn.id_, Channel::Reliable, conn.reliable_.Data().Bytes(), conn.reliable_.Size());
         conn.reliable_.Clear();
     }

@@ -121,6 +121,17 @@ TEST_F(RemoteCalls, AHandlerThatThrowsIsLoggedAndTheServerGoesOn) {
     EXPECT_TRUE(a.IsClientConnected());
 }
 
+TEST_F(RemoteCalls, ManyLargeCommandsOfOneFrameArriveInOrderWithoutOverflowingAPacket) {
+    Probe& own = *s.LocalPlayer(a);
+    const std::string text(60 * 1024, 'x');  // 80 of them exceed the largest packet a server takes
+    for (int i = 0; i < 80; ++i) own.CmdSay(engine::String(text), i);
+    s.Pump(4);
+    EXPECT_TRUE(a.IsClientConnected());
+    const auto& said = s.ServerPlayerOf(a)->said;
+    ASSERT_EQ(said.size(), 80u);
+    EXPECT_EQ(said.back(), text + ":79");
+}
+
 TEST_F(RemoteCalls, CommandsKeepTheirOrderAndASpawnArrivesBeforeCallsOfItsObject) {
     for (int i = 0; i < 50; ++i) s.LocalPlayer(a)->CmdSay(engine::String("n"), i);
     auto& g = s.SpawnOnServer("NetCube");
