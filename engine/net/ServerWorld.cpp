@@ -716,9 +716,8 @@ void ServerWorld::SendSpawn(NetworkConnection& conn, NetworkIdentity& o) {
 
 void ServerWorld::SyncObject(NetworkIdentity& o) {
     o.inDirtyList_ = false;
-    std::vector<NetworkConnection*> remote;
-    for (NetworkConnection* c : o.observers_)
-        if (!c->local_) remote.push_back(c);
+    bool anyRemote = false;
+    for (NetworkConnection* c : o.observers_) anyRemote = anyRemote || !c->local_;
     bool perReceiver = false;
     for (NetworkBehaviour* b : o.behaviours_)
         if (b->IsDirty() && b->StatePerReceiver()) perReceiver = true;
@@ -738,10 +737,11 @@ void ServerWorld::SyncObject(NetworkIdentity& o) {
         return w;
     };
     if (perReceiver) {
-        for (NetworkConnection* c : remote) Queue(*c, Channel::Reliable, write(c));
-    } else if (!remote.empty()) {
+        for (NetworkConnection* c : o.observers_)
+            if (!c->local_) Queue(*c, Channel::Reliable, write(c));
+    } else if (anyRemote) {
         Writer& w = write(nullptr);
-        for (NetworkConnection* c : remote) Queue(*c, Channel::Reliable, w);
+        for (NetworkConnection* c : o.observers_) Queue(*c, Channel::Reliable, w);
     }
     for (NetworkBehaviour* b : o.behaviours_) b->ClearDirty();
 }
