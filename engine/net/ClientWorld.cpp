@@ -20,6 +20,7 @@ using net::Msg;
 using Sessions = net::Sessions<ClientWorld>;
 using DeliveringScope = Sessions::Scope;
 using net::Guarded;
+using net::GuardedNotice;
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(const Quaternion& q) {
@@ -109,7 +110,7 @@ void ClientWorld::Lost(const std::string& reason) {
     if (!active_) return;
     auto keep = weak_from_this().lock();
     Close(false);
-    if (events_.Disconnected) events_.Disconnected(reason);
+    if (events_.Disconnected) GuardedNotice("The disconnect notification", [&] { events_.Disconnected(reason); });
 }
 
 void ClientWorld::OnHostStopped() {
@@ -154,7 +155,7 @@ void ClientWorld::Poll() {
             host_->AttachLocalClient(*this);
             connected_ = true;
             connection_.greeted_ = true;
-            if (events_.Connected) events_.Connected();
+            if (events_.Connected) GuardedNotice("The connect notification", [&] { events_.Connected(); });
         }
         if (active_ && disconnectRequested_) Lost(disconnectReason_);
         return;
@@ -189,16 +190,20 @@ void ClientWorld::Tick() {
 
 void ClientWorld::Flush() {
     if (!transport_ || host_) return;
-    if (!connection_.reliable_.Empty()) {
-        transport_->Send(Channel::Reliable, connection_.reliable_.Data().Bytes(), connection_.reliable_.Size());
-        connection_.reliable_.Clear();
-    }
+    SendBatch();
     transport_->Flush();
+}
+
+void ClientWorld::SendBatch() {
+    if (connection_.reliable_.Empty()) return;
+    transport_->Send(Channel::Reliable, connection_.reliable_.Data().Bytes(), connection_.reliable_.Size());
+    connection_.reliable_.Clear();
 }
 
 void ClientWorld::Queue(Channel channel, const Writer& message) {
     (void)channel;
     connection_.reliable_.Append(message);
+    if (connection_.reliable_.Size() > net::kReliableBatchBytes && transport_ && !host_) SendBatch();
 }
 
 void ClientWorld::HandleEvent(TransportEvent& e) {
@@ -222,6 +227,11 @@ void ClientWorld::HandleEvent(TransportEvent& e) {
                 if (!active_) return;
                 Log::Error(std::string("Connection to the server closed: malformed message: ") + ex.what());
                 Lost(std::string("malformed message: ") + ex.what());
+            } catch (const std::exception& ex) {
+                // A game type's reader failed: the rest of the message cannot be trusted.
+                if (!active_) return;
+                Log::Error(std::string("Connection to the server closed: message could not be read: ") + ex.what());
+                Lost(std::string("message could not be read: ") + ex.what());
             }
             return;
         case TransportEvent::Kind::Disconnected: Lost(e.Reason.empty() ? "connection closed" : e.Reason); return;
@@ -241,7 +251,7 @@ void ClientWorld::HandleMessage(Reader& m) {
         syncInterval_ = interval;
         connected_ = true;
         connection_.greeted_ = true;
-        if (events_.Connected) events_.Connected();
+        if (events_.Connected) GuardedNotice("The connect notification", [&] { events_.Connected(); });
         return;
     }
     switch (kind) {

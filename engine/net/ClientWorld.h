@@ -98,6 +98,7 @@ private:
     void Deactivate();
     void Close(bool flush);
     void Queue(Channel channel, const Writer& message);
+    void SendBatch();
     void Lost(const std::string& reason);
 
     std::unique_ptr<TransportClient> transport_;

@@ -266,6 +266,8 @@ void NetworkDiscovery::ReadAnswers() {
                 h(answer);
             } catch (const std::exception& e) {
                 Log::Error(std::string("Discovery answer handler failed: ") + e.what());
+            } catch (...) {
+                Log::Error("Discovery answer handler failed");
             }
         }
     }

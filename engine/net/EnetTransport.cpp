@@ -12,6 +12,9 @@ constexpr std::size_t kChannels = 2;
 // (uploads of a full player record, say) overflow it, and every datagram lost stalls its
 // reliable stream until it is sent again. The system may hold the server to less.
 constexpr int kServerSocketBufferBytes = 4 * 1024 * 1024;
+// Each service call may read more datagrams, so a peer that sends faster than the frame handles
+// would keep one poll going for ever; the rest waits in ENet's queue for the next frame.
+constexpr int kMaxEventsPerPoll = 4096;
 
 bool EnsureEnet() {
     static bool ok = [] {
@@ -110,7 +113,7 @@ void EnetTransportServer::Disconnect(int connection) {
 void EnetTransportServer::Poll(std::vector<TransportEvent>& out) {
     if (!host_) return;
     ENetEvent ev;
-    while (host_ && enet_host_service(host_, &ev, 0) > 0) {
+    for (int n = 0; n < kMaxEventsPerPoll && host_ && enet_host_service(host_, &ev, 0) > 0; ++n) {
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
                 int id = nextId_++;
@@ -248,7 +251,7 @@ void EnetTransportClient::Poll(std::vector<TransportEvent>& out) {
     }
     if (!host_) return;
     ENetEvent ev;
-    while (host_ && enet_host_service(host_, &ev, 0) > 0) {
+    for (int n = 0; n < kMaxEventsPerPoll && host_ && enet_host_service(host_, &ev, 0) > 0; ++n) {
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
                 connected_ = true;

@@ -81,7 +81,7 @@ bool NetworkBehaviour::SerializeChanges(Writer& w) {
     if (syncLists_.empty()) return wrote;
     w.WriteUInt64(syncListDirty_);
     for (SyncListBase* l : syncLists_)
-        if (syncListDirty_ & (1ull << l->Index())) l->WriteOps(w);
+        if (l->Index() < 64 && (syncListDirty_ & (1ull << l->Index()))) l->WriteOps(w);
     return wrote || syncListDirty_ != 0;
 }
 
@@ -96,7 +96,7 @@ void NetworkBehaviour::DeserializeChanges(Reader& r) {
     std::uint64_t mask = r.ReadUInt64();
     if (syncLists_.size() < 64 && (mask >> syncLists_.size()) != 0) throw WireError("dirty bit of no list");
     for (SyncListBase* l : syncLists_)
-        if (mask & (1ull << l->Index())) l->ReadOps(r);
+        if (l->Index() < 64 && (mask & (1ull << l->Index()))) l->ReadOps(r);
 }
 
 void NetworkBehaviour::ClearDirty() {

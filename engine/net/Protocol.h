@@ -2,6 +2,7 @@
 // The layer's own framing. A transport packet is a batch of messages, each a 32-bit length and
 // then the message: a kind byte and its body.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -25,6 +26,8 @@ enum class Msg : std::uint8_t {
 
 inline constexpr std::uint32_t kMagic = 0x31564E43u;  // "CNV1"
 inline constexpr std::uint16_t kProtocolVersion = 1;
+// A reliable batch this large is sent at once, so that no packet outgrows what a peer accepts.
+inline constexpr std::size_t kReliableBatchBytes = 256 * 1024;
 
 // Messages queued for one peer and one channel, sent together at the end of the frame.
 class Batch {

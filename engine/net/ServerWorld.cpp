@@ -17,11 +17,11 @@ namespace {
 using net::Msg;
 
 constexpr std::size_t kUnreliableBatchBytes = 1200;
-constexpr std::size_t kReliableBatchBytes = 256 * 1024;
 
 using Sessions = net::Sessions<ServerWorld>;
 using DeliveringScope = Sessions::Scope;
 using net::Guarded;
+using net::GuardedNotice;
 
 // Everything a server writes goes to clients: to `receiver` only, or to several when null.
 void BeginMessage(Writer& w, Msg kind, const NetworkConnection* receiver = nullptr) {
@@ -158,7 +158,7 @@ NetworkConnection* ServerWorld::AttachLocalClient(ClientWorld& client) {
     local_ = conn.get();
     localClient_ = &client;
     connections_[0] = std::move(conn);
-    if (events_.Connected) events_.Connected(*local_);
+    if (events_.Connected) GuardedNotice("The connect notification", [&] { events_.Connected(*local_); });
     return local_;
 }
 
@@ -183,7 +183,7 @@ void ServerWorld::Disconnect(NetworkConnection& conn) {
 void ServerWorld::RemoveConnection(NetworkConnection& conn) {
     const int id = conn.id_;
     if (conn.greeted_) {
-        if (events_.Disconnected) events_.Disconnected(conn);
+        if (events_.Disconnected) GuardedNotice("The disconnect notification", [&] { events_.Disconnected(conn); });
         else DestroyPlayerForConnection(conn);
     }
     auto it = connections_.find(id);
@@ -211,7 +211,7 @@ void ServerWorld::SetReady(NetworkConnection& conn) {
 
 void ServerWorld::ReceiveReady(NetworkConnection& conn) {
     if (conn.ready_) return;
-    if (events_.Ready) events_.Ready(conn);
+    if (events_.Ready) GuardedNotice("The ready notification", [&] { events_.Ready(conn); });
     else SetReady(conn);
 }
 
@@ -274,6 +274,11 @@ void ServerWorld::HandleEvent(TransportEvent& e) {
                 });
             } catch (const WireError& ex) {
                 if (active_ && connections_.count(id)) CloseForError(*conn, std::string("malformed message: ") + ex.what());
+            } catch (const std::exception& ex) {
+                // A game type's reader failed: the rest of the message cannot be trusted, and
+                // the other peers' events of this poll must still be handled.
+                if (active_ && connections_.count(id))
+                    CloseForError(*conn, std::string("message could not be read: ") + ex.what());
             }
             return;
         }
@@ -298,7 +303,7 @@ void ServerWorld::HandleMessage(NetworkConnection& conn, Reader& m) {
         scratch_.WriteUInt16(net::kProtocolVersion);
         scratch_.WriteFloat(static_cast<float>(settings_.SyncInterval));
         Queue(conn, Channel::Reliable, scratch_);
-        if (events_.Connected) events_.Connected(conn);
+        if (events_.Connected) GuardedNotice("The connect notification", [&] { events_.Connected(conn); });
         return;
     }
     switch (kind) {
@@ -402,7 +407,7 @@ void ServerWorld::Queue(NetworkConnection& conn, Channel channel, const Writer& 
         return;
     }
     conn.reliable_.Append(message);
-    if (conn.reliable_.Size() > kReliableBatchBytes) {
+    if (conn.reliable_.Size() > net::kReliableBatchBytes) {
         transport_->Send(conn.id_, Channel::Reliable, conn.reliable_.Data().Bytes(), conn.reliable_.Size());
         conn.reliable_.Clear();
     }
@@ -656,8 +661,9 @@ void ServerWorld::OnGroupChanged(NetworkIdentity& o, const Guid& oldGroup) {
 }
 
 void ServerWorld::AddObserver(NetworkConnection& conn, NetworkIdentity& o) {
-    // Changes the current observers have not had yet must not reach the newcomer twice.
-    if (o.inDirtyList_ && !o.observers_.empty()) SyncObject(o);
+    // Changes the current observers have not had yet must not reach the newcomer twice; those
+    // made while nobody observed are in the full state and are dropped here.
+    if (o.inDirtyList_) SyncObject(o);
     o.observers_.push_back(&conn);
     conn.observing_.insert(&o);
     if (conn.local_) {
@@ -710,9 +716,8 @@ void ServerWorld::SendSpawn(NetworkConnection& conn, NetworkIdentity& o) {
 
 void ServerWorld::SyncObject(NetworkIdentity& o) {
     o.inDirtyList_ = false;
-    std::vector<NetworkConnection*> remote;
-    for (NetworkConnection* c : o.observers_)
-        if (!c->local_) remote.push_back(c);
+    bool anyRemote = false;
+    for (NetworkConnection* c : o.observers_) anyRemote = anyRemote || !c->local_;
     bool perReceiver = false;
     for (NetworkBehaviour* b : o.behaviours_)
         if (b->IsDirty() && b->StatePerReceiver()) perReceiver = true;
@@ -732,10 +737,11 @@ void ServerWorld::SyncObject(NetworkIdentity& o) {
         return w;
     };
     if (perReceiver) {
-        for (NetworkConnection* c : remote) Queue(*c, Channel::Reliable, write(c));
-    } else if (!remote.empty()) {
+        for (NetworkConnection* c : o.observers_)
+            if (!c->local_) Queue(*c, Channel::Reliable, write(c));
+    } else if (anyRemote) {
         Writer& w = write(nullptr);
-        for (NetworkConnection* c : remote) Queue(*c, Channel::Reliable, w);
+        for (NetworkConnection* c : o.observers_) Queue(*c, Channel::Reliable, w);
     }
     for (NetworkBehaviour* b : o.behaviours_) b->ClearDirty();
 }
@@ -762,12 +768,18 @@ void ServerWorld::SendPositions() {
 void ServerWorld::SendClientRpc(NetworkIdentity& o, int behaviour, const CallInfo& call, const Writer& payload) {
     if (!active_ || o.server_ != this) return;
     Writer message = CallMessage(o, behaviour, call, payload);
-    std::vector<NetworkConnection*> observers = o.observers_;
+    // By id: the host's own client runs the call at once, and its handler may drop connections.
+    std::vector<int> observers;
+    observers.reserve(o.observers_.size());
+    for (NetworkConnection* c : o.observers_) observers.push_back(c->id_);
     Ptr<NetworkIdentity> alive(&o);
-    for (NetworkConnection* c : observers) {
+    for (int id : observers) {
+        if (!alive || o.server_ != this) return;
+        NetworkConnection* c = FindConnection(id);
+        if (!c || !c->observing_.count(&o)) continue;
         if (c->local_) {
-            if (localClient_ && alive) localClient_->LocalCall(o, behaviour, call.Id, payload.Bytes(), payload.Size());
-        } else if (connections_.count(c->id_) && FindConnection(c->id_) == c) {
+            if (localClient_) localClient_->LocalCall(o, behaviour, call.Id, payload.Bytes(), payload.Size());
+        } else {
             Queue(*c, Channel::Reliable, message);
         }
     }

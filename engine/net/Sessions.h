@@ -65,4 +65,17 @@ void Guarded(const char* what, const Owner& owner, F&& f) {
     }
 }
 
+// The same guard around the notifications of a session's owner (connected, ready, left): a
+// failure is logged and the session goes on with its next event.
+template <class F>
+void GuardedNotice(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::Error(std::string(what) + " failed: " + e.what());
+    } catch (...) {
+        Log::Error(std::string(what) + " failed");
+    }
+}
+
 }  // namespace engine::net

@@ -34,7 +34,8 @@ public:
     SyncVarBase& operator=(const SyncVarBase&) = delete;
 
     int Index() const { return index_; }
-    std::uint64_t Bit() const { return 1ull << index_; }
+    // None for a field past the 64th (logged when declared): it travels in the full state only.
+    std::uint64_t Bit() const { return index_ < 64 ? 1ull << index_ : 0; }
     virtual void Write(Writer& w) const = 0;
     // Client side: reads a value and stores it when it differs, running the hook.
     virtual void ReadApply(Reader& r) = 0;

@@ -50,9 +50,8 @@ void Writer::WriteQuaternion(const Quaternion& q) {
 
 void Writer::WriteBytes(const void* data, std::size_t size) {
     if (size == 0) return;
-    std::size_t at = buf_.size();
-    buf_.resize(at + size);
-    std::memcpy(buf_.data() + at, data, size);
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    buf_.insert(buf_.end(), p, p + size);
 }
 
 void Writer::PatchUInt32(std::size_t offset, std::uint32_t v) {

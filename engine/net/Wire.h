@@ -152,9 +152,9 @@ public:
 private:
     template <class U>
     void PutLE(U v) {
-        std::size_t at = buf_.size();
-        buf_.resize(at + sizeof(U));
-        for (std::size_t i = 0; i < sizeof(U); ++i) buf_[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        std::uint8_t bytes[sizeof(U)];
+        for (std::size_t i = 0; i < sizeof(U); ++i) bytes[i] = static_cast<std::uint8_t>(v >> (8 * i));
+        buf_.insert(buf_.end(), bytes, bytes + sizeof(U));
     }
     template <class T>
     void WriteBuiltIn(const T& value);

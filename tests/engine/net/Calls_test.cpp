@@ -121,6 +121,17 @@ TEST_F(RemoteCalls, AHandlerThatThrowsIsLoggedAndTheServerGoesOn) {
     EXPECT_TRUE(a.IsClientConnected());
 }
 
+TEST_F(RemoteCalls, ManyLargeCommandsOfOneFrameArriveInOrderWithoutOverflowingAPacket) {
+    Probe& own = *s.LocalPlayer(a);
+    const std::string text(60 * 1024, 'x');  // 80 of them exceed the largest packet a server takes
+    for (int i = 0; i < 80; ++i) own.CmdSay(engine::String(text), i);
+    s.Pump(4);
+    EXPECT_TRUE(a.IsClientConnected());
+    const auto& said = s.ServerPlayerOf(a)->said;
+    ASSERT_EQ(said.size(), 80u);
+    EXPECT_EQ(said.back(), text + ":79");
+}
+
 TEST_F(RemoteCalls, CommandsKeepTheirOrderAndASpawnArrivesBeforeCallsOfItsObject) {
     for (int i = 0; i < 50; ++i) s.LocalPlayer(a)->CmdSay(engine::String("n"), i);
     auto& g = s.SpawnOnServer("NetCube");
@@ -160,6 +171,25 @@ TEST(RemoteCallSessions, OnAHostTheLocalClientsCallsAreDeliveredAtOnce) {
     EXPECT_EQ(copy.Index.Get(), 4);
     s.On(*s.server, s.ServerPlayerOf(remote)->NetId())->CmdSay(engine::String("theirs"), 5);
     EXPECT_TRUE(s.ServerPlayerOf(remote)->said.empty());  // the host does not own it
+}
+
+TEST(RemoteCallSessions, AHostsOwnClientMayDropAnotherConnectionWhileAClientCallIsSent) {
+    Session s;
+    s.StartHost();
+    auto& remote = s.AddClient();
+    ASSERT_TRUE(s.AllReady());
+    Probe& own = *s.LocalPlayer(*s.server);
+    ASSERT_EQ(own.Identity()->Observers().size(), 2u);  // the host's own connection, then the remote one
+    engine::ServerWorld& server = *s.server->Server();
+    Probe::onPing = [&](Probe&) {
+        for (engine::NetworkConnection* c : server.Connections())
+            if (!c->IsLocal()) server.Disconnect(*c);
+    };
+    own.RpcPing(1);
+    Probe::onPing = nullptr;
+    EXPECT_EQ(own.pings, std::vector<int>{1});
+    EXPECT_EQ(server.ConnectionCount(), 1);
+    EXPECT_TRUE(s.PumpUntil([&] { return !remote.IsClientActive(); }, 10));
 }
 
 }  // namespace

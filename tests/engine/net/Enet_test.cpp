@@ -89,4 +89,37 @@ TEST(EnetLoopback, AnAddressThatCannotBeResolvedIsReportedNotThrown) {
     EXPECT_EQ(c.LastDisconnectReason(), "cannot resolve address ''");
 }
 
+TEST(EnetLoopback, OnePollHandsOverABoundedNumberOfEventsAndTheRestFollow) {
+    engine::EnetTransportServer server("127.0.0.1", 4);
+    std::string error;
+    ASSERT_TRUE(server.Listen(0, error)) << error;
+    engine::EnetTransportClient client;
+    client.Connect("127.0.0.1", server.Port());
+    std::vector<engine::TransportEvent> events;
+    for (int i = 0; i < 500 && !client.IsConnected(); ++i) {
+        server.Poll(events);
+        client.Poll(events);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(client.IsConnected());
+    server.Poll(events);
+
+    const int sent = 6000;  // a flood larger than one poll takes
+    const std::uint8_t byte = 7;
+    for (int i = 0; i < sent; ++i) client.Send(engine::Channel::Unreliable, &byte, 1);
+    client.Flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    events.clear();
+    server.Poll(events);
+    EXPECT_LE(events.size(), 4096u);
+    std::size_t received = events.size();
+    for (int i = 0; i < 200 && received < static_cast<std::size_t>(sent); ++i) {
+        events.clear();
+        server.Poll(events);
+        received += events.size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(received, static_cast<std::size_t>(sent));
+}
+
 }  // namespace

@@ -111,6 +111,29 @@ TEST(HostileWire, AMalformedMessageClosesOnlyItsConnection) {
     }
 }
 
+TEST(HostileWire, AGameReaderThatThrowsClosesOnlyItsConnectionAndOthersAreServedInTheSamePoll) {
+    engine::WireTypes::Register<std::int32_t>([](engine::Writer& w, const std::int32_t& v) { w.WriteInt32(v); },
+                                              [](engine::Reader& r) {
+                                                  std::int32_t v = r.ReadInt32();
+                                                  if (v == 666) throw std::out_of_range("no such value");
+                                                  return v;
+                                              });
+    Session s;
+    s.StartServer();
+    auto& bad = s.AddClient();
+    auto& good = s.AddClient();
+    ASSERT_TRUE(s.AllReady());
+    Probe& goodServer = *s.ServerPlayerOf(good);
+    s.LocalPlayer(bad)->CmdSay(engine::String("x"), 666);
+    s.LocalPlayer(good)->CmdSay(engine::String("y"), 1);
+    s.Pump(3);
+    engine::WireTypes::Unregister<std::int32_t>();
+    EXPECT_FALSE(bad.IsClientActive());
+    EXPECT_EQ(goodServer.said, std::vector<std::string>{"y:1"});
+    EXPECT_EQ(s.server->ConnectionCount(), 1);
+    EXPECT_TRUE(s.world.Logged("closed: message could not be read: no such value"));
+}
+
 TEST(HostileWire, TheServerLogsWhyItClosedAConnection) {
     Session s;
     s.StartServer();

@@ -81,6 +81,40 @@ TEST(NetworkManager, ConnectionsAreNotifiedOnBothSidesAndCounted) {
     EXPECT_FALSE(b.IsClientActive());
 }
 
+TEST(NetworkManager, NotificationsThatThrowAreLoggedAndEveryConnectionIsStillServed) {
+    struct Failing : engine::NetworkManager {
+        void OnServerConnect(engine::NetworkConnection&) override { throw std::runtime_error("connect hook"); }
+        void OnServerReady(engine::NetworkConnection& c) override {
+            NetworkManager::OnServerReady(c);
+            throw std::runtime_error("ready hook");
+        }
+        void OnServerDisconnect(engine::NetworkConnection& c) override {
+            NetworkManager::OnServerDisconnect(c);
+            throw std::runtime_error("disconnect hook");
+        }
+    };
+    Session s;
+    auto& g = s.world.Create("Server");
+    g.AddComponent<engine::MemoryTransport>().Port = 0;
+    auto& server = g.AddComponent<Failing>();
+    server.PlayerTemplate = "NetPlayer";
+    s.server = &server;
+    server.StartServer();
+    auto& a = s.AddClient();  // both greet and get ready in the same frames
+    auto& b = s.AddClient();
+    ASSERT_TRUE(s.AllReady());
+    EXPECT_TRUE(s.world.Logged("connect hook"));
+    EXPECT_TRUE(s.world.Logged("ready hook"));
+    EXPECT_EQ(server.ConnectionCount(), 2);
+
+    a.StopClient();
+    ASSERT_TRUE(s.PumpUntil([&] { return server.ConnectionCount() == 1; }, 10));
+    EXPECT_TRUE(s.world.Logged("disconnect hook"));
+    s.LocalPlayer(b)->CmdSay(engine::String("still served"), 2);
+    s.Pump(3);
+    EXPECT_EQ(s.ServerPlayerOf(b)->said, std::vector<std::string>{"still served:2"});
+}
+
 TEST(NetworkManager, AServerAcceptsNoMoreThanItsConnectionLimit) {
     Session s;
     auto& server = s.MakeManager("Server");

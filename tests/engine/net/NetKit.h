@@ -69,6 +69,7 @@ struct Probe : engine::NetworkBehaviour {
     void RpcPing(std::int32_t n) {
         if (SendClientRpc(&Probe::RpcPing, n)) return;
         pings.push_back(n);
+        if (onPing) onPing(*this);
     }
     void TargetPong(std::int32_t n) {
         if (SendTarget(&Probe::TargetPong, n)) return;
@@ -90,6 +91,8 @@ struct Probe : engine::NetworkBehaviour {
     }
     // Objects stopped on remote clients (their copies are destroyed right after).
     static inline std::vector<std::uint32_t> clientStops;
+    // What a test does when a client call arrives (on a host: while it is being sent).
+    static inline std::function<void(Probe&)> onPing;
     void OnStopServer() override { ++stopServer; }
 
     static void RegisterCalls(engine::CallTable<Probe>& t) {

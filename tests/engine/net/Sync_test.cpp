@@ -224,6 +224,18 @@ TEST_F(SyncLists, ANewObserverDoesNotGetPendingOperationsTwice) {
     EXPECT_EQ(s.On(b, id)->Numbers.Items(), (std::vector<int>{1}));
 }
 
+TEST_F(SyncLists, OperationsMadeWhileNobodyObservedAreNotSentAfterTheFullList) {
+    const engine::Guid group = nettest::GroupOf(9);
+    auto& g = s.SpawnOnServer("NetCube", group);  // in a group no player is in yet
+    Probe& p = *g.GetComponent<Probe>();
+    const std::uint32_t id = p.NetId();
+    p.Numbers.Add(1);
+    s.ServerPlayerOf(a)->Identity()->SetGroup(group);  // a's first view holds the whole list
+    ASSERT_TRUE(s.PumpUntil([&] { return s.On(a, id) != nullptr; }));
+    s.Pump(4);
+    EXPECT_EQ(s.On(a, id)->Numbers.Items(), (std::vector<int>{1}));
+}
+
 TEST_F(SyncLists, ObjectReferencesReadAsMissingWhereTheObjectIsAbsent) {
     Probe& playerA = *s.ServerPlayerOf(a);
     Probe& playerB = *s.ServerPlayerOf(b);
