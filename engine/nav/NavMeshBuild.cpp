@@ -17,6 +17,7 @@ namespace {
 constexpr int kMaxGridCells = 4096 * 4096;
 constexpr int kMaxVertsPerPoly = 6;
 constexpr int kQueryNodes = 2048;
+constexpr float kMaxRadiusCells = 127.f;
 constexpr unsigned short kWalkFlag = 1;
 
 // Recast reports through its context; keep the messages for the error text.
@@ -47,6 +48,11 @@ bool SaneSettings(const NavMeshBuildSettings& s, std::string& error) {
         s.AgentRadius < 0.f || !std::isfinite(s.MaxClimb) || s.MaxClimb < 0.f || !std::isfinite(s.MaxSlope) ||
         s.MaxSlope < 0.f || s.MaxSlope >= 90.f) {
         error = "navigation settings out of range";
+        return false;
+    }
+    // Recast erodes by at most this many cells; a wider radius would wrap round to a narrow one.
+    if (std::ceil(s.AgentRadius / s.CellSize) > kMaxRadiusCells) {
+        error = "agent radius too large for the cell size (at most 127 cells)";
         return false;
     }
     return true;

@@ -148,12 +148,16 @@ const std::string& RaycastHit::Tag() const {
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask, GroupFilter group,
                       TriggerQuery triggers) {
     hit = RaycastHit{};
-    const float len = glm::length(ray.Direction);
-    if (!(len > 0.f) || !std::isfinite(len) || !(maxDistance > 0.f)) return false;
+    // Scaled to its largest component first, so that the length of a very short or very long
+    // direction neither vanishes nor overflows.
+    const Vector3 d = ray.Direction;
+    const float largest = std::fmax(std::fabs(d.x), std::fmax(std::fabs(d.y), std::fabs(d.z)));
+    if (!(largest > 0.f) || !std::isfinite(largest) || !(maxDistance > 0.f)) return false;
     const Vector3 o = ray.Origin;
     if (!std::isfinite(o.x) || !std::isfinite(o.y) || !std::isfinite(o.z)) return false;
     const float reach = std::fmin(maxDistance, kMaxRayLength);
-    const Vector3 dir = ray.Direction / len;
+    const Vector3 scaled = d / largest;
+    const Vector3 dir = scaled / glm::length(scaled);
     const btVector3 from = ToBt(o);
     const btVector3 to = ToBt(o + dir * reach);
     bool found = false;

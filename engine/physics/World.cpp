@@ -1,6 +1,8 @@
 #include "engine/physics/World.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <exception>
 
 #include "engine/core/Log.h"
@@ -132,11 +134,25 @@ void World::Remove(Collider& c, bool notify) {
     bodies_.pop_back();
     if (!notify) return;
     for (Event& e : events) {
+        bool tellA = true, tellB = true;
+        if (const PendingEnter* p = FindPending(e.idA, e.idB)) {
+            tellA = p->toldA;
+            tellB = p->toldB;
+        }
         if (Collider* a = e.a.get())
-            if (Collider* other = e.b.get()) Notify(*a, *other, false);
+            if (Collider* other = e.b.get(); other && tellA) Notify(*a, *other, false);
         if (Collider* bb = e.b.get())
-            if (Collider* other = e.a.get()) Notify(*bb, *other, false);
+            if (Collider* other = e.a.get(); other && tellB) Notify(*bb, *other, false);
     }
+}
+
+World::PendingEnter* World::FindPending(std::uint64_t idA, std::uint64_t idB) {
+    if (!pending_) return nullptr;
+    auto it = std::lower_bound(pending_->begin(), pending_->end(), std::pair(idA, idB),
+                               [](const PendingEnter& p, const std::pair<std::uint64_t, std::uint64_t>& k) {
+                                   return std::pair(p.idA, p.idB) < k;
+                               });
+    return it != pending_->end() && it->idA == idA && it->idB == idB ? &*it : nullptr;
 }
 
 void World::RebuildShape(Collider& c) {
@@ -232,6 +248,15 @@ void World::Step(float dt) {
     collide(*shared_);
     for (auto& [g, s] : groups_) collide(*s);
 
+    std::vector<PendingEnter> pending;
+    pending.reserve(enters.size());
+    for (const Event& e : enters) pending.push_back(PendingEnter{e.idA, e.idB});
+    std::sort(pending.begin(), pending.end(),
+              [](const PendingEnter& x, const PendingEnter& y) { return std::pair(x.idA, x.idB) < std::pair(y.idA, y.idB); });
+    // Kept across a step run from inside a callback.
+    std::vector<PendingEnter>* outer = pending_;
+    pending_ = &pending;
+
     for (Event& e : exits) {
         if (Collider* a = e.a.get())
             if (Collider* b = e.b.get()) Notify(*a, *b, false);
@@ -249,10 +274,13 @@ void World::Step(float dt) {
     for (Event& e : enters) {
         // A callback of this step may already have ended the contact.
         if (!current(e)) continue;
+        FindPending(e.idA, e.idB)->toldA = true;
         Notify(*e.a.get(), *e.b.get(), true);
         if (!current(e)) continue;
+        FindPending(e.idA, e.idB)->toldB = true;
         Notify(*e.b.get(), *e.a.get(), true);
     }
+    pending_ = outer;
 }
 
 namespace {

@@ -83,6 +83,14 @@ private:
     btSphereShape querySphere_{1.f};
     btCollisionObject queryObject_;
     std::vector<Contact> started_, ended_, extra_;
+    // The contacts whose enters the step is delivering, sorted: a contact that a callback ends
+    // before both sides heard of it sends its exit only to the sides that heard the enter.
+    struct PendingEnter {
+        std::uint64_t idA = 0, idB = 0;
+        bool toldA = false, toldB = false;
+    };
+    PendingEnter* FindPending(std::uint64_t idA, std::uint64_t idB);
+    std::vector<PendingEnter>* pending_ = nullptr;
     btNodeStack queryStack_;
 };
 

@@ -92,6 +92,8 @@ TEST(Arenas, ABadFileIsRefusedWithItsFileAndField) {
         {"spawn off the ground",
          "{" + kCamera + R"(, "walkAreas": [{"shape": "box", "position": [0, -0.5, 0], "size": [10, 1, 10]}],)" + kSpawns + "}",
          "spawnPoints.Team1Position[0]: not on walkable ground"},
+        {"agent wider than the cells allow", WithSpawns(kCamera + R"(, "navMesh": {"agentRadius": 20}, )" + kGround),
+         "walkAreas: agent radius too large for the cell size"},
         {"far too large", WithSpawns(kCamera + R"(, "walkAreas": [{"shape": "box", "position": [0, -0.5, 0], "size": [9000, 1, 9000]}])"),
          "too large"},
         {"ground too narrow to walk",

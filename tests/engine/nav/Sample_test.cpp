@@ -27,6 +27,10 @@ TEST(Sampling, SnapsAPointWithinTheRadiusAndFailsBeyondIt) {
         {"inside the wall", {0.2f, 1, 2}, 3.f, true, {1, 0, 2}},
         {"far above", {0, 50, 0}, 10.f, false, {}},
         {"island beyond the gap", {24, 0, 0}, 5.f, true, {27.5f, 0, 0}},
+        // The search stays within the mesh, however far the radius reaches.
+        {"any distance", {3, 2, 4}, INFINITY, true, {3, 0, 4}},
+        {"far off, a radius reaching it", {1e6f, 0, 0}, 1e7f, true, {32.5f, 0, 0}},
+        {"far off, a radius short of it", {1e6f, 0, 0}, 9e5f, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

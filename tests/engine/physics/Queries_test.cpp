@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <set>
 
 #include "PhysicsKit.h"
@@ -58,6 +59,8 @@ TEST_F(Queries, RaycastFindsTheClosestHitWithinMaskAndDistance) {
         {"too short to reach", {0, 10, 0}, {0, -1, 0}, 8.4f, kAllLayers, TriggerQuery::Collide, "", 0, {}},
         {"just long enough", {0, 10, 0}, {0, -1, 0}, 8.6f, kAllLayers, TriggerQuery::Collide, "HeroA", 8.5f, {0, 1, 0}},
         {"unnormalised direction", {0, 10, 0}, {0, -7, 0}, 8.6f, kAllLayers, TriggerQuery::Collide, "HeroA", 8.5f, {0, 1, 0}},
+        {"very long direction", {0, 10, 0}, {0, -1e30f, 0}, 8.6f, kAllLayers, TriggerQuery::Collide, "HeroA", 8.5f, {0, 1, 0}},
+        {"very short direction", {0, 10, 0}, {1e-30f, -1e-30f, 0}, 20.f, kAllLayers, TriggerQuery::Collide, "Ground", 14.142f, {0, 1, 0}},
         {"closest of a row", {-5, 1, 0}, {1, 0, 0}, inf, kAllLayers, TriggerQuery::Collide, "HeroA", 4.5f, {-1, 0, 0}},
         {"mask picks the crate", {-5, 1, 0}, {1, 0, 0}, inf, LayerBit(kCrateLayer), TriggerQuery::Collide, "Crate", 10.5f, {-1, 0, 0}},
         {"trigger is hit", {0, 1, 10}, {0, 0, -1}, inf, kAllLayers, TriggerQuery::Collide, "Zone", 3.f, {0, 0, 1}},
@@ -79,7 +82,9 @@ TEST_F(Queries, RaycastFindsTheClosestHitWithinMaskAndDistance) {
         ASSERT_TRUE(found);
         EXPECT_EQ(hit.gameObject()->Name(), c.hitName);
         EXPECT_NEAR(hit.Distance, c.distance, 1e-3f);
-        EXPECT_NEAR(glm::length(hit.Point - (c.origin + glm::normalize(c.direction) * c.distance)), 0.f, 1e-3f);
+        const Vector3 unit = glm::normalize(c.direction / std::max({std::fabs(c.direction.x), std::fabs(c.direction.y),
+                                                                    std::fabs(c.direction.z)}));
+        EXPECT_NEAR(glm::length(hit.Point - (c.origin + unit * c.distance)), 0.f, 1e-3f);
         EXPECT_NEAR(glm::length(hit.Normal - c.normal), 0.f, 1e-3f);
     }
 }

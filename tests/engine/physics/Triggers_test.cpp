@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "PhysicsKit.h"
 
 using namespace engine;
@@ -96,6 +98,42 @@ TEST(Triggers, AnEnterThatEndsTheContactIsNotReportedToTheOtherSide) {
     EXPECT_EQ(p.zoneLog->events, (Events{"enter Walker", "exit Walker"}));
     EXPECT_TRUE(p.walkerLog->events.empty());
     EXPECT_FALSE(p.walker->ActiveSelf());
+}
+
+// Does something to whatever enters it.
+class OnEnter : public Component {
+public:
+    void OnTriggerEnter(Collider& other) override { act(other); }
+    std::function<void(Collider&)> act;
+};
+
+TEST(Triggers, AContactEndedBeforeASideHeardOfItSendsThatSideNoExit) {
+    const struct {
+        const char* name;
+        std::function<void(Collider&)> act;
+    } cases[] = {
+        {"collider switched off", [](Collider& c) { c.SetEnabled(false); }},
+        {"moved to another match", [](Collider& c) { c.SetInterestGroup(kMatchB); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::World w;
+        // The walker enters both zones in one step; the first zone's enter ends both contacts.
+        GameObject& zone = Place(w, "Zone", {0, 0, 0});
+        Sphere(zone, 1.f, true, kMatchA);
+        GameObject& walker = Place(w, "Walker", {0.9f, 0, 0});
+        Sphere(walker, 0.5f, false, kMatchA);
+        GameObject& zone2 = Place(w, "Zone2", {2.05f, 0, 0});  // clear of the first zone
+        Sphere(zone2, 1.f, true, kMatchA);
+        auto& zoneLog = zone.AddComponent<TriggerLog>();
+        zone.AddComponent<OnEnter>().act = c.act;
+        auto& walkerLog = walker.AddComponent<TriggerLog>();
+        auto& zone2Log = zone2.AddComponent<TriggerLog>();
+        w.Frames(3, 0.02f);
+        EXPECT_EQ(zoneLog.events, (Events{"enter Walker", "exit Walker"}));
+        EXPECT_TRUE(walkerLog.events.empty()) << walkerLog.events.front();
+        EXPECT_TRUE(zone2Log.events.empty()) << zone2Log.events.front();
+    }
 }
 
 }  // namespace
