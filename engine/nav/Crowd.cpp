@@ -93,11 +93,14 @@ void Crowd::Remove(NavMeshAgent& a) { agents_.erase(std::remove(agents_.begin(),
 
 void Crowd::Prepare(NavMeshAgent& a) {
     AgentState& s = *a.state_;
-    if (!s.mesh && !Place(a)) return;
     const Vector3 at = a.transform().Position();
-    if (glm::length(at - s.lastWritten) > kMovedByGame) {
+    if (!s.mesh || glm::length(at - s.lastWritten) > kMovedByGame) {
         const bool hadPath = s.hasPath || s.pending;
-        if (!Place(a)) return;
+        if (!Place(a)) {
+            // Off every mesh: it stands where the game put it until it is back on one.
+            s.velocity = Vector3(0.f);
+            return;
+        }
         // Carry on to the same destination from the new place.
         if (hadPath) s.pending = true;
     }

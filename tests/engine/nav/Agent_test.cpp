@@ -149,6 +149,21 @@ TEST_F(Agents, FollowTheGameWhenItMovesTheirObject) {
     EXPECT_NEAR(glm::length(a.transform().Position() - Vector3(-12, 0, -12)), 0.f, 0.05f);
 }
 
+TEST_F(Agents, StandStillOffTheMeshAndWalkOnWhenPutBack) {
+    NavMeshAgent& a = Walker(w, "Walker", {-10, 0, -10});
+    a.SetDestination({10, 0, -10});
+    w.Advance(0.5f, 0.02f);
+    ASSERT_GT(glm::length(a.Velocity()), 0.f);
+    a.transform().SetPosition({-10, 0, 100});  // knocked far off the ground
+    w.Advance(0.5f, 0.02f);
+    EXPECT_FALSE(a.IsOnNavMesh());
+    EXPECT_EQ(glm::length(a.Velocity()), 0.f) << "not walking while off the mesh";
+    EXPECT_EQ(a.transform().Position(), Vector3(-10, 0, 100));
+    a.transform().SetPosition({-10, 0, 10});
+    WalkUntilStill(w, a);
+    EXPECT_NEAR(glm::length(a.transform().Position() - Vector3(10, 0, -10)), 0.f, 0.05f) << "carried on to its destination";
+}
+
 TEST_F(Agents, RemovingTheAgentComponentLeavesTheObjectWhereItStands) {
     const InterestGroup match{7, 7};
     NavMeshAgent& a = Walker(w, "Walker", {-10, 0, -10}, match);
