@@ -63,6 +63,8 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     if (s.hasPath && !s.pending) {
         const Vector3 current(s.corridor.getTarget()[0], s.corridor.getTarget()[1], s.corridor.getTarget()[2]);
         if (glm::length(current - snapped) < 1e-4f) return true;
+        // The same unreachable point again: the search would end where the path already does.
+        if (s.status == NavMeshPathStatus::Partial && glm::length(snapped - s.requested) < 1e-4f) return true;
         // A target that slides a little (a chased hero) moves along the mesh without a new search.
         if (glm::length(snapped - s.requested) < 2.f &&
             s.corridor.moveTargetPosition(&snapped.x, &s.mesh->Query(), &s.mesh->Filter())) {

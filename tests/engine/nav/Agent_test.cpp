@@ -98,10 +98,15 @@ TEST_F(Agents, AnUnreachableDestinationLeavesTheAgentStoppedWhereTheMeshComesNea
     EXPECT_GT(at.x, 14.f) << "at the yard's east edge";
     EXPECT_LT(a.RemainingDistance(), 0.5f) << "what the game takes for arrival";
     for (int i = 0; i < 250; ++i) {
-        w.Frame(0.02f);
+        // A chaser asks for the same point every frame.
+        if (i % 2) {
+            ASSERT_TRUE(a.SetDestination({30, 0, 0}));
+        }
         ASSERT_FALSE(a.PathPending()) << "no new search, step " << i;
+        w.Frame(0.02f);
         ASSERT_EQ(a.transform().Position(), at);
     }
+    EXPECT_EQ(a.PathStatus(), NavMeshPathStatus::Partial);
 }
 
 TEST_F(Agents, ADestinationWithNoGroundNearItKeepsTheAgentWhereItIs) {
