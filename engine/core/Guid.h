@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Hex.h"
+
 namespace engine {
 
 struct Guid {
@@ -40,13 +42,7 @@ struct Guid {
     bool IsNone() const { return IsEmpty(); }
     // 32 lower-case hexadecimal digits.
     std::string ToString() const {
-        static constexpr char kDigits[] = "0123456789abcdef";
-        std::string s(32, '0');
-        for (std::size_t i = 0; i < 16; ++i) {
-            s[2 * i] = kDigits[Bytes[i] >> 4];
-            s[2 * i + 1] = kDigits[Bytes[i] & 0xf];
-        }
-        return s;
+        return ToHex(Bytes.data(), Bytes.size());
     }
 
     friend bool operator==(const Guid& a, const Guid& b) { return a.Bytes == b.Bytes; }

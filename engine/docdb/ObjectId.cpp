@@ -6,15 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/core/Hex.h"
+
 namespace engine::docdb {
 namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool FillRandom(std::uint8_t* out, std::size_t size) {
     std::size_t done = 0;
@@ -59,13 +54,7 @@ Result<ObjectId> ObjectId::Parse(std::string_view text) {
 }
 
 std::string ObjectId::ToHex() const {
-    static const char digits[] = "0123456789abcdef";
-    std::string out(24, '0');
-    for (std::size_t i = 0; i < bytes_.size(); ++i) {
-        out[2 * i] = digits[bytes_[i] >> 4];
-        out[2 * i + 1] = digits[bytes_[i] & 15];
-    }
-    return out;
+    return engine::ToHex(bytes_.data(), bytes_.size());
 }
 
 bool ObjectId::IsEmpty() const {
