@@ -81,7 +81,8 @@ void Runtime::Wake(Component& c) {
 }
 
 void Runtime::LeaveCallback() {
-    if (--callbackDepth_ == 0 && !inFrame_ && constructionDepth_ == 0) {
+    --callbackDepth_;
+    if (ActsAtOnce()) {
         ProcessDestroyQueue();
         SceneManager::ProcessPending();
     }
@@ -279,7 +280,7 @@ void Runtime::Destroy(GameObject* object, float delay) {
     if (object->destroyQueued_) return;
     object->destroyQueued_ = true;
     destroyQueue_.emplace_back(object);
-    if (!inFrame_ && constructionDepth_ == 0 && callbackDepth_ == 0) ProcessDestroyQueue();
+    if (ActsAtOnce()) ProcessDestroyQueue();
 }
 
 void Runtime::Destroy(Component* component, float delay) {
@@ -291,7 +292,7 @@ void Runtime::Destroy(Component* component, float delay) {
     if (component->destroyQueued_) return;
     component->destroyQueued_ = true;
     componentDestroyQueue_.emplace_back(component);
-    if (!inFrame_ && constructionDepth_ == 0 && callbackDepth_ == 0) ProcessDestroyQueue();
+    if (ActsAtOnce()) ProcessDestroyQueue();
 }
 
 void Runtime::ProcessDelayedDestroys() {

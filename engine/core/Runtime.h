@@ -75,8 +75,9 @@ public:
 
     std::size_t ObjectCount() const { return objects_.size(); }
     bool InFrame() const { return inFrame_; }
-    // Inside a lifetime callback or a sequence step (see CallbackScope).
-    bool InCallback() const { return callbackDepth_ > 0; }
+    // Outside a frame, a construction scope, a lifetime callback and a sequence step: destruction
+    // and scene loads asked for now take effect at once; otherwise they wait (see CallbackScope).
+    bool ActsAtOnce() const { return !inFrame_ && constructionDepth_ == 0 && callbackDepth_ == 0; }
 
     // Outside a frame, destruction and scene loads asked for inside a lifetime callback or a
     // sequence step wait until the outermost one has returned, so that none runs on a freed

@@ -120,14 +120,14 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
     }
     auto op = std::make_shared<AsyncOperation>();
     S().pending.push_back(PendingSceneLoad{std::string(name), mode, false, op});
-    if (!Runtime::Get().InFrame() && !Runtime::Get().InCallback()) ProcessPending();
+    if (Runtime::Get().ActsAtOnce()) ProcessPending();
     return op;
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::UnloadSceneAsync(std::string_view name) {
     auto op = std::make_shared<AsyncOperation>();
     S().pending.push_back(PendingSceneLoad{std::string(name), LoadSceneMode::Additive, true, op});
-    if (!Runtime::Get().InFrame() && !Runtime::Get().InCallback()) ProcessPending();
+    if (Runtime::Get().ActsAtOnce()) ProcessPending();
     return op;
 }
 
