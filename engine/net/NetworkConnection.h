@@ -50,6 +50,10 @@ private:
     std::unordered_set<NetworkIdentity*> observing_;
     net::Batch reliable_;
     net::Batch unreliable_;
+    // The State message being filled this tick, and the last object id in it.
+    Writer state_;
+    std::uint32_t stateLastId_ = 0;
+    bool pending_ = false;  // listed among the connections with something to send
 };
 
 }  // namespace engine
