@@ -418,14 +418,13 @@ void ClientWorld::HandleDespawn(Reader& r) {
 }
 
 void ClientWorld::HandleState(Reader& r) {
-    std::int64_t netId = 0;
+    std::uint32_t netId = 0;
     while (!r.AtEnd()) {
-        netId += r.ReadVarInt();
-        if (netId <= 0 || netId > 0xFFFFFFFFll) throw WireError("state of a bad object id");
+        net::ReadObjectId(r, netId);
         const std::uint64_t header = r.ReadVarUInt();
         const auto pose = static_cast<std::uint8_t>(header & ((1u << net::kPoseBits) - 1));
         const std::uint64_t components = header >> net::kPoseBits;
-        NetworkIdentity* o = Find(static_cast<std::uint32_t>(netId));
+        NetworkIdentity* o = Find(netId);
         if (o && o->netTransform_) o->netTransform_->ReadChanges(pose, r, grid_, static_cast<float>(syncInterval_));
         else NetworkTransform::SkipChanges(pose, r);
         for (std::size_t index = 0; index < 64 - net::kPoseBits; ++index) {

@@ -85,6 +85,22 @@ inline void ForEachMessage(const std::uint8_t* data, std::size_t size, const Wir
     }
 }
 
+// An object's id in a State message: its difference from the previous entry's, so that the
+// objects of one match, spawned together, cost a byte each.
+inline void WriteObjectId(Writer& w, std::uint32_t id, std::uint32_t& previous) {
+    w.WriteVarInt(static_cast<std::int64_t>(id) - static_cast<std::int64_t>(previous));
+    previous = id;
+}
+inline std::uint32_t ReadObjectId(Reader& r, std::uint32_t& previous) {
+    const std::int64_t step = r.ReadVarInt();
+    constexpr std::int64_t kMaxStep = 0xFFFFFFFFll;
+    if (step > kMaxStep || step < -kMaxStep) throw WireError("state of a bad object id");
+    const std::int64_t id = static_cast<std::int64_t>(previous) + step;
+    if (id <= 0 || id > kMaxStep) throw WireError("state of a bad object id");
+    previous = static_cast<std::uint32_t>(id);
+    return previous;
+}
+
 // The protocol version of a client's first packet, in the current framing or in the first
 // version's (a 32-bit length before the hello); false when it holds no hello of this game.
 inline bool HelloVersion(const std::uint8_t* data, std::size_t size, std::uint16_t& version) {

@@ -16,8 +16,11 @@
 #include "engine/core/Runtime.h"
 #include "engine/net/Calls.h"
 #include "engine/net/Guid.h"
+#include "engine/net/HelloGate.h"
+#include "engine/net/LogLimiter.h"
 #include "engine/net/NetworkConnection.h"
 #include "engine/net/NetworkTransform.h"
+#include "engine/net/ServerGuards.h"
 #include "engine/net/Transport.h"
 #include "engine/net/Wire.h"
 
@@ -40,6 +43,7 @@ public:
         // when they connect.
         PoseGrid Grid;
         WireLimits Limits;
+        ServerGuards Guards = ServerGuards::Default();
     };
     // Bytes of the tick states queued for clients, by what they carry (the rest of what the
     // transport sends is framing, spawns and calls).
@@ -126,10 +130,19 @@ public:
 private:
     void HandleEvent(TransportEvent& e);
     void HandleMessage(NetworkConnection& conn, Reader& msg);
+    // Admission (ServerAdmission.cpp): who may wait for its hello, who is served, and what is
+    // refused to whom.
+    void AdmitConnection(int connectionId);
+    void Greet(NetworkConnection& conn, Reader& hello);
+    void CloseSilentConnections();
+    void Refuse(NetworkConnection& from, LogLevel level, std::string_view kind, std::string_view text);
+    void FlushWarnings(bool all);
+    void ForgetAdmission(NetworkConnection& conn);
     void CloseRequested();
     void CloseForError(NetworkConnection& conn, const std::string& why);
-    // Tells a client why it is not served, logs it, and closes its connection.
-    void Refuse(NetworkConnection& conn, const std::string& why);
+    // Tells a client of another protocol version why it is not served, logs it, and closes
+    // its connection.
+    void RefuseVersion(NetworkConnection& conn, const std::string& why);
     void RemoveConnection(NetworkConnection& conn);
     std::unique_ptr<NetworkConnection> MakeConnection(int id);
 
@@ -177,6 +190,13 @@ private:
     Writer part_;
     Writer pose_;
     Traffic traffic_;
+
+    net::HelloGate helloGate_;
+    int greetedRemote_ = 0;
+    // Lines about peers the server turns away, which a peer can make repeat without end.
+    net::LogLimiter admissionLog_{"The server", 5, 10.0};
+    // Connections whose refusals are counted and not yet summed up in the log.
+    std::vector<int> holdingWarnings_;
 };
 
 }  // namespace engine
