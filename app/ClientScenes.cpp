@@ -11,6 +11,7 @@
 #include "game/data/tables/GameData.h"
 #include "game/frontend/FrontendScenes.h"
 #include "game/frontend/StylePack.h"
+#include "game/heroes/TavernScreen.h"
 #include "game/net/connect/ConnectionMenu.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/ManageConnections.h"
@@ -43,7 +44,10 @@ bool RegisterClientScenes(std::string& error) {
         FrontendScenes::BuildSplash(scene);
     });
     engine::SceneManager::Register(FrontendScenes::NickScene, FrontendScenes::BuildNickScene);
-    engine::SceneManager::Register(FrontendScenes::MainMenu, FrontendScenes::BuildMainMenu);
+    engine::SceneManager::Register(FrontendScenes::MainMenu, [](engine::Scene& scene) {
+        FrontendScenes::BuildMainMenu(scene);
+        TavernScreen::AddToMainMenu(scene);
+    });
     engine::SceneManager::Register(ConnectionMenu::SceneName, [](engine::Scene& scene) {
         ConnectionMenu::Build(scene);
         FrontendScenes::Dress(scene);

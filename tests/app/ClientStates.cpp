@@ -7,6 +7,10 @@
 //     click PATH         click the object at PATH as a player would
 //     type PATH TEXT     set the text of the input field at PATH
 //     nick TEXT          give the installed player record this nickname
+//     hero INDEX LEVEL   give the player the hero of that catalogue index (with its first weapon)
+//     team I,J,...       store that team
+//     language N         switch the player's language (0 English, 1 Spanish)
+//     weapon HERO W      the owned hero wears weapon W of its table
 //     show PATH          switch the object at PATH on
 //     shot NAME PATH     write OUT_DIR/NAME.png and OUT_DIR/NAME.rect, the screen rectangle
 //                        (left, top, width, height in pixels) of the object at PATH
@@ -14,6 +18,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +34,9 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "game/data/records/DataStore.h"
+#include "game/data/records/DataUser.h"
+#include "game/data/tables/GameData.h"
+#include "tests/app/HeroWidgetsGallery.h"
 
 namespace {
 
@@ -75,6 +83,30 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
             if (!DataStore::DataUser) return Fail("no player record");
             DataStore::DataUser->NickName = arg(1);
             i += 1;
+        } else if (step == "hero") {
+            if (!DataStore::DataUser) return Fail("no player record");
+            int index = std::stoi(arg(1));
+            const auto& heroes = GameData::Current().HeroDB().Heroes;
+            if (index < 0 || index >= heroes.Count()) return Fail("no hero " + arg(1));
+            DataStore::DataUser->UnlockHero(static_cast<std::uint16_t>(index), static_cast<std::uint16_t>(std::stoi(arg(2))),
+                                            0, heroes[index].WeaponDb.BdWeaponType, heroes[index].StartSkillTreeSlot);
+            i += 2;
+        } else if (step == "team") {
+            if (!DataStore::DataUser) return Fail("no player record");
+            engine::List<std::uint16_t> team = engine::List<std::uint16_t>::Empty();
+            std::stringstream list(arg(1));
+            for (std::string item; std::getline(list, item, ',');) team.push_back(static_cast<std::uint16_t>(std::stoi(item)));
+            DataStore::DataUser->HeroesOnTeams = team;
+            i += 1;
+        } else if (step == "weapon") {
+            HeroUnlocked* hero = DataStore::DataUser ? DataStore::DataUser->GetHeroUnlocked(std::stoi(arg(1))) : nullptr;
+            if (!hero) return Fail("no owned hero " + arg(1));
+            hero->CurrentEquipWeapon = static_cast<std::uint16_t>(std::stoi(arg(2)));
+            i += 2;
+        } else if (step == "language") {
+            if (!DataStore::DataUser) return Fail("no player record");
+            DataStore::DataUser->LanguageIndex = std::stoi(arg(1));
+            i += 1;
         } else if (step == "show") {
             engine::GameObject* g = Find(arg(1));
             if (!g) return Fail("nothing at " + arg(1));
@@ -104,6 +136,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!LoadSettings(LaunchOptions{}, error)) return Fail(error), 1;
     if (!RegisterClientScenes(error)) return Fail(error), 1;
+    RegisterHeroWidgetsGallery();
     if (!StartClientShell("Cindervault")) return Fail("no window"), 1;
     bool ok = Run(argv[1], std::vector<std::string>(argv + 2, argv + argc));
     StopClientShell();

@@ -1,0 +1,27 @@
+#pragma once
+// The tavern laid out in the style pack's look inside the main menu: its control on the menu's
+// panel (shown only to a player who owns a hero), the tab strip, the team tab with its hero
+// buttons and hero panel, the equipment and skill tabs, the quit pop-up and the party's avatars.
+
+namespace engine {
+class Scene;
+class GameObject;
+}  // namespace engine
+class HeroStatsInfo;
+class WeaponStatsInfo;
+
+namespace TavernScreen {
+
+inline constexpr const char* HeroButtonTemplate = "HeroSelectButton";
+
+// Adds the tavern to a built main menu (its canvas "MainMenu" with the panel "Menu").
+void AddToMainMenu(engine::Scene& scene);
+
+// The hero panel and the item panel, as every hero screen places them.
+HeroStatsInfo& BuildHeroPanel(engine::GameObject& parent, bool withSkillPoints = true, bool withClassInfo = true);
+WeaponStatsInfo& BuildItemPanel(engine::GameObject& parent);
+// The card templates of weapons ("ItemComponent") and of accessories and gems
+// ("ItemComponentItem"), in the pack's look.
+void RegisterCardTemplates();
+
+}  // namespace TavernScreen
