@@ -15,6 +15,8 @@
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/GameNetworkManager.h"
 #include "game/net/connect/ManageConnections.h"
+#include "game/net/server/MatchMaker.h"
+#include "game/net/server/MatchMakerSettings.h"
 
 namespace {
 
@@ -29,10 +31,12 @@ public:
     }
 };
 
-// A lobby scene until the lobby screen exists: says where the player is and leaves again.
-void BuildLobbyPlaceholder(engine::Scene& scene) {
+// A lobby scene until the lobby screen exists: says where the player is and leaves again. It
+// carries the lobby's match registry with the values of its kind of server.
+void BuildLobbyPlaceholder(engine::Scene& scene, const MatchMaker::SceneValues& registry) {
     namespace ui = engine::ui;
     engine::ConstructionScope build;
+    MatchMaker::Build(registry);
     engine::GameObject& canvas = ui::CreateCanvas("Lobby");
     ui::CreateLabel(canvas, "Title", scene.Name(), 64.f);
     ui::Button& leave = ui::CreateButton(canvas, "LeaveButton", "Leave");
@@ -51,10 +55,24 @@ void BuildLobbyPlaceholder(engine::Scene& scene) {
 
 void RegisterLobbyScenes() {
     using S = ConnectionSettings;
-    for (const std::string& name : {S::Text(S::OnlineSceneLobby), S::Text(S::TournamentSceneOnline),
-                                    S::Text(S::LanSceneLobby), std::string(ManageConnections::GuildWarServerScene)}) {
+    MatchMaker::SceneValues region = MatchMakerSettings::ServerValues();
+    region.Tournament = false, region.PveMatchMaker = false, region.OnlineMatchMaker = true;
+    MatchMaker::SceneValues tournament = region;
+    tournament.Tournament = true;
+    // The local-network lobby is hosted by a device, which also hosts its own missions.
+    MatchMaker::SceneValues local = region;
+    local.OnlineMatchMaker = false, local.PveMatchMaker = true;
+    MatchMaker::SceneValues guildWar = region;
+    guildWar.OnlineMatchMaker = false;
+    const std::pair<std::string, MatchMaker::SceneValues> lobbies[] = {
+        {S::Text(S::OnlineSceneLobby), region},
+        {S::Text(S::TournamentSceneOnline), tournament},
+        {S::Text(S::LanSceneLobby), local},
+        {std::string(ManageConnections::GuildWarServerScene), guildWar},
+    };
+    for (const auto& [name, values] : lobbies) {
         if (!name.empty() && !engine::SceneManager::IsRegistered(name))
-            engine::SceneManager::Register(name, BuildLobbyPlaceholder);
+            engine::SceneManager::Register(name, [values](engine::Scene& scene) { BuildLobbyPlaceholder(scene, values); });
     }
 }
 

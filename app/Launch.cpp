@@ -11,6 +11,7 @@
 #include "engine/io/Settings.h"
 #include "game/data/accounts/Md5.h"
 #include "game/net/connect/ConnectionSettings.h"
+#include "game/net/server/MatchMakerSettings.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ void DeclareAllSettings() {
     Settings::Declare("PasswordHashBlockSize", "8", "save server: scrypt block size r of new password hashes");
     Settings::Declare("PasswordHashParallelism", "1", "save server: scrypt parallelism p of new password hashes");
     ConnectionSettings::Declare();
+    MatchMakerSettings::Declare();
 }
 
 bool HasDisplay() {
