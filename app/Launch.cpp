@@ -53,6 +53,7 @@ void DeclareAllSettings() {
     Settings::Declare("PasswordHashParallelism", "1", "save server: scrypt parallelism p of new password hashes");
     ConnectionSettings::Declare();
     MatchMakerSettings::Declare();
+    DeclareServerGuardSettings();
 }
 
 bool HasDisplay() {
