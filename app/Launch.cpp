@@ -60,6 +60,7 @@ void DeclareAllSettings() {
     Settings::Declare("SaveRequestsWaitingPerConnection", "64",
                       "save server: requests one connection may have waiting for their turn; later ones are refused");
     ConnectionSettings::Declare();
+    DeclareServerGuardSettings();
 }
 
 bool HasDisplay() {
