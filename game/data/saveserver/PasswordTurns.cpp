@@ -89,17 +89,15 @@ void PasswordTurns::NoteFailure(const Request& r, double now) {
 }
 
 void PasswordTurns::Refused(const Request& r, const char* why) {
-    RefusalLog& log = refusals_[r.Connection];
-    const double now = engine::Time::RealtimeSinceStartupPrecise();
-    if (now - log.LastLine < 1.0) {
-        ++log.Since;
-        return;
-    }
-    std::string line = std::string(r.Command) + " refused" + OnConnection(r) + ": " + why;
-    if (log.Since > 0) line += " (" + std::to_string(log.Since) + " more refused on it in the last second)";
-    engine::Log::Warning(line);
-    log.LastLine = now;
-    log.Since = 0;
+    constexpr int kLinesASecond = 3;
+    auto it = refusals_.find(r.Connection);
+    if (it == refusals_.end())
+        it = refusals_.emplace(r.Connection, engine::net::LogLimiter("Connection " + std::to_string(r.Connection),
+                                                                     kLinesASecond, 1.0))
+                 .first;
+    it->second.Report(engine::LogLevel::Warning, std::string("refused ") + r.Command,
+                      std::string(r.Command) + " refused" + OnConnection(r) + ": " + why,
+                      engine::Time::RealtimeSinceStartupPrecise());
 }
 
 void PasswordTurns::Prune(double now) {
@@ -114,5 +112,6 @@ void PasswordTurns::Prune(double now) {
     };
     expired(accounts_);
     expired(connections_);
-    std::erase_if(refusals_, [&](auto& e) { return now - e.second.LastLine >= 1.0 && e.second.Since == 0; });
+    for (auto& [connection, lines] : refusals_) lines.Flush(now, true);
+    refusals_.clear();
 }

@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "engine/core/Object.h"
+#include "engine/net/LogLimiter.h"
 
 struct PasswordLimits {
     // Time a frame may spend on password work; a frame runs at least one request.
@@ -75,11 +76,7 @@ private:
     std::size_t waiting_ = 0;
     std::unordered_map<std::string, Failures> accounts_;
     std::unordered_map<int, Failures> connections_;
-    // Refusals logged at most once a second a connection, with a count of the rest.
-    struct RefusalLog {
-        double LastLine = -1e9;
-        int Since = 0;
-    };
-    std::unordered_map<int, RefusalLog> refusals_;
+    // A connection's refusals: the first few a second, then a count.
+    std::unordered_map<int, engine::net::LogLimiter> refusals_;
     double nextPrune_ = 0;
 };

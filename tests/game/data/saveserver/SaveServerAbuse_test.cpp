@@ -109,6 +109,12 @@ TEST_F(SaveServerAbuseTest, ABurstOfWrongPasswordsIsAnsweredInOrderWhileAnotherD
     // machine does not decide the figures: their medians do.
     constexpr int kBurst = 300;
     constexpr int kBursts = 3;
+    auto upload = [&](double* ms) {
+        return Ask(*other, [&](SavePlayer& s) { s.CmdTryToUpdateUserData("ann@example.com", cipher, snapshot); }, ms);
+    };
+    // What an upload takes with nothing else to do (its own password check and store write).
+    std::vector<double> quietMs(kBursts);
+    for (double& ms : quietMs) ASSERT_EQ(upload(&ms), "DataSaveSuccess");
     std::vector<double> burstMs, uploadMs;
     std::vector<std::unique_ptr<Device>> attackers;
     for (int b = 0; b < kBursts; ++b) {
@@ -119,8 +125,7 @@ TEST_F(SaveServerAbuseTest, ABurstOfWrongPasswordsIsAnsweredInOrderWhileAnotherD
         const auto burstSent = Clock::now();
         for (int i = 0; i < kBurst; ++i) a.CmdLoadData(email, wrong);
         double ms = 0;
-        EXPECT_EQ(Ask(*other, [&](SavePlayer& s) { s.CmdTryToUpdateUserData("ann@example.com", cipher, snapshot); }, &ms),
-                  "DataSaveSuccess");
+        EXPECT_EQ(upload(&ms), "DataSaveSuccess");
         uploadMs.push_back(ms);
         ASSERT_TRUE(Pump([&] { return a.AnswersReceived >= kBurst; }, 10)) << a.AnswersReceived;
         burstMs.push_back(MsSince(burstSent));
@@ -129,7 +134,9 @@ TEST_F(SaveServerAbuseTest, ABurstOfWrongPasswordsIsAnsweredInOrderWhileAnotherD
     }
     // Five checks of each burst were hashed; every later attempt was refused without one.
     EXPECT_LT(Median(burstMs), 1000);
-    EXPECT_LT(Median(uploadMs), 100);
+    // The burst delays the other device's upload by less than 100 ms. (On an idle machine the
+    // upload takes well under 100 ms in all; on a loaded one its own work alone may not.)
+    EXPECT_LT(Median(uploadMs) - Median(quietMs), 100) << Median(uploadMs) << " ms against " << Median(quietMs);
 
     // The account is refused now even with its password, and so is the connection for any account.
     EXPECT_EQ(Ask(*victim, Restore("kai@example.com", cipher)), "UserOrPasswordWrong");
@@ -144,8 +151,8 @@ TEST_F(SaveServerAbuseTest, ABurstOfWrongPasswordsIsAnsweredInOrderWhileAnotherD
     EXPECT_EQ(out.find(wrong), std::string::npos);
     EXPECT_LT(std::count(out.begin(), out.end(), '\n'), 40) << out;
     std::printf("bursts of %d wrong-password restores answered in a median %.0f ms; another device's upload in a "
-                "median %.1f ms\n",
-                kBurst, Median(burstMs), Median(uploadMs));
+                "median %.1f ms meanwhile, %.1f ms alone\n",
+                kBurst, Median(burstMs), Median(uploadMs), Median(quietMs));
 }
 
 TEST_F(SaveServerAbuseTest, AnEmailWithoutAnAccountIsAnsweredAsSlowlyAsOneWithAnAccount) {
