@@ -120,14 +120,16 @@ void RegisterHeroButton() {
 CardFace BuildCardFace(engine::GameObject& root) {
     ui::RectOf(root).SizeDelta = {180.f, 180.f};
     CardFace face;
+    // The rarity tint shows as a ring round the border.
     ui::Image& back = root.AddComponent<ui::Image>();
-    back.SpriteName = "ui.panel";
+    back.CornerRadius = 18.f;
     root.AddComponent<ui::Button>();
     root.AddComponent<PlaySoundButton>();
     ui::Image& border = Picture(root, "Border", "ui.tile");
-    ui::RectOf(border.gameObject()).Stretch(6.f, 6.f, 6.f, 6.f);
+    ui::RectOf(border.gameObject()).Stretch(10.f, 10.f, 10.f, 10.f);
+    border.PreserveAspect = false;
     ui::Image& icon = Picture(root, "Icon", "");
-    ui::RectOf(icon.gameObject()).Stretch(22.f, 22.f, 22.f, 22.f);
+    ui::RectOf(icon.gameObject()).Stretch(24.f, 24.f, 24.f, 24.f);
     ui::Image& mark = Picture(root, "Mark", "ui.tile", StylePack::Color("Accent").WithAlpha(0.4f));
     ui::RectOf(mark.gameObject()).Stretch();
     ui::Image& equipped = Picture(root, "Equipped", "star/full");
@@ -227,8 +229,8 @@ std::vector<engine::Ptr<engine::GameObject>> AvatarStage() {
     camera.SetTag("MainCamera");
     camera.AddComponent<gfx::Camera>().FieldOfView = 34.f;
     // The avatars stand to the left of the screen, beside the team and box lists.
-    camera.transform().SetPosition({3.3f, 1.5f, -10.f});
-    camera.transform().LookAt({3.3f, 1.f, 0.f});
+    camera.transform().SetPosition({3.8f, 1.5f, -10.f});
+    camera.transform().LookAt({3.8f, 1.f, 0.f});
     engine::GameObject& sun = rt.CreateObject("Sun");
     sun.AddComponent<gfx::DirectionalLight>();
     sun.transform().SetRotation(engine::EulerDegrees({50.f, -30.f, 0.f}));
@@ -306,6 +308,7 @@ WeaponStatsInfo& BuildItemPanel(engine::GameObject& parent) {
     info.Def = &StatRow(rows, "Def", "StatDefense", nullptr);
     info.MagicDef = &StatRow(rows, "MagicDef", "StatMagicDefense", nullptr);
     info.Price = &StatRow(rows, "Price", "StatPrice", nullptr);
+    info.Price->SetText("");
     engine::GameObject& sockets = ui::CreateUiObject(rows, "Sockets");
     ui::RectOf(sockets).SizeDelta = {560.f, 80.f};
     for (int i = 0; i < 2; ++i) {

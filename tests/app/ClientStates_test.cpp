@@ -113,4 +113,40 @@ TEST_F(ClientStates, MainMenuFadeAndConnectionMenu) {
     for (const char* s : {"main-menu", "fade-half-way", "connection-menu", "connection-failure"}) ExpectDrawn(s);
 }
 
+TEST_F(ClientStates, TavernTeamsAndTheirAvatars) {
+    const std::string team = "Tavern/TeamSelection/TeamPanel/CurrentHeroTransform/";
+    ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "hero", "0", "5", "hero", "1", "3", "hero", "2", "7",
+                     "hero", "4", "4", "team", "0,4,2", "scene", "MainMenu", "frames", "40",
+                     "shot", "main-menu-with-tavern", "MainMenu/Menu",
+                     "click", "MainMenu/Menu/TavernButton", "frames", "20",
+                     "click", team + "Hero4", "frames", "5", "shot", "three-on-team-one-marked", "Tavern/TeamSelection",
+                     "click", team + "Hero4", "frames", "5", "shot", "two-on-team-box-hero-marked", "Tavern/TeamSelection",
+                     "click", "Tavern/Tabs/EquipmentTabButton", "frames", "5", "shot", "equipment-tab", "Tavern/EquipmentTab"}),
+              0)
+        << "see " << (out / "driver.log");
+    for (const char* s : {"main-menu-with-tavern", "three-on-team-one-marked", "two-on-team-box-hero-marked", "equipment-tab"})
+        ExpectDrawn(s);
+}
+
+TEST_F(ClientStates, TavernInSpanish) {
+    ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "language", "1", "hero", "1", "3", "hero", "7", "2",
+                     "team", "1", "scene", "MainMenu", "frames", "40", "click", "MainMenu/Menu/TavernButton", "frames", "20",
+                     "shot", "tavern-spanish", "Tavern/TeamSelection"}),
+              0)
+        << "see " << (out / "driver.log");
+    ExpectDrawn("tavern-spanish");
+}
+
+TEST_F(ClientStates, HeroCardsAndPanels) {
+    ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "scene", "HeroWidgetsGallery", "frames", "10",
+                     "shot", "cards-by-badge-and-rarity-and-a-gem-stack", "Gallery/Cards",
+                     "shot", "item-panel-weapon", "Gallery/WeaponPanel", "shot", "item-panel-gem", "Gallery/GemPanel",
+                     "shot", "hero-panel-differences", "Gallery/HeroStats"}),
+              0)
+        << "see " << (out / "driver.log");
+    for (const char* s : {"cards-by-badge-and-rarity-and-a-gem-stack", "item-panel-weapon", "item-panel-gem",
+                          "hero-panel-differences"})
+        ExpectDrawn(s);
+}
+
 }  // namespace

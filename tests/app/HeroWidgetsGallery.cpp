@@ -15,6 +15,34 @@
 
 namespace ui = engine::ui;
 
+namespace {
+// Fills the panels once they have started, as a screen does when the player picks an entry.
+class FillPanels : public engine::Component {
+public:
+    engine::Ptr<WeaponStatsInfo> Weapon;
+    engine::Ptr<WeaponStatsInfo> Gem;
+    engine::Ptr<HeroStatsInfo> Hero;
+    void Update() override {
+        if (done_) return;
+        done_ = true;
+        const HeroDB& db = GameData::Current().HeroDB();
+        const ::Weapon& w = db.Heroes[0].WeaponDb->Weapons[0];
+        Weapon->UpdateWeaponGeneralInfo(w.Name.str(), w.WeaponLevel, Item::ItemRarity::Epic);
+        Weapon->UpdateWeaponStats(w.MaxLifePoints, w.AttackPhysic, w.AttackMagic, w.DefPhysic, w.DefMagic, w.Price, 1);
+        Weapon->UpdateGemsSprites({db.GemsDb.Gems[0].GemIcon.str(), db.GemsDb.Gems[1].GemIcon.str()});
+        const ::Gem& g = db.GemsDb.Gems[0];
+        Gem->UpdateWeaponGeneralInfo(g.Name.str(), g.GemLevel, g.GemRarityType);
+        Gem->UpdateWeaponStats(g.MaxLifePoints, g.AttackPhysic, g.AttackMagic, g.DefPhysic, g.DefMagic, 0);
+        const ::Hero& h = db.Heroes[0];
+        Hero->UpdateHeroGeneralInfo(h.HeroName.str(), 12, h.HeroClassInfo.str(), h.HeroTypeIcon.str(), 3);
+        Hero->UpdateStats(2450, 120, 138, -6, 40, 0, 95, 12, 61, -3);
+    }
+
+private:
+    bool done_ = false;
+};
+}  // namespace
+
 void RegisterHeroWidgetsGallery() {
     engine::SceneManager::Register(kHeroWidgetsGallery, [](engine::Scene&) {
         TavernScreen::RegisterCardTemplates();
@@ -22,7 +50,7 @@ void RegisterHeroWidgetsGallery() {
         engine::GameObject& canvas = ui::CreateCanvas("Gallery");
         MenuKit::Backdrop(canvas);
         engine::GameObject& cards = ui::CreateUiObject(canvas, "Cards");
-        ui::RectOf(cards).Place({0.5f, 1.f}, {1840.f, 400.f}, {0.f, -230.f});
+        ui::RectOf(cards).Place({0.5f, 1.f}, {1840.f, 200.f}, {0.f, -40.f});
         auto& grid = cards.AddComponent<ui::LayoutGroup>();
         grid.Kind = ui::LayoutKind::Grid;
         grid.CellSize = {180.f, 180.f};
@@ -43,22 +71,14 @@ void RegisterHeroWidgetsGallery() {
         gem->AddGemNumber(1);
 
         WeaponStatsInfo& weaponPanel = TavernScreen::BuildItemPanel(canvas);
-        ui::RectOf(weaponPanel.gameObject()).Place({0.f, 0.f}, {600.f, 560.f}, {340.f, 300.f});
+        ui::RectOf(weaponPanel.gameObject()).Place({0.f, 0.f}, {600.f, 620.f}, {40.f, 40.f});
         weaponPanel.gameObject().SetName("WeaponPanel");
-        weaponPanel.UpdateWeaponGeneralInfo(weapon.Name.str(), weapon.WeaponLevel, Item::ItemRarity::Epic);
-        weaponPanel.UpdateWeaponStats(weapon.MaxLifePoints, weapon.AttackPhysic, weapon.AttackMagic, weapon.DefPhysic,
-                                      weapon.DefMagic, weapon.Price, 1);
-        weaponPanel.UpdateGemsSprites({db.GemsDb.Gems[0].GemIcon.str(), db.GemsDb.Gems[1].GemIcon.str()});
         WeaponStatsInfo& gemPanel = TavernScreen::BuildItemPanel(canvas);
         gemPanel.gameObject().SetName("GemPanel");
-        ui::RectOf(gemPanel.gameObject()).Place({0.f, 0.f}, {600.f, 560.f}, {960.f, 300.f});
-        const Gem& g = db.GemsDb.Gems[0];
-        gemPanel.UpdateWeaponGeneralInfo(g.Name.str(), g.GemLevel, g.GemRarityType);
-        gemPanel.UpdateWeaponStats(g.MaxLifePoints, g.AttackPhysic, g.AttackMagic, g.DefPhysic, g.DefMagic, 0);
+        ui::RectOf(gemPanel.gameObject()).Place({0.5f, 0.f}, {600.f, 620.f}, {0.f, 40.f});
         HeroStatsInfo& hero = TavernScreen::BuildHeroPanel(canvas);
-        ui::RectOf(hero.gameObject()).Place({1.f, 0.f}, {600.f, 560.f}, {-320.f, 300.f});
-        hero.UpdateHeroGeneralInfo(db.Heroes[0].HeroName.str(), 12, db.Heroes[0].HeroClassInfo.str(),
-                                   db.Heroes[0].HeroTypeIcon.str(), 3);
-        hero.UpdateStats(2450, 120, 138, -6, 40, 0, 95, 12, 61, -3);
+        ui::RectOf(hero.gameObject()).Place({1.f, 0.f}, {600.f, 780.f}, {-40.f, 40.f});
+        auto& fill = canvas.AddComponent<FillPanels>();
+        fill.Weapon = &weaponPanel, fill.Gem = &gemPanel, fill.Hero = &hero;
     });
 }
