@@ -15,6 +15,7 @@
 #include "game/data/records/TranslatedText.h"
 #include "game/data/tables/GameData.h"
 #include "game/frontend/FirstHero.h"
+#include "game/frontend/Gates.h"
 #include "game/frontend/LobbyPanels.h"
 #include "game/frontend/MenuKit.h"
 #include "game/frontend/SceneSwitching.h"
@@ -22,6 +23,7 @@
 #include "game/frontend/Sounds.h"
 #include "game/frontend/StartUp.h"
 #include "game/frontend/StylePack.h"
+#include "game/frontend/Wealth.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/GameNetworkManager.h"
 #include "game/net/connect/NetworkManagerObject.h"
@@ -111,6 +113,37 @@ private:
 
 }  // namespace
 
+ShowEconomyStats& CurrencyHeader(engine::GameObject& canvas) {
+    ui::Image& bar = ui::CreatePanel(canvas, "CurrencyHeader");
+    ui::RectOf(bar.gameObject()).Place({1.f, 1.f}, {1040.f, 100.f}, {-40.f, -40.f});
+    auto& layout = bar.gameObject().AddComponent<ui::LayoutGroup>();
+    layout.Kind = ui::LayoutKind::Horizontal;
+    layout.Pad = {20.f, 20.f, 14.f, 14.f};
+    layout.Spacing = 12.f;
+    layout.ControlChildHeight = true;
+    auto& header = bar.gameObject().AddComponent<ShowEconomyStats>();
+    auto entry = [&](const char* name, const char* picture) {
+        engine::GameObject& cell = ui::CreateUiObject(bar.gameObject(), name);
+        ui::RectOf(cell).SizeDelta = {240.f, 72.f};
+        ui::Image& field = ui::CreateImage(cell, "Back", "ui.field", ui::CurrentTheme().Field);
+        ui::RectOf(field.gameObject()).Stretch(30.f, 6.f, 0.f, 6.f);
+        ui::Image& icon = ui::CreateImage(cell, "Icon", picture, ui::Color::White());
+        ui::RectOf(icon.gameObject()).Place({0.f, 0.5f}, {68.f, 68.f});
+        icon.RaycastTarget = false;
+        ui::Text& value = ui::CreateLabel(cell, "Value", "", StylePack::Font("Number").Size);
+        value.Bold = true;
+        value.BestFit = true;
+        value.Alignment = ui::TextAnchor::MiddleCenter;
+        ui::RectOf(value.gameObject()).Stretch(76.f, 6.f, 8.f, 6.f);
+        return engine::Ptr<ui::Text>(&value);
+    };
+    header.HonorPoints = entry("Honor", "currency/honor");
+    header.GoldPointsPoints = entry("Coins", "currency/coin");
+    header.DiamondsPoints = entry("Diamonds", "currency/diamond");
+    header.EnergyPoints = entry("Energy", "currency/energy");
+    return header;
+}
+
 void Dress(engine::Scene& scene) {
     MenuKit::AddClickSounds(scene);
     bool hasFade = false;
@@ -155,10 +188,10 @@ void BuildMainMenu(engine::Scene& scene) {
     LoadScene& fade = Fade(canvas);
     canvas.AddComponent<GameTimeManager>();
     canvas.AddComponent<AvoidScreenSleep>();
-    TitleBar(canvas, 0.78f);
+    TitleBar(canvas, 0.74f);
 
     ui::Image& panel = ui::CreatePanel(canvas, "Menu");
-    ui::RectOf(panel.gameObject()).Place({0.5f, 0.36f}, {640.f, 470.f});
+    ui::RectOf(panel.gameObject()).Place({0.5f, 0.33f}, {640.f, 470.f});
     auto& layout = panel.gameObject().AddComponent<ui::LayoutGroup>();
     layout.Pad = {48.f, 48.f, 48.f, 48.f};
     layout.Spacing = 24.f;
@@ -204,10 +237,25 @@ void BuildMainMenu(engine::Scene& scene) {
     close.onClick.AddListener([popupRef] {
         if (auto* p = popupRef.get()) p->SetActive(false);
     });
-    engine::Ptr<LoadScene> fadeRef(&fade);
-    multiplayer.onClick.AddListener([fadeRef] {
-        if (auto* f = fadeRef.get()) f->LoadNewScene(ConnectionMenu);
+    CurrencyHeader(canvas);
+    // The multiplayer menu opens from the level a new player starts at; the pop-up says why not.
+    engine::GameObject& locked = MenuKit::Popup("MultiplayerLockedPopup", "Locked", "MultiplayerLocked");
+    ui::Button& lockedClose = MenuKit::SmallButton(*locked.FindChild("Panel"), "CloseButton", "Close", InterfaceSounds::Back);
+    ui::RectOf(lockedClose.gameObject()).Place({0.5f, 0.f}, {260.f, 84.f}, {0.f, 70.f});
+    engine::Ptr<engine::GameObject> lockedRef(&locked);
+    lockedClose.onClick.AddListener([lockedRef] {
+        if (auto* p = lockedRef.get()) p->SetActive(false);
     });
+    ui::Image& lock = ui::CreateImage(multiplayer.gameObject(), "Lock", "status/root", ui::Color::White());
+    ui::RectOf(lock.gameObject()).Place({1.f, 0.5f}, {64.f, 64.f}, {-16.f, 0.f});
+    lock.RaycastTarget = false;
+    auto& gate = multiplayer.gameObject().AddComponent<ActivateMultiPlayerButton>();
+    gate.LevelRequirement = kMultiplayerLevel;
+    gate.SceneToLoad = ConnectionMenu;
+    gate.PopPupPanel = lockedRef;
+    gate.BlockComponent = engine::Ptr<engine::GameObject>(&lock.gameObject());
+    gate.LoadScene = engine::Ptr<LoadScene>(&fade);
+    OnClick(multiplayer, gate, &ActivateMultiPlayerButton::ActiveButtonByLevel);
     quit.onClick.AddListener([] { engine::Application::Quit(); });
     Dress(scene);
 }
@@ -338,6 +386,7 @@ void Placeholder(engine::Scene& scene, const char* titleKey, bool leaveServer) {
     title.Bold = true;
     title.color = StylePack::Color("Accent");
     ui::RectOf(title.gameObject()).Place({0.5f, 1.f}, {900.f, 90.f}, {0.f, -80.f});
+    CurrencyHeader(canvas);
     ui::Text& note = MenuKit::Caption(panel.gameObject(), "Note", titleKey, "Body");
     ui::RectOf(note.gameObject()).Place({0.5f, 0.5f}, {880.f, 160.f}, {0.f, 10.f});
     ui::RectOf(Tip(panel.gameObject()).gameObject()).Place({0.5f, 0.f}, {900.f, 60.f}, {0.f, 200.f});
