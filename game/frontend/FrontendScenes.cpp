@@ -9,6 +9,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/gfx/Quality.h"
 #include "engine/io/Settings.h"
 #include "game/data/records/DataStore.h"
 #include "game/data/records/SetTranslationAtStart.h"
@@ -19,6 +20,7 @@
 #include "game/frontend/LobbyPanels.h"
 #include "game/frontend/MenuKit.h"
 #include "game/frontend/SceneSwitching.h"
+#include "game/frontend/SettingsScreen.h"
 #include "game/frontend/SmallWidgets.h"
 #include "game/frontend/Sounds.h"
 #include "game/frontend/StartUp.h"
@@ -110,6 +112,59 @@ private:
     float shown_ = 0.f;
     bool asked_ = false;
 };
+
+// The settings screen on its pop-up panel: switches in two columns, the quality and the camera
+// view below them.
+void SettingsScreen(engine::GameObject& panel) {
+    auto& settings = panel.AddComponent<Settings>();
+    auto& frames = panel.AddComponent<SetFrameRate>();
+    auto& tap = panel.AddComponent<SelectHeroOnScreen>();
+    auto place = [](ui::Toggle& t, float x, float y) { ui::RectOf(t.gameObject()).Place({0.5f, 1.f}, {440.f, 64.f}, {x, y}); };
+    ui::Toggle& sfx = MenuKit::Toggle(panel, "EffectsToggle", "SoundEffects", true);
+    place(sfx, -250.f, -195.f);
+    ui::Toggle& music = MenuKit::Toggle(panel, "MusicToggle", "Music", true);
+    place(music, 250.f, -195.f);
+    ui::Toggle& notifications = MenuKit::Toggle(panel, "NotificationsToggle", "Notifications", true);
+    place(notifications, -250.f, -275.f);
+    ui::Toggle& select = MenuKit::Toggle(panel, "TapSelectionToggle", "TapToSelect", true);
+    place(select, 250.f, -275.f);
+    ui::Toggle& cap = MenuKit::Toggle(panel, "CapFramesToggle", "CapFrames30", false);
+    place(cap, -250.f, -355.f);
+    for (ui::Toggle* t : {&sfx, &music, &notifications, &select, &cap}) {
+        t->gameObject().FindChild("Background")->GetComponent<ui::Image>()->SpriteName = "ui.toggle";
+        t->gameObject().FindChild("Background/Checkmark")->GetComponent<ui::Image>()->SpriteName = "ui.check";
+    }
+
+    ui::Text& qualityLabel = MenuKit::Caption(panel, "QualityLabel", "Quality", "Body");
+    qualityLabel.Alignment = ui::TextAnchor::MiddleLeft;
+    ui::RectOf(qualityLabel.gameObject()).Place({0.5f, 1.f}, {300.f, 72.f}, {-320.f, -430.f});
+    ui::Dropdown& quality = ui::CreateDropdown(panel, "QualityDropdown", engine::gfx::Quality::Names());
+    ui::RectOf(quality.gameObject()).Place({0.5f, 1.f}, {420.f, 72.f}, {100.f, -430.f});
+    quality.gameObject().GetComponent<ui::Image>()->SpriteName = "ui.field";
+    // The list shows the levels' keys; the caption the player reads is their word.
+    ui::Text& caption = *quality.CaptionText.get();
+    caption.color = ui::Color::Clear();
+    ui::Text& shown = ui::CreateLabel(quality.gameObject(), "Shown", "", 30.f);
+    shown.Alignment = ui::TextAnchor::MiddleLeft;
+    ui::RectOf(shown.gameObject()).Stretch(20.f, 0.f, 64.f, 0.f);
+
+    ui::Text& cameraLabel = MenuKit::Caption(panel, "CameraLabel", "CameraView", "Body");
+    cameraLabel.Alignment = ui::TextAnchor::MiddleLeft;
+    ui::RectOf(cameraLabel.gameObject()).Place({0.5f, 1.f}, {300.f, 72.f}, {-320.f, -530.f});
+    ui::Button& camera = MenuKit::SmallButton(panel, "CameraButton", "NormalCameraView");
+    ui::RectOf(camera.gameObject()).Place({0.5f, 1.f}, {420.f, 80.f}, {100.f, -526.f});
+
+    settings.Dropdown = engine::Ptr<ui::Dropdown>(&quality);
+    settings.QualityValueText = engine::Ptr<ui::Text>(&caption);
+    settings.QualityValueTextDummy = engine::Ptr<SetTranslationAtStart>(&Translate(shown, "Empty"));
+    settings.CameraType = engine::Ptr<SetTranslationAtStart>(camera.gameObject().FindChild("Text")->GetComponent<SetTranslationAtStart>());
+    settings.VolumeSfxToggle = engine::Ptr<ui::Toggle>(&sfx);
+    settings.VolumeSoundToggle = engine::Ptr<ui::Toggle>(&music);
+    settings.NotificationsToggle = engine::Ptr<ui::Toggle>(&notifications);
+    frames.CapToggle = engine::Ptr<ui::Toggle>(&cap);
+    tap.AllowSelectionToggle = engine::Ptr<ui::Toggle>(&select);
+    OnClick(camera, settings, &Settings::SetCameraType);
+}
 
 }  // namespace
 
@@ -227,7 +282,8 @@ void BuildMainMenu(engine::Scene& scene) {
     versionLabel.AppVersion = engine::Ptr<ui::Text>(&version);
     versionLabel.PlusText = "Cindervault";
 
-    engine::GameObject& settingsPopup = MenuKit::Popup("SettingsPopup", "Settings", "SettingsSoon");
+    engine::GameObject& settingsPopup = MenuKit::Popup("SettingsPopup", "Settings", "Empty", {1200.f, 860.f});
+    SettingsScreen(*settingsPopup.FindChild("Panel"));
     ui::Button& close = MenuKit::SmallButton(*settingsPopup.FindChild("Panel"), "CloseButton", "Close", InterfaceSounds::Back);
     ui::RectOf(close.gameObject()).Place({0.5f, 0.f}, {260.f, 84.f}, {0.f, 70.f});
     engine::Ptr<engine::GameObject> popupRef(&settingsPopup);
