@@ -33,7 +33,12 @@ public:
     std::string OfflineScene;
     std::string PlayerTemplate;
     std::vector<std::string> SpawnTemplates;
-    int MaxConnections = 100;
+    // Most clients a server serves at once; its default is the process's setting.
+    int MaxConnections = DefaultMaxConnections();
+    static int& DefaultMaxConnections() {
+        static int limit = 4000;
+        return limit;
+    }
     // Seconds between two sends of dirty state and positions.
     float SyncInterval = 0.05f;
     bool PersistAcrossScenes = true;
