@@ -9,6 +9,7 @@
 namespace {
 
 TEST(ServerSettings, TheConnectionLimitIsASettingOfAtMostFourThousand) {
+    const int before = engine::NetworkManager::DefaultMaxConnections();
     struct Case {
         const char* value;  // null: the default
         bool ok;
@@ -26,7 +27,7 @@ TEST(ServerSettings, TheConnectionLimitIsASettingOfAtMostFourThousand) {
         if (c.ok) EXPECT_EQ(engine::NetworkManager::DefaultMaxConnections(), c.limit);
         else EXPECT_NE(error.find("MaxConnections"), std::string::npos) << error;
     }
-    engine::NetworkManager::DefaultMaxConnections() = 4000;
+    engine::NetworkManager::DefaultMaxConnections() = before;
     engine::Settings::ResetForTesting();
 }
 
