@@ -20,6 +20,7 @@
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkManager.h"
+#include "engine/net/ServerGuards.h"
 #include "bench/net_sync/MatchShape.h"
 
 namespace {
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
         g.AddComponent<Pinger>();
     });
 
+    // One process greets for every client: many wait for their hello at once.
+    engine::ServerGuards::Default().MaxAwaitingHello = clients;
     auto& server = Manager("Server", 0);
     server.MaxConnections = clients;
     if (!server.StartServer()) return 1;

@@ -36,6 +36,7 @@
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkManager.h"
 #include "engine/net/NetworkTransform.h"
+#include "engine/net/ServerGuards.h"
 #include "bench/net_sync/MatchShape.h"
 
 namespace {
@@ -76,6 +77,8 @@ int Run(const Case& c, int clients, int ticks) {
     JoinsMatchOnSpawn::enabled = !c.groupAfterConnect;
     const double rssStart = RssMb();
 
+    // Every in-memory client connects in the same frame: all wait for their hello at once.
+    engine::ServerGuards::Default().MaxAwaitingHello = clients;
     auto& server = Manager("Server", 0);
     server.MaxConnections = clients;
     if (!server.StartServer()) return 1;
