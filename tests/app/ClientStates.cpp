@@ -11,6 +11,7 @@
 //     team I,J,...       store that team
 //     language N         switch the player's language (0 English, 1 Spanish)
 //     weapon HERO W      the owned hero wears weapon W of its table
+//     level N            give it this player level
 //     show PATH          switch the object at PATH on
 //     shot NAME PATH     write OUT_DIR/NAME.png and OUT_DIR/NAME.rect, the screen rectangle
 //                        (left, top, width, height in pixels) of the object at PATH
@@ -106,6 +107,10 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
         } else if (step == "language") {
             if (!DataStore::DataUser) return Fail("no player record");
             DataStore::DataUser->LanguageIndex = std::stoi(arg(1));
+            i += 1;
+        } else if (step == "level") {
+            if (!DataStore::DataUser) return Fail("no player record");
+            DataStore::DataUser->PlayerGlobalLevel = std::stoi(arg(1));
             i += 1;
         } else if (step == "show") {
             engine::GameObject* g = Find(arg(1));
