@@ -355,7 +355,9 @@ void AddToMainMenu(engine::Scene&) {
     // The control on the menu's panel, first of its buttons.
     ui::Button& open = MenuKit::Button(*menu, "TavernButton", "Tavern");
     open.gameObject().SetSiblingIndex(0);
+    // The panel grows downwards by the new button, its top staying under the title.
     ui::RectOf(*menu).SizeDelta.y += 120.f;
+    ui::RectOf(*menu).AnchoredPosition.y -= 60.f;
     const bool ownsHero = DataStore::DataUser && !DataStore::DataUser->UnlockedHeroes.empty();
     open.gameObject().SetActive(ownsHero);
 
@@ -371,7 +373,7 @@ void AddToMainMenu(engine::Scene&) {
     auto& tavern = canvas.AddComponent<ManageTavernMenu>();
     auto& hide = canvas.AddComponent<TavernBackdrop>();
     hide.Tavern = &group;
-    for (const char* name : {"Backdrop", "Crest", "Title", "PlayerCard"})
+    for (const char* name : {"Backdrop", "Crest", "Title", "PlayerCard", "CurrencyHeader"})
         if (engine::GameObject* g = mainCanvas->FindChild(name)) hide.Hidden.emplace_back(g);
 
     // The tab strip.
