@@ -30,6 +30,9 @@ public:
         // Templates a server may make this client instantiate (ids of Templates::IdOf).
         std::unordered_set<std::uint32_t> SpawnableTemplates;
         WireLimits Limits;
+        // Real seconds a remote connection may take until the server's welcome; then it is
+        // given up as refused. 0: wait as long as the transport does.
+        double ConnectTimeout = 8.0;
     };
     struct Events {
         std::function<void()> Connected;
@@ -59,6 +62,8 @@ public:
     NetworkConnection& Connection() { return connection_; }
     TransportClient* Transport() { return transport_.get(); }
     double ServerSyncInterval() const { return syncInterval_; }
+    // The online scene the server named in its welcome ("" when it names none).
+    const std::string& ServerOnlineScene() const { return serverOnlineScene_; }
 
     // Tells the server that this client's scene is loaded: its view and player follow.
     void Ready();
@@ -113,6 +118,8 @@ private:
     bool disconnectRequested_ = false;
     std::string disconnectReason_;
     double syncInterval_ = 0.05;
+    std::string serverOnlineScene_;
+    double connectStarted_ = 0;
     Runtime::HookId pollHook_ = 0, tickHook_ = 0;
     std::unordered_map<std::uint32_t, NetworkIdentity*> spawned_;
     std::unordered_map<std::uint64_t, NetworkIdentity*> sceneObjects_;  // unclaimed, by scene id

@@ -28,6 +28,7 @@ class NetworkManager : public Component {
 public:
     std::string NetworkAddress = "localhost";
     // Loaded by a server when it starts and by a client once connected (unless already active).
+    // A server names it to every client it accepts; a client whose own is empty loads that one.
     std::string OnlineScene;
     // Loaded after a lost or refused connection, and when the server stops.
     std::string OfflineScene;
@@ -36,6 +37,8 @@ public:
     int MaxConnections = 100;
     // Seconds between two sends of dirty state and positions.
     float SyncInterval = 0.05f;
+    // Real seconds a client's connection attempt may take before it counts as failed.
+    float ConnectTimeout = 8.f;
     bool PersistAcrossScenes = true;
     WireLimits Limits;
     // The transport; when null, the first Transport component of this object.
@@ -89,6 +92,7 @@ private:
     Transport* FindTransport();
     ClientWorld::Settings ClientSettings() const;
     void LoadOffline();
+    ClientWorld::Events ClientEvents(std::string address, std::uint16_t port);
 
     std::shared_ptr<ServerWorld> server_;
     std::shared_ptr<ClientWorld> client_;

@@ -171,6 +171,7 @@ void ServerWorld::DetachLocalClient() {
 
 void ServerWorld::Disconnect(NetworkConnection& conn) {
     if (conn.server_ != this || !connections_.count(conn.id_)) return;
+    if (conn.closeReason_.empty()) conn.closeReason_ = "closed by the server";
     if (conn.local_) {
         if (localClient_) localClient_->RequestDisconnect("disconnected by the server");
         return;
@@ -217,6 +218,7 @@ void ServerWorld::ReceiveReady(NetworkConnection& conn) {
 
 void ServerWorld::CloseForError(NetworkConnection& conn, const std::string& why) {
     Log::Error("Connection " + std::to_string(conn.id_) + " (" + conn.address_ + ") closed: " + why);
+    conn.closeReason_ = why;
     Disconnect(conn);
 }
 
@@ -283,7 +285,10 @@ void ServerWorld::HandleEvent(TransportEvent& e) {
             return;
         }
         case TransportEvent::Kind::Disconnected: {
-            if (NetworkConnection* conn = FindConnection(e.Connection)) RemoveConnection(*conn);
+            if (NetworkConnection* conn = FindConnection(e.Connection)) {
+                conn->closeReason_ = e.Reason.empty() ? "closed by the client" : e.Reason;
+                RemoveConnection(*conn);
+            }
             return;
         }
     }
@@ -302,6 +307,7 @@ void ServerWorld::HandleMessage(NetworkConnection& conn, Reader& m) {
         scratch_.WriteUInt32(net::kMagic);
         scratch_.WriteUInt16(net::kProtocolVersion);
         scratch_.WriteFloat(static_cast<float>(settings_.SyncInterval));
+        scratch_.WriteString(std::string_view(settings_.OnlineScene));
         Queue(conn, Channel::Reliable, scratch_);
         if (events_.Connected) GuardedNotice("The connect notification", [&] { events_.Connected(conn); });
         return;

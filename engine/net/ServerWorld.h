@@ -34,6 +34,8 @@ public:
         int MaxConnections = 100;
         double SyncInterval = 0.05;
         WireLimits Limits;
+        // Named in the welcome, so that a client with no lobby scene of its own loads this one.
+        std::string OnlineScene;
     };
     // What the owner (the network manager) does at each step; a step without a handler does
     // the default shown.

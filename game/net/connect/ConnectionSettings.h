@@ -19,10 +19,13 @@ struct ConnectionSettings {
     static constexpr const char* LanPort = "LanPort";
     static constexpr const char* MatchServerPort = "MatchServerPort";
     static constexpr const char* MatchServerOnlineScene = "MatchServerOnlineScene";
+    static constexpr const char* ConnectTimeout = "ConnectTimeout";
 
     // Declares them all with their defaults, so that --help lists them.
     static void Declare();
     // A port setting; a value outside 1..65535 falls back to the default with a warning.
     static std::uint16_t Port(std::string_view name);
     static std::string Text(std::string_view name);
+    // Seconds a connection attempt may take before it counts as failed.
+    static float ConnectTimeoutSeconds();
 };

@@ -121,7 +121,8 @@ TEST_F(MenuScene, EveryButtonDoesItsMenuOperation) {
     EXPECT_EQ(lan->NetworkDiscoveryCustom->JoinLanButton.get(), lan);
     w.Advance(4.5f);
 
-    manager->gameObject().GetComponent<engine::Transport>()->Port = 0;
+    EXPECT_EQ(menu->LanPort, 47311);
+    menu->LanPort = 0;  // any free port: tests run side by side
     ASSERT_EQ(Click("Menu/HostLanButton"), ClickResult::Clicked);
     EXPECT_TRUE(manager->IsHost());
     EXPECT_EQ(manager->OnlineScene, "LanLobby");

@@ -73,7 +73,8 @@ protected:
     static void TearDownTestSuite() {
         EXPECT_EQ(server->Stop(), 0) << server->Output();  // a clean stop on SIGTERM
         const std::string out = server->Output();
-        EXPECT_NE(out.find("=== Server Save data Build ===\n=== Server version: " CV_VERSION " ===\n"), std::string::npos)
+        EXPECT_NE(server->Texts().find("=== Server Save data Build ===\n=== Server version: " CV_VERSION " ===\n"),
+                  std::string::npos)
             << out;
         EXPECT_EQ(out.find(kPhrase), std::string::npos);
         delete server;
