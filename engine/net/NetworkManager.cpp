@@ -179,9 +179,11 @@ void NetworkManager::OnServerAddPlayer(NetworkConnection& conn) {
 
 void NetworkManager::OnClientConnect() {
     if (!client_) return;
-    // A join that set no lobby of its own (a typed address, a host found on the local network)
-    // goes to the one the server named.
-    const std::string& scene = OnlineScene.empty() ? client_->ServerOnlineScene() : OnlineScene;
+    // The lobby of the server joined, whatever an earlier screen or attempt left in OnlineScene
+    // (a typed address and a host found on the local network set none); a server that names
+    // none leaves it to OnlineScene.
+    const std::string& named = client_->ServerOnlineScene();
+    const std::string& scene = named.empty() ? OnlineScene : named;
     if (client_->IsHost() || scene.empty() || IsActiveScene(scene)) {
         client_->Ready();
         return;

@@ -28,7 +28,8 @@ class NetworkManager : public Component {
 public:
     std::string NetworkAddress = "localhost";
     // Loaded by a server when it starts and by a client once connected (unless already active).
-    // A server names it to every client it accepts; a client whose own is empty loads that one.
+    // A server names it to every client it accepts, and the client loads the scene so named
+    // (its own OnlineScene only when the server names none).
     std::string OnlineScene;
     // Loaded after a lost or refused connection, and when the server stops.
     std::string OfflineScene;

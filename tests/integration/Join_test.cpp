@@ -121,10 +121,11 @@ TEST(Join, ATypedAddressReachesTheMatchServersLobby) {
     // The operator's port for a typed address, as the settings file would give it.
     engine::Settings::Set(ConnectionSettings::LanPort, std::to_string(port));
     ASSERT_TRUE(client.OpenMenu());
+    const std::string sceneBefore = GameNetworkManager::Find()->OnlineScene;
     engine::FindObject("AddressField")->GetComponent<engine::ui::InputField>()->SetText("127.0.0.1");
     ASSERT_EQ(client.Click("Menu/JoinAddressButton"), ClickResult::Clicked);
-    EXPECT_TRUE(client.Until([] { return FreshClient::InLobby("BazaarOnline"); }, 20)) << FreshClient::Where();
-    EXPECT_TRUE(GameNetworkManager::Find()->OnlineScene.empty()) << "the join leaves the scene setting as it was";
+    EXPECT_TRUE(client.Until([] { return FreshClient::InLobby("RegionLobby"); }, 20)) << FreshClient::Where();
+    EXPECT_EQ(GameNetworkManager::Find()->OnlineScene, sceneBefore) << "the join leaves the scene setting as it was";
     EXPECT_EQ(server.Stop(SIGTERM), 0) << server.Output();
 }
 

@@ -24,7 +24,7 @@ void ConnectionSettings::Declare() {
                       "client: address of the Europe region server (the guild-war server runs there too)");
     Settings::Declare(MasterServerAddressAmerica, "localhost", "client: address of the America region server");
     Settings::Declare(MasterServerPort, "7777", "client: port of both region servers", port);
-    Settings::Declare(OnlineSceneLobby, "BazaarOnline", "client: lobby scene of the region servers");
+    Settings::Declare(OnlineSceneLobby, "RegionLobby", "client: lobby scene of the region servers");
     Settings::Declare(TournamentServerAddress, "localhost", "client: address of the tournament server");
     Settings::Declare(TournamentPort, "7778", "client: port of the tournament server", port);
     Settings::Declare(TournamentSceneOnline, "TournamentOnline", "client: lobby scene of the tournament server");
@@ -33,8 +33,10 @@ void ConnectionSettings::Declare() {
                       "client: port a local-network host listens on, and of a typed-address join until another "
                       "connection sets one",
                       port);
+    Settings::Declare(DeveloperDiscoveryPanel, "false",
+                      "client: also draw the developer's local-network discovery panel in the connection menu");
     Settings::Declare(MatchServerPort, "7777", "match server: the port it listens on", port);
-    Settings::Declare(MatchServerOnlineScene, "BazaarOnline",
+    Settings::Declare(MatchServerOnlineScene, "RegionLobby",
                       "match server: its online scene (the lobby its clients load); \"DojoLobby\" for the guild-war "
                       "server");
     Settings::Declare(ConnectTimeout, "8", "client: seconds a connection attempt may take before it counts as failed",
