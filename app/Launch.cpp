@@ -57,6 +57,7 @@ void DeclareAllSettings() {
     Settings::Declare("LogLevel", "info", "the least level of the lines written: debug, info, warning or error",
                       Settings::OneOf({"debug", "info", "warning", "error"}));
     ConnectionSettings::Declare();
+    DeclareServerGuardSettings();
 }
 
 bool HasDisplay() {

@@ -76,6 +76,7 @@ bool NetworkManager::StartServer() {
     settings.SyncInterval = SyncInterval > 0.f ? SyncInterval : 0.05f;
     settings.Limits = Limits;
     settings.OnlineScene = OnlineScene;
+    settings.Guards = Guards;
     ServerWorld::Events events;
     events.Connected = [this](NetworkConnection& c) {
         if (!c.IsLocal())

@@ -42,6 +42,8 @@ public:
     float ConnectTimeout = 8.f;
     bool PersistAcrossScenes = true;
     WireLimits Limits;
+    // What the server allows one peer (hello deadline, decode budget, refusals).
+    ServerGuards Guards = ServerGuards::Default();
     // The transport; when null, the first Transport component of this object.
     Transport* ActiveTransport = nullptr;
 

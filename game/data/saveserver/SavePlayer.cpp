@@ -1,6 +1,7 @@
 // The account save protocol: registration, the commands' server side and what they answer.
 #include "game/data/saveserver/SavePlayer.h"
 
+#include <chrono>
 #include <exception>
 
 #include "engine/core/Log.h"
@@ -76,6 +77,7 @@ void SavePlayer::Awake() { RegisterSaveWireTypes(); }
 void SavePlayer::CmdTryToCreateNewUser(engine::String email, engine::String password,
                                        std::shared_ptr<UserOnServer> dataUserOnServer) {
     if (SendCommand(&SavePlayer::CmdTryToCreateNewUser, email, password, dataUserOnServer)) return;
+    const auto started = std::chrono::steady_clock::now();
     Creation outcome = Guarded("CmdTryToCreateNewUser", Creation::Failed, [&] {
         std::optional<bool> exists = CheckEmail(email.str());
         if (!exists) return Creation::Failed;
@@ -83,52 +85,74 @@ void SavePlayer::CmdTryToCreateNewUser(engine::String email, engine::String pass
         if (!dataUserOnServer) return Creation::Failed;
         return CreateNewUser(email, password, *dataUserOnServer);
     });
-    AnswerWhenStored([outcome, email, password](SavePlayer& p, bool stored) {
+    AnswerWhenStored("CmdTryToCreateNewUser", started, [outcome, email, password](SavePlayer& p, bool stored) {
         switch (stored ? outcome : Creation::Failed) {
-            case Creation::Created: p.TargetNewUserSaveOnBd(email, password); break;
-            case Creation::EmailTaken: p.TargetExistEmail(); break;
+            case Creation::Created: p.TargetNewUserSaveOnBd(email, password); return "created";
+            case Creation::EmailTaken: p.TargetExistEmail(); return "e-mail taken";
             // The protocol's one negative answer to an upload.
-            case Creation::Failed: p.TargetUserSaveOnBd(false); break;
+            case Creation::Failed: p.TargetUserSaveOnBd(false); return "failed";
         }
+        return "failed";
     });
 }
 
 void SavePlayer::CmdTryToUpdateUserData(engine::String email, engine::String password,
                                         std::shared_ptr<UserOnServer> userOnServer) {
     if (SendCommand(&SavePlayer::CmdTryToUpdateUserData, email, password, userOnServer)) return;
+    const auto started = std::chrono::steady_clock::now();
     bool saved = Guarded("CmdTryToUpdateUserData", false, [&] {
         return userOnServer && UpdateUserData(email.str(), password.str(), *userOnServer);
     });
-    AnswerWhenStored([saved](SavePlayer& p, bool stored) { p.TargetUserSaveOnBd(saved && stored); });
+    AnswerWhenStored("CmdTryToUpdateUserData", started, [saved](SavePlayer& p, bool stored) {
+        p.TargetUserSaveOnBd(saved && stored);
+        return saved && stored ? "saved" : "refused";
+    });
 }
 
 void SavePlayer::CmdLoadData(engine::String email, engine::String password) {
     if (SendCommand(&SavePlayer::CmdLoadData, email, password)) return;
+    const auto started = std::chrono::steady_clock::now();
     auto account = Guarded("CmdLoadData", std::shared_ptr<UserOnServer>(),
                            [&] { return GetUserDataOnServer(email.str(), password.str()); });
     // What was read may be a write of this frame that is not stored yet.
-    AnswerWhenStored([account](SavePlayer& p, bool stored) {
-        if (account && stored) p.TargetSaveUserDataOnDeviceFromServer(account);
-        else p.TargetLoadUserSaveOnBd(false);
+    AnswerWhenStored("CmdLoadData", started, [account](SavePlayer& p, bool stored) {
+        if (account && stored) {
+            p.TargetSaveUserDataOnDeviceFromServer(account);
+            return "loaded";
+        }
+        p.TargetLoadUserSaveOnBd(false);
+        return "refused";
     });
 }
 
 void SavePlayer::CmdDeleteDataOnServer(engine::String email, engine::String password) {
     if (SendCommand(&SavePlayer::CmdDeleteDataOnServer, email, password)) return;
+    const auto started = std::chrono::steady_clock::now();
     bool deleted = Guarded("CmdDeleteDataOnServer", false, [&] { return DeleteUserData(email.str(), password.str()); });
-    AnswerWhenStored([deleted](SavePlayer& p, bool stored) { p.TargetDeleteUserOnBd(deleted && stored); });
+    AnswerWhenStored("CmdDeleteDataOnServer", started, [deleted](SavePlayer& p, bool stored) {
+        p.TargetDeleteUserOnBd(deleted && stored);
+        return deleted && stored ? "deleted" : "refused";
+    });
 }
 
-void SavePlayer::AnswerWhenStored(std::function<void(SavePlayer& player, bool stored)> answer) {
+void SavePlayer::AnswerWhenStored(const char* command, std::chrono::steady_clock::time_point started,
+                                  std::function<const char*(SavePlayer& player, bool stored)> answer) {
+    // Names and outcomes only: never the e-mail address, the password or its cipher text.
+    auto logged = [command, started](const char* outcome) {
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+        engine::Log::Info(std::string(command) + ": " + outcome + " in " + std::to_string(ms) + " ms");
+    };
     ManageSaveData* store = ManageSaveData::Instance;
     if (!store) {
-        answer(*this, true);
+        logged(answer(*this, true));
         return;
     }
     // The connection may close, and its player go, before the frame's commit.
     engine::Ptr<SavePlayer> self(this);
-    store->AfterCommit([self, answer = std::move(answer)](bool stored) {
-        if (SavePlayer* p = self.get()) answer(*p, stored);
+    store->AfterCommit([self, answer = std::move(answer), logged](bool stored) {
+        if (SavePlayer* p = self.get()) logged(answer(*p, stored));
+        else logged("not answered: the connection closed");
     });
 }
 

@@ -11,6 +11,7 @@
 // and fills. The password never leaves the device or rests on it in the clear: the screen sends
 // and keeps only its cipher text (Md5).
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -119,8 +120,10 @@ private:
     Creation CreateNewUser(const engine::String& email, const engine::String& password, UserOnServer dataUserOnServer);
     bool UpdateUserData(const std::string& email, const std::string& password, const UserOnServer& userOnServer);
     // Sends an answer once what the command did is stored (see ManageSaveData::AfterCommit);
-    // `stored` is false when the store could not keep it.
-    void AnswerWhenStored(std::function<void(SavePlayer& player, bool stored)> answer);
+    // `stored` is false when the store could not keep it. The answer gives the outcome's name,
+    // which is logged with the command's name and its time since `started`.
+    void AnswerWhenStored(const char* command, std::chrono::steady_clock::time_point started,
+                          std::function<const char*(SavePlayer& player, bool stored)> answer);
     std::shared_ptr<UserOnServer> GetUserDataOnServer(const std::string& email, const std::string& password);
     bool DeleteUserData(const std::string& email, const std::string& password);
 

@@ -14,17 +14,22 @@ using processtest::FreeUdpPort;
 
 class SaveServerProcess {
 public:
-    SaveServerProcess(std::string binary, std::string dataDir)
-        : binary_(std::move(binary)), dataDir_(std::move(dataDir)), process_(dataDir_ + "/server-output.txt") {}
+    // `kind` is the flag of the process kind: the match server ("--server") starts the same way.
+    SaveServerProcess(std::string binary, std::string dataDir, std::string kind = "--save-server")
+        : binary_(std::move(binary)),
+          dataDir_(std::move(dataDir)),
+          kind_(std::move(kind)),
+          process_(dataDir_ + "/server-output.txt") {}
     SaveServerProcess(const SaveServerProcess&) = delete;
     SaveServerProcess& operator=(const SaveServerProcess&) = delete;
 
-    // Starts `binary --save-server --data-dir <dataDir> <args...>`.
+    // Starts `binary <kind> --data-dir <dataDir> <args...>`.
     bool Launch(const std::vector<std::string>& args) { return process_.Launch(binary_, Args(args)); }
 
-    // Waits for the server's announcement; false when the process ended or it did not come.
-    bool WaitUntilListening(double seconds = 20) {
-        if (!process_.WaitForText("=== Server Save data Build ===", seconds)) return false;
+    // Waits for the server's announcement (`line`, the save server's by default); false when
+    // the process ended or it did not come.
+    bool WaitUntilListening(double seconds = 20, const std::string& line = "=== Server Save data Build ===") {
+        if (!process_.WaitForText(line, seconds)) return false;
         // The server side starts in the same frame as the announcement.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return Running();
@@ -52,13 +57,14 @@ public:
 
 private:
     std::vector<std::string> Args(const std::vector<std::string>& args) const {
-        std::vector<std::string> all = {"--save-server", "--data-dir", dataDir_};
+        std::vector<std::string> all = {kind_, "--data-dir", dataDir_};
         all.insert(all.end(), args.begin(), args.end());
         return all;
     }
 
     std::string binary_;
     std::string dataDir_;
+    std::string kind_;
     processtest::GameProcess process_;
 };
 
