@@ -91,7 +91,7 @@ void ChangeScene::Start() {
 }
 
 void ChangeScene::SelectSceneToLoad() {
-    bool noNick = !DataStore::DataUser || DataStore::DataUser->NickName == std::string_view("");
+    bool noNick = !DataStore::DataUser || DataStore::DataUser->NickName.IsNullOrEmpty();
     if (::LoadScene* l = LoadSceneComponent.get()) l->LoadNewScene(noNick ? NickScene : MainScene);
 }
 

@@ -387,6 +387,8 @@ std::shared_ptr<Pack> Parse(const Json& j) {
             if (!pack->Glyphs.count(g)) throw Fault{f.Prefix + ".Glyph: no glyph \"" + g + "\""};
         for (const auto& [k, g] : f.Glyph.Keywords)
             if (!pack->Glyphs.count(g)) throw Fault{f.Prefix + ".Glyph: no glyph \"" + g + "\""};
+        for (const std::string& g : {f.Glyph.Fixed, f.Glyph.Default})
+            if (!g.empty() && !pack->Glyphs.count(g)) throw Fault{f.Prefix + ".Glyph: no glyph \"" + g + "\""};
         pack->Families.push_back(std::move(f));
     }
     for (const Json& n : j.at("ScreenPictures")) pack->ScreenPictures.push_back(n.get<std::string>());
