@@ -94,6 +94,7 @@ int RunShowcase(const std::string& which, const std::string& type, const std::st
 
 int main(int argc, char** argv) {
     DeclareAllSettings();
+    engine::Log::SetProcessKind("tools");
     CLI::App cli{"Cindervault's maintenance tools: designers' sheets, showcase scenes, the ranking database and the legacy ranking list.", "cindervault-tools"};
     cli.footer(SettingsHelp());
     cli.require_subcommand(1);
