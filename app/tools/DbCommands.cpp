@@ -6,6 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainLoop.h"
 #include "engine/core/Runtime.h"
+#include <iostream>
+
+#include "game/tools/db/AccountTools.h"
 #include "game/tools/db/LegacyTools.h"
 #include "game/tools/db/RankingTools.h"
 
@@ -32,7 +35,7 @@ struct DbCommands::State {
     int From = 0;
     CLI::App *Exists = nullptr, *Show = nullptr, *Add = nullptr, *SetHonor = nullptr, *Best = nullptr,
              *AddTest = nullptr, *Reset = nullptr, *List = nullptr, *Purge = nullptr, *Migrate = nullptr,
-             *Smoke = nullptr;
+             *Smoke = nullptr, *HashAll = nullptr, *SetPassword = nullptr;
 
     CLI::App* WithDb(CLI::App* sub, bool writes) {
         sub->add_option("--db", Db,
@@ -92,6 +95,17 @@ DbCommands::DbCommands(CLI::App& cli) : state_(std::make_shared<State>()) {
                                                            "0.3 s apart"),
                          true);
 
+    CLI::App* accounts = cli.add_subcommand("accounts", "the account database (\"QzvUserData\" / \"GameUsers\")");
+    accounts->require_subcommand(1);
+    s.HashAll = s.WithDb(accounts->add_subcommand("hash-passwords",
+                                                  "store every password as the save server does (a salted hash of its "
+                                                  "cipher text); needs CipherPassPhrase"),
+                         true);
+    s.SetPassword = s.WithDb(accounts->add_subcommand("set-password",
+                                                      "set an account's password, read from standard input"),
+                             true);
+    s.SetPassword->add_option("id", s.Id, "the account's 24-digit id")->required();
+
     CLI::App* db = cli.add_subcommand("db", "database checks");
     db->require_subcommand(1);
     s.Smoke = db->add_subcommand("smoke-test", "insert \"hope5\" into \"TestDB\"/\"collectionName\" and list the names");
@@ -109,6 +123,19 @@ std::optional<int> DbCommands::Run() {
         DbTarget target;
         if (auto r = s.Target(target); r.ExitCode) return Finish(r);
         return Finish(DbSmokeTest(target));
+    }
+    if (s.HashAll->parsed() || s.SetPassword->parsed()) {
+        AccountCommand a;
+        a.Apply = s.Apply;
+        a.Stop = &gStop;
+        if (auto r = s.Target(a.Db); r.ExitCode) return Finish(r);
+        std::string why;
+        if (!ReadHashSettings(a.Hash, why)) return Finish(ToolResult::Failed(why));
+        if (s.HashAll->parsed()) return Finish(HashPasswords(a));
+        std::string password;
+        std::getline(std::cin, password);
+        if (!password.empty() && password.back() == '\r') password.pop_back();
+        return Finish(SetPassword(a, s.Id, password));
     }
     RankingCommand c = s.Command(error);
     auto ranking = [&](auto&& run) { return error.ExitCode ? Finish(error) : Finish(run()); };
