@@ -9,6 +9,7 @@ namespace {
 
 struct LogState {
     std::vector<LogCapture*> captures;
+    LogGate* gate = nullptr;
     LogLevel consoleLevel = LogLevel::Info;
     bool consoleEnabled = true;
     std::string processKind = "cindervault";
@@ -49,6 +50,12 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
+    if (LogGate* gate = s.gate) {
+        s.gate = nullptr;
+        const bool pass = gate->Pass(level, text);
+        s.gate = gate;
+        if (!pass) return;
+    }
     for (LogCapture* c : s.captures) c->entries_.push_back(LogEntry{level, std::string(text)});
     if (s.consoleEnabled && level >= s.consoleLevel) {
         std::FILE* out = level <= LogLevel::Info ? stdout : stderr;
@@ -120,6 +127,9 @@ std::string_view Log::TextOf(std::string_view line) {
     if (kindEnd == std::string_view::npos) return line;
     return line.substr(kindEnd + 2);
 }
+
+LogGateScope::LogGateScope(LogGate& gate) : previous_(State().gate) { State().gate = &gate; }
+LogGateScope::~LogGateScope() { State().gate = previous_; }
 
 LogCapture::LogCapture() { State().captures.push_back(this); }
 
