@@ -41,6 +41,9 @@ public:
     // the signal that ended it.
     int Stop(double seconds = 10) { return process_.Stop(SIGTERM, seconds); }
 
+    // Ends the server at once, as a crash would (SIGKILL); the exit code (128 + 9).
+    int Kill() { return process_.Stop(SIGKILL, 5); }
+
     // Runs to its end (for the refusals); the exit code.
     int RunToEnd(const std::vector<std::string>& args, double seconds = 20) {
         return process_.RunToEnd(binary_, Args(args), seconds);
