@@ -17,6 +17,7 @@
 #include "engine/docdb/ObjectId.h"
 #include "engine/net/EnetTransport.h"
 #include "game/data/accounts/ManageUserDataOnBd.h"
+#include "game/net/Match.h"
 #include "game/net/PlayerController.h"
 #include "game/net/PlayerTemplate.h"
 #include "game/net/connect/GameNetworkManager.h"
@@ -220,6 +221,72 @@ TEST_F(MatchServerProcess, LogsEachConnectionAcceptedAndClosedAndNoAccountId) {
     for (const std::string& id : {annId, bobId}) EXPECT_EQ(log.find(id), std::string::npos) << id;
     EXPECT_TRUE(EveryLineIsARecord(*server)) << log;
     EXPECT_TRUE(server->HasText("The match server stopped"));
+}
+
+// Three players of the server's lobby: A hosts a private one-against-one, B joins it by its
+// code, C is refused; the two ready players complete the match. The lobby stand-in answers as
+// the lobby does: the reply's card for the player, then the player's first slot.
+TEST_F(MatchServerProcess, HostingJoiningByCodeSlotsAndReadiness) {
+    auto& a = Connect({.nick = "Ann", .dbId = "Ann-placeholder-1"}, HasAccountId);
+    auto& b = Connect({.nick = "Bob", .dbId = "Bob-placeholder-2"}, HasAccountId);
+    auto& c = Connect({.nick = "Cat", .dbId = "Cat-placeholder-3"}, HasAccountId);
+    auto answered = [&](const std::string& kind) {
+        return Until([&] { return lobby->Replies(kind, true) + lobby->Replies(kind, false) > 0; });
+    };
+
+    Local(a).HostGame(false, 0);
+    ASSERT_TRUE(answered("host")) << server->Output();
+    ASSERT_TRUE(lobby->replies.back().success);
+    const std::string code = lobby->replies.back().code;
+    EXPECT_TRUE(MatchCode::IsWellFormed(code));
+    EXPECT_EQ(Local(a).PlayerIndex.Get(), 1);
+    EXPECT_EQ(Local(a).matchID.Get().str(), code);
+    connecttest::FakeCard& annCard = lobby->GiveCard(Local(a));
+    Local(a).CmdSetInitialTeam();
+    lobby->replies.clear();
+
+    Local(b).JoinGame(engine::String(code));
+    ASSERT_TRUE(answered("join")) << server->Output();
+    ASSERT_TRUE(lobby->replies.back().success);
+    EXPECT_EQ(Local(b).PlayerIndex.Get(), 2);
+    lobby->GiveCard(Local(b));
+    Local(b).CmdSetInitialTeam();
+    lobby->replies.clear();
+
+    // The match is full: C is refused and stays where it was.
+    Local(c).JoinGame(engine::String(code));
+    ASSERT_TRUE(answered("join"));
+    EXPECT_FALSE(lobby->replies.back().success);
+    EXPECT_TRUE(Local(c).matchID.Get().empty());
+
+    // Each slot is shown on both players' clients: A's card on slot 0, B's on slot 1.
+    auto copyOn = [](GameNetworkManager& side, const PlayerController& of) -> PlayerController* {
+        engine::NetworkIdentity* id = side.Client()->Find(of.NetId());
+        return id ? id->gameObject().GetComponent<PlayerController>() : nullptr;
+    };
+    auto slotOf = [&](PlayerController* p) { return p ? lobby->SlotOf(p->playerLobbyUI.get()) : -1; };
+    EXPECT_TRUE(Until([&] {
+        return slotOf(&Local(a)) == 0 && slotOf(copyOn(b, Local(a))) == 0 && slotOf(&Local(b)) == 1 &&
+               slotOf(copyOn(a, Local(b))) == 1;
+    })) << server->Output();
+
+    Local(a).ReadyToPlay();
+    Local(b).ReadyToPlay();
+    const std::string ready = "MatchMaker: every player of " + code + " is ready";
+    EXPECT_TRUE(Until([&] { return server->HasText(ready); })) << server->Output();
+    EXPECT_TRUE(Until([&] { return !annCard.readyStates.empty() && annCard.readyStates.back(); }));
+    const std::string connections = "-----------------Number of player connected: 3 ------------------------------";
+    const std::string matches = "-----------------Number of matches connected: 1------------------------------------------------";
+    EXPECT_TRUE(Until([&] { return server->HasText(connections) && server->HasText(matches); }, 20.0)) << server->Output();
+    int readyLines = 0;
+    for (const auto& line : server->Texts()) readyLines += line == ready ? 1 : 0;
+    EXPECT_EQ(readyLines, 1);
+
+    // C, in the lobby's group, holds no copy of A or B.
+    EXPECT_EQ(copyOn(c, Local(a)), nullptr);
+    EXPECT_EQ(copyOn(c, Local(b)), nullptr);
+    for (auto* side : {&a, &b, &c}) Disconnect(*side);
+    EXPECT_EQ(server->Stop(SIGTERM), 0) << server->Output();
 }
 
 }  // namespace

@@ -115,7 +115,12 @@ const std::vector<Call>& Protocol() {
 const std::set<std::string>& HandledAlready() {
     static const std::set<std::string> calls = {"CmdCheckUser",      "CmdGetServerVersion",       "CmdSetHeroPartyLeader",
                                                 "RpcDisconnectGame", "TargetReturnServerVersion", "TargetAccountBaned",
-                                                "TargetSetUserDbId"};
+                                                "TargetSetUserDbId", "CmdHostGameSinglePlayer", "CmdHostGame",
+                                                "CmdJoinGame", "CmdJoinGameLikeObserver", "CmdJoinGamePveOnline",
+                                                "CmdReadyToPlay", "CmdSetInitialTeam", "CmdSetObserverOnMatch",
+                                                "CmdSelectTeam", "RpcReadyToPlay", "RpcNotReadyToPlay",
+                                                "RpcSelectTeamSlot", "RpcSelectTeamSlotObserver", "TargetHostGame",
+                                                "TargetJoinGame", "TargetJoinGameLikeObserver"};
     return calls;
 }
 
