@@ -8,12 +8,14 @@
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/GameNetworkManager.h"
 #include "game/net/connect/NetworkDiscoveryCustom.h"
+#include "game/net/referee/RefereeTemplates.h"
 #include "game/net/wire/GameWireTypes.h"
 
 GameNetworkManager& NetworkManagerObject::Create(std::uint16_t port, bool answerDiscovery) {
     // Before any networking: a registry object's state may arrive before any player object exists.
     RegisterGameWireTypes();
     RegisterPlayerTemplate();
+    RegisterRefereeTemplates();
     engine::ConstructionScope scope;
     engine::GameObject& root = engine::Runtime::Get().CreateObject("NetworkManager");
     root.SetTag(GameNetworkManager::Tag);
@@ -22,6 +24,7 @@ GameNetworkManager& NetworkManagerObject::Create(std::uint16_t port, bool answer
     auto& manager = root.AddComponent<GameNetworkManager>();
     manager.PlayerTemplate = kPlayerTemplate;
     manager.ConnectTimeout = ConnectionSettings::ConnectTimeoutSeconds();
+    for (const std::string& name : RefereeTemplateNames()) manager.SpawnTemplates.push_back(name);
     engine::GameObject& discovery = engine::Runtime::Get().CreateObject("NetworkDiscovery", &root);
     auto& layer = discovery.AddComponent<engine::NetworkDiscovery>();
     layer.AnswerWhileServing = answerDiscovery;
