@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "game/battle/MatchHeroesService.h"
 #include "game/data/records/DataStoreInGame.h"
 #include "game/data/records/Internationalization.h"
 #include "game/data/records/InternationalizationDb.h"
@@ -75,5 +76,7 @@ bool RegisterClientScenes(std::string& error) {
     });
     engine::SceneManager::Register(FrontendScenes::BazaarOnline, FrontendScenes::BuildBazaarPlaceholder);
     RegisterLobbyScenes();
+    // A device hosts its own matches, whose referees read the heroes.
+    MatchHeroesService::InstallPersistent();
     return true;
 }

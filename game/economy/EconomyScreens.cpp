@@ -246,7 +246,7 @@ void BuildToast(EconomyMenu& menu) {
 
 void BuildEnergy(EconomyMenu& menu, engine::GameObject& canvas) {
     ui::Image& holder = ui::CreatePanel(canvas, "EnergyBar");
-    ui::RectOf(holder.gameObject()).Place({1.f, 1.f}, {470.f, 90.f}, {-40.f, -40.f});
+    ui::RectOf(holder.gameObject()).Place({1.f, 1.f}, {470.f, 90.f}, {-40.f, -150.f});  // under the header
     ui::Image& icon = ui::CreateImage(holder.gameObject(), "Icon", "currency/energy");
     ui::RectOf(icon.gameObject()).Place({0.f, 0.5f}, {60.f, 60.f}, {20.f, 0.f});
     ui::Text& text = Label(holder.gameObject(), "EnergyText", "", "Number");

@@ -139,6 +139,21 @@ public:
     // Server: not ready, and every client told.
     void NotReady();
 
+    // --- beginning and leaving ---
+    // Client senders: the lobby's begin buttons, the guild-war launcher, the leave button.
+    void BeginGame();
+    void BeginGameGuildWar();
+    void DisconnectGame();
+    // Server: tells the player its match begins (a bot sets itself up instead).
+    void StartGame();
+    // Server: sends a spectator into the running match, once.
+    void StartGameLikeObserver();
+    // Server: a bot's set-up of its party in a begun match.
+    void StartInitializeGameSettingsLikeIaPlayer();
+    // Server: the end of a match for a bot (the result does not matter to it).
+    void PlayerBotFinishGame(std::uint16_t winnerTeamIndex, std::uint16_t winnerElo, std::uint16_t loserElo);
+    void PlayerBotFinishGameInDraw();
+
     // --- network lifetime ---
     // A player object starts in the group of no match, apart from every match's clients.
     void OnStartServer() override;
@@ -246,6 +261,9 @@ protected:
     static void NotHandledYet(std::string_view what);
 
 private:
+    // The match a begin command may begin, or null (logged).
+    std::shared_ptr<Match> MatchToBegin(std::string_view call, std::int16_t gameType) const;
+    engine::Routine StartEndGameBot();
     engine::Routine SelectTeamByDelay(std::uint16_t teamSlot, float delay);
     engine::Routine SelectTeamByDelayObserver(std::uint16_t teamSlot, float delay);
     // Why a host or join request is refused before the registry is asked, or empty.

@@ -7,6 +7,7 @@
 //     click PATH         click the object at PATH as a player would
 //     type PATH TEXT     set the text of the input field at PATH
 //     nick TEXT          give the installed player record this nickname
+//     level N            give it this player level
 //     show PATH          switch the object at PATH on
 //     record FIELD N     set a field of the installed player record: Energy, Coins, EnergyMinutesAgo,
 //                        RewardStep, HonorPoints, LanguageIndex, Claim (an honor-track claim),
@@ -103,6 +104,10 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
             engine::Input::SetKey(key, true);
             engine::Runtime::Get().Frame(1.f / 60.f);
             engine::Input::SetKey(key, false);
+            i += 1;
+        } else if (step == "level") {
+            if (!DataStore::DataUser) return Fail("no player record");
+            DataStore::DataUser->PlayerGlobalLevel = std::stoi(arg(1));
             i += 1;
         } else if (step == "show") {
             engine::GameObject* g = Find(arg(1));

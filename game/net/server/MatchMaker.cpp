@@ -10,7 +10,11 @@
 #include "engine/net/Network.h"
 #include "engine/net/NetworkIdentity.h"
 #include "game/data/tables/GameData.h"
+#include "engine/core/Templates.h"
+#include "game/net/MatchExtensions.h"
 #include "game/net/PlayerController.h"
+#include "game/net/referee/GameManager.h"
+#include "game/net/referee/RefereeTemplates.h"
 
 namespace {
 
@@ -18,6 +22,23 @@ constexpr const char* kDashes =
     "-------------------------------------------------------------------------------------------------------------";
 
 PlayerController* ControllerOf(engine::GameObject* g) { return g ? g->GetComponent<PlayerController>() : nullptr; }
+
+// Lobby slots 0 and 3 play as team 1, slots 1 and 2 as team 2; a free for all goes by join
+// order; missions and guild wars are one team.
+std::uint16_t TeamOf(const Match& match, const PlayerController& player, int position) {
+    switch (match.GameType) {
+        case MatchGameType::Ranked1v1:
+        case MatchGameType::TwoVsTwo: return player.PlayerSlot == 0 || player.PlayerSlot == 3 ? 1 : 2;
+        case MatchGameType::FreeForAll: return static_cast<std::uint16_t>(position + 1);
+        default: return 1;
+    }
+}
+
+void LogBeginning() {
+    engine::Log::Info("[---------------------------------------------------------------]");
+    engine::Log::Info("[-----------------------Game Beginning--------------------------]");
+    engine::Log::Info("[---------------------------------------------------------------]");
+}
 
 // One step of a leave: a failure is logged with the match code and the next steps still run.
 void Step(const char* failureLine, const std::string& code, const std::function<bool()>& step) {
@@ -45,6 +66,7 @@ MatchMaker& MatchMaker::Build(const SceneValues& values) {
     mm.GameManagerPrefab = values.GameManagerPrefab;
     mm.GameManagerPrefabEndless = values.GameManagerPrefabEndless;
     mm.GameManagerPrefabGuildWar = values.GameManagerPrefabGuildWar;
+    if (mm.GameManagerPrefab.empty()) mm.GameManagerPrefab = GameManager::ArenaTemplate;
     return mm;
 }
 
@@ -123,6 +145,7 @@ void MatchMaker::RemoveMatch(const std::string& code) {
         Matches.Remove(it->second);
     }
     byCode_.erase(it);
+    referees_.erase(code);
 }
 
 // --- creating and entering ---
@@ -228,7 +251,9 @@ void MatchMaker::PlayerDisconnected(PlayerController& playerController, const en
     if (terminate) RemoveMatch(code);
 }
 
-void MatchMaker::RemoveFromAliveTeam(GameManager&, std::uint16_t) {}
+void MatchMaker::RemoveFromAliveTeam(GameManager& referee, std::uint16_t teamIndex) {
+    referee.RemoveFromAliveTeam(teamIndex);
+}
 
 void MatchMaker::CheckMatches() {
     engine::Log::Info(kDashes);
@@ -259,6 +284,102 @@ void MatchMaker::CheckReadyPlayerToStartMach(const engine::String& matchId) {
     BeginGame(matchId);
 }
 
+GameManager* MatchMaker::RefereeOf(std::string_view matchId) const {
+    auto it = referees_.find(std::string(matchId));
+    return it == referees_.end() ? nullptr : it->second.get();
+}
+
+GameManager* MatchMaker::SpawnReferee(Match& match, const std::string& templateName) {
+    RegisterRefereeTemplates();
+    std::string chosen = templateName;
+    if (!engine::Templates::Has(chosen)) {
+        engine::Log::Warning("MatchMaker: no referee template \"" + chosen + "\"; " + match.matchID.str() +
+                             " is refereed by the arena referee");
+        chosen = GameManager::ArenaTemplate;
+    }
+    engine::GameObject* g = engine::Templates::Instantiate(chosen);
+    GameManager* referee = g ? g->GetComponent<GameManager>() : nullptr;
+    if (!referee) {
+        engine::Log::Error("MatchMaker: the template \"" + chosen + "\" carries no referee; " + match.matchID.str() +
+                           " does not begin");
+        if (g) engine::Destroy(g);
+        return nullptr;
+    }
+    // In the match's group before it is shown, so no other client ever sees it.
+    if (engine::NetworkMatch* group = g->GetComponent<engine::NetworkMatch>())
+        group->SetMatchId(MatchExtensions::ToGuid(match.matchID.str()));
+    referee->MatchId = match.matchID;
+    engine::NetworkServer::Spawn(*g);
+    referees_[match.matchID.str()] = referee;
+    return referee;
+}
+
+void MatchMaker::SendInSpectators(Match& match, GameManager& referee, bool registerAll) {
+    for (int i = 0; i < match.ObserversPlayers.Count(); ++i) {
+        PlayerController* watcher = ControllerOf(match.ObserversPlayers[i]);
+        if (!watcher || (!registerAll && watcher->InGame)) continue;
+        referee.AddObserver(*watcher);
+        watcher->StartGameLikeObserver();
+    }
+}
+
 void MatchMaker::BeginGame(const engine::String& matchId) {
-    engine::Log::Info("MatchMaker: every player of " + matchId.str() + " is ready");
+    std::shared_ptr<Match> match = GetMatchById(matchId.str());
+    if (!match) return;
+    if (match->inMatch) {
+        GameManager* running = RefereeOf(matchId.str());
+        if (running) SendInSpectators(*match, *running, false);
+        else engine::Log::Warning("MatchMaker: no referee runs " + matchId.str() + "; its spectators stay in the lobby");
+        return;
+    }
+    const Mission* mission = Levels().GetMissionById(match->MatchMissionId);
+    const bool endless = mission && (mission->EndlessMission || mission->BossRush);
+    GameManager* referee = SpawnReferee(*match, endless ? GameManagerPrefabEndless : GameManagerPrefab);
+    if (!referee) return;
+    match->inMatch = true;
+    ++MatchesBegun;
+    referee->SetEnemiesList(mission);
+    engine::String team1(""), team2("");
+    for (int i = 0; i < match->players.Count(); ++i) {
+        PlayerController* player = ControllerOf(match->players[i]);
+        if (!player) continue;
+        referee->AddPlayer(*player);
+        if (match->GameType != MatchGameType::GuildWar) {
+            player->PlayerTeam = TeamOf(*match, *player, i);
+            if (match->GameType == MatchGameType::Ranked1v1 || match->GameType == MatchGameType::TwoVsTwo)
+                (player->PlayerTeam == 1 ? team1 : team2) = player->PlayerNickName.Get();
+        }
+        player->StartGame();
+    }
+    SendInSpectators(*match, *referee, true);
+    match->MatchName = team1.str() + " vs " + team2.str();
+    LogBeginning();
+    engine::Log::Info("MatchMaker: " + matchId.str() + " begins: " + match->MatchName.str());
+    referee->StartGameGameManager();
+}
+
+void MatchMaker::BeginGameGuildWar(const engine::String& matchId) {
+    std::shared_ptr<Match> match = GetMatchById(matchId.str());
+    if (!match) return;
+    if (match->inMatch) {
+        if (GameManager* running = RefereeOf(matchId.str())) SendInSpectators(*match, *running, false);
+        else engine::Log::Warning("MatchMaker: no referee runs " + matchId.str() + "; its spectators stay in the lobby");
+        return;
+    }
+    GameManager* referee = SpawnReferee(*match, GameManagerPrefabGuildWar);
+    if (!referee) return;
+    match->inMatch = true;
+    match->OnlineMatch = false;
+    ++MatchesBegun;
+    for (int i = 0; i < match->players.Count(); ++i) {
+        PlayerController* player = ControllerOf(match->players[i]);
+        if (!player) continue;
+        referee->AddPlayer(*player);
+        player->PlayerTeam = 1;
+        player->TargetStartGuildWarGame();
+    }
+    SendInSpectators(*match, *referee, true);
+    match->MatchName = " Guild war";
+    LogBeginning();
+    referee->StartGameGameManager();
 }

@@ -113,7 +113,16 @@ public:
     // --- beginning ---
     // Begins the match when it holds the players its type needs and all are ready.
     void CheckReadyPlayerToStartMach(const engine::String& matchId);
+    // Begins an arena or mission match: one referee in the match's group, teams given, every
+    // player and spectator told. A running match only takes its late spectators in.
     void BeginGame(const engine::String& matchId);
+    void BeginGameGuildWar(const engine::String& matchId);
+    // The referee running a match, or null.
+    GameManager* RefereeOf(std::string_view matchId) const;
+
+    // --- counters ---
+    int MatchesLive() const { return Matches.Count(); }
+    std::uint64_t MatchesBegun = 0;
 
 private:
     // The record listed under a code, logging a code listed without one.
@@ -122,6 +131,11 @@ private:
     void RemoveMatch(const std::string& code);
     // Adds the player to the match's players and numbers them all 1..n.
     void AddPlayer(Match& match, PlayerController& player);
+    // The referee from the template named, or from the arena referee's when it is not there.
+    GameManager* SpawnReferee(Match& match, const std::string& templateName);
+    // Every spectator not yet sent in is registered with the referee and sent in.
+    void SendInSpectators(Match& match, GameManager& referee, bool registerAll);
 
     std::unordered_map<std::string, std::shared_ptr<Match>> byCode_;
+    std::unordered_map<std::string, engine::Ptr<GameManager>> referees_;
 };

@@ -29,6 +29,11 @@ void MatchMakerSettings::Declare() {
                       "arena scenes a lobby-hosted match is played in, comma-separated");
     Settings::Declare(CallToArmsStartTime, "18", "match server: first hour (0-23, server's local clock) of the call to arms");
     Settings::Declare(CallToArmsDurationTime, "2", "match server: hours the call to arms lasts after its first hour");
+    Settings::Declare(GameManagerPrefab, "GameManager", "match server: referee template of arena matches and missions");
+    Settings::Declare(GameManagerPrefabEndless, "GameManagerPveEndless",
+                      "match server: referee template of endless and boss-rush missions");
+    Settings::Declare(GameManagerPrefabGuildWar, "GameManagerGuildWar", "referee template of guild wars");
+    Settings::Declare(TimeToEndSetting, "300", "seconds an arena match lasts before the living heroes are counted");
 }
 
 std::vector<std::string> MatchMakerSettings::ArenaScenes() {
@@ -43,6 +48,12 @@ std::vector<std::string> MatchMakerSettings::ArenaScenes() {
     return scenes;
 }
 
+float MatchMakerSettings::TimeToEnd() {
+    Declare();
+    const int seconds = engine::Settings::GetInt(TimeToEndSetting);
+    return seconds > 0 ? static_cast<float>(seconds) : 300.f;
+}
+
 MatchMaker::SceneValues MatchMakerSettings::ServerValues() {
     Declare();
     MatchMaker::SceneValues v;
@@ -52,5 +63,8 @@ MatchMaker::SceneValues MatchMakerSettings::ServerValues() {
     v.PvpScenes = ArenaScenes();
     v.CallToArmsStartTime = Hour(CallToArmsStartTime);
     v.CallToArmsDurationTime = Hour(CallToArmsDurationTime);
+    v.GameManagerPrefab = engine::Settings::GetString(GameManagerPrefab);
+    v.GameManagerPrefabEndless = engine::Settings::GetString(GameManagerPrefabEndless);
+    v.GameManagerPrefabGuildWar = engine::Settings::GetString(GameManagerPrefabGuildWar);
     return v;
 }

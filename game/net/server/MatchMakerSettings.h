@@ -16,6 +16,10 @@ struct MatchMakerSettings {
     static constexpr const char* PvpScenes = "PvpScenes";
     static constexpr const char* CallToArmsStartTime = "CallToArmsStartTime";
     static constexpr const char* CallToArmsDurationTime = "CallToArmsDurationTime";
+    static constexpr const char* GameManagerPrefab = "GameManagerPrefab";
+    static constexpr const char* GameManagerPrefabEndless = "GameManagerPrefabEndless";
+    static constexpr const char* GameManagerPrefabGuildWar = "GameManagerPrefabGuildWar";
+    static constexpr const char* TimeToEndSetting = "TimeToEnd";
 
     // Declares them with their defaults, so that --help lists them (again: nothing changes).
     static void Declare();
@@ -23,4 +27,6 @@ struct MatchMakerSettings {
     static MatchMaker::SceneValues ServerValues();
     // The arena scenes, from the comma-separated setting.
     static std::vector<std::string> ArenaScenes();
+    // The arena referee's time limit in seconds; a value that is not above 0 takes the default.
+    static float TimeToEnd();
 };

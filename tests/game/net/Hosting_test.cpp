@@ -8,6 +8,7 @@
 
 #include "game/data/tables/Mission.h"
 #include "game/net/MatchExtensions.h"
+#include "game/net/referee/GameManager.h"
 #include "game/net/server/MatchMaker.h"
 #include "tests/game/net/ConnectKit.h"
 #include "tests/game/net/PlayerKit.h"
@@ -123,7 +124,9 @@ TEST_F(OnAHost, HostingIsAcceptedForArenasMissionsOfTheirSceneAndTheGuildWarOnly
         EXPECT_EQ(lobby->replies[0].success, c.accepted);
         auto match = mm->GetMatchById(code.str());
         EXPECT_EQ(match != nullptr, c.accepted);
-        if (c.accepted) EXPECT_EQ(own->PlayerIndex.Get(), 1);
+        if (c.accepted) {
+            EXPECT_EQ(own->PlayerIndex.Get(), 1);
+        }
         if (c.accepted) {
             EXPECT_EQ(own->matchID.Get(), code);
             EXPECT_EQ(own->networkMatchChecker->MatchId(), MatchExtensions::ToGuid(code.str()));
@@ -301,6 +304,93 @@ TEST_F(FourPlayers, ASpectatorOfAFullMatchGetsSlotZeroAndTakesNone) {
     EXPECT_EQ(mm->GetMatchById("TWO22")->SlotInUseIndex.Count(), 4);
     // Its client readies it as soon as its slot number arrives.
     EXPECT_TRUE(s.OnServer(watcher).ReadyToStar.Get());
+}
+
+
+// A one-against-one begun on a dedicated server by its two ready players, watched by a
+// spectator, with a player in the lobby beside them.
+class BegunMatch : public Lobby {
+protected:
+    void SetUp() override {
+        Start(false);
+        a = &Client(), b = &Client(), watcher = &Client(), lobbyPlayer = &Client();
+        s.Local(*a).CmdHostGame(engine::String("ONE11"), false, 0, engine::String(""));
+        ASSERT_TRUE(s.PumpUntil([&] { return lobby->Replies("host", true) == 1; }));
+        s.Local(*a).CmdSetInitialTeam();
+        s.Local(*b).CmdJoinGame(engine::String("ONE11"));
+        ASSERT_TRUE(s.PumpUntil([&] { return lobby->Replies("join", true) == 1; }));
+        s.Local(*b).CmdSetInitialTeam();
+        s.Local(*watcher).CmdJoinGameLikeObserver(engine::String("ONE11"));
+        ASSERT_TRUE(s.PumpUntil([&] { return lobby->Replies("observer", true) == 1; }));
+        s.world.Advance(0.6f);
+    }
+    PlayerController& P(engine::NetworkManager* side) { return s.OnServer(*side); }
+
+    engine::NetworkManager *a = nullptr, *b = nullptr, *watcher = nullptr, *lobbyPlayer = nullptr;
+};
+
+TEST_F(BegunMatch, OnlyReadinessBeginsAnArenaAndASurrenderCountsOnce) {
+    s.world.Log().Clear();
+    s.Local(*a).CmdBeginGame();
+    s.Local(*watcher).CmdBeginGame();
+    s.Local(*lobbyPlayer).CmdBeginGame();
+    s.Local(*a).CmdBeginGameGuildWar();
+    s.Pump(6);
+    EXPECT_EQ(Lines(s.world, "an arena match begins when its players are ready"), 1);
+    EXPECT_EQ(Lines(s.world, "only a player of the match begins it"), 2);
+    EXPECT_EQ(Lines(s.world, "a guild war is fought on the attacker's device"), 1);
+    EXPECT_EQ(mm->MatchesBegun, 0u);
+
+    s.Local(*a).CmdReadyToPlay();
+    s.Local(*b).CmdReadyToPlay();
+    ASSERT_TRUE(s.PumpUntil([&] { return mm->MatchesBegun == 1; }));
+    GameManager* referee = mm->RefereeOf("ONE11");
+    ASSERT_NE(referee, nullptr);
+    EXPECT_EQ(P(a).PlayerTeam.Get(), 1);
+    EXPECT_EQ(P(b).PlayerTeam.Get(), 2);
+    EXPECT_TRUE(P(watcher).InGame.Get());
+    EXPECT_EQ(GameManager::RefereesLive(), 1);
+
+    s.world.Log().Clear();
+    s.Local(*a).CmdBeginGame();
+    s.Local(*watcher).CmdLeaveMatch();
+    s.Pump(6);
+    EXPECT_EQ(mm->MatchesBegun, 1u);
+    EXPECT_EQ(Lines(s.world, "a spectator has no team to give up"), 1);
+    EXPECT_FALSE(referee->EndGame);
+
+    s.Local(*b).CmdLeaveMatch();
+    ASSERT_TRUE(s.PumpUntil([&] { return referee->EndGame; }));
+    s.Local(*b).CmdLeaveMatch();
+    s.Pump(6);
+    EXPECT_EQ(Lines(s.world, "is out of match ONE11 already"), 1);
+    ASSERT_TRUE(referee->Told.has_value());
+    EXPECT_EQ(referee->Told->WinnerTeam, 1);
+    EXPECT_TRUE(P(a).EndGame && P(b).EndGame && P(watcher).EndGame);
+
+    // The referee goes 6 s after the end; the match stays listed until its players leave.
+    s.world.Advance(6.1f);
+    EXPECT_EQ(mm->RefereeOf("ONE11"), nullptr);
+    EXPECT_EQ(GameManager::RefereesLive(), 0);
+    EXPECT_NE(mm->GetMatchById("ONE11"), nullptr);
+}
+
+TEST_F(OnAHost, AMissionBeginsOnceFromItsBeginButton) {
+    own->CmdHostGameSinglePlayer(engine::String("MIS55"), false, 100, engine::String("Floor1"), 5, 10, engine::String(""));
+    s.Pump(4);
+    own->CmdBeginGame();
+    s.Pump(4);
+    ASSERT_NE(mm->RefereeOf("MIS55"), nullptr);
+    EXPECT_EQ(own->PlayerTeam.Get(), 1);
+    own->CmdBeginGame();
+    own->CmdBeginGameGuildWar();
+    s.Pump(4);
+    EXPECT_EQ(mm->MatchesBegun, 1u);
+    EXPECT_TRUE(s.world.Logged("match MIS55 has begun"));
+    // A surrender in a mission is answered as a lost mission.
+    own->CmdLeaveMatch();
+    s.Pump(4);
+    EXPECT_TRUE(mm->RefereeOf("MIS55")->EndGame);
 }
 
 }  // namespace

@@ -212,7 +212,9 @@ TEST_F(Registry, LeavingTakesOutOnlyAMemberAndDropsTheMatchWithItsLastPlayer) {
             ASSERT_TRUE(mm.JoinGame(engine::String(code), second, index, {}));
             second.PlayerSlot = 1;
             match->SlotInUseIndex.Add(1);
-            if (c.leaverIsSpectator) ASSERT_TRUE(mm.JoinGameLikeObserver(engine::String(code), leaver, index, {}));
+            if (c.leaverIsSpectator) {
+                ASSERT_TRUE(mm.JoinGameLikeObserver(engine::String(code), leaver, index, {}));
+            }
             if (c.leaverIsStranger) leaver.PlayerSlot = 0;
         }
         host.ReadyToStar = true;
@@ -220,8 +222,12 @@ TEST_F(Registry, LeavingTakesOutOnlyAMemberAndDropsTheMatchWithItsLastPlayer) {
         EXPECT_EQ(mm.GetMatchById(code) != nullptr, c.listedAfter);
         EXPECT_EQ(match->players.Count(), c.playersAfter);
         EXPECT_EQ(match->matchFull, c.fullAfter);
-        if (other) EXPECT_EQ(other->ReadyToStar.Get(), c.restReady);
-        if (c.leaverIsStranger || c.leaverIsSpectator) EXPECT_EQ(match->SlotInUseIndex.Count(), 2);
+        if (other) {
+            EXPECT_EQ(other->ReadyToStar.Get(), c.restReady);
+        }
+        if (c.leaverIsStranger || c.leaverIsSpectator) {
+            EXPECT_EQ(match->SlotInUseIndex.Count(), 2);
+        }
         ExpectInStep();
     }
 }
@@ -283,7 +289,7 @@ TEST_F(Registry, AMatchBeginsOnceItHoldsThePlayersItsTypeNeedsAllReady) {
         for (std::size_t i = 0; i < all.size(); ++i) all[i]->ReadyToStar = c.allReady || i == 0;
         world.Log().Clear();
         mm.CheckReadyPlayerToStartMach(engine::String(code));
-        EXPECT_EQ(world.Logged("every player of " + code + " is ready"), c.begins);
+        EXPECT_EQ(match->inMatch, c.begins);
     }
 }
 
