@@ -285,6 +285,12 @@ void EconomyMenu::Update() {
     ShowToast();
 }
 
+void EconomyMenu::OnDestroy() { CoinDiamondAchievements::Uninstall(*this); }
+
+void EconomyMenu::CheckForAchievementCoinDiamonds() {
+    if (Achievements) Achievements->CheckForAchievementCoinDiamonds();
+}
+
 void EconomyMenu::OpenRewards() {
     Show(RewardsPopup, true);
     for (RewardComponent& r : HonorRewards) r.InitReward();
@@ -404,6 +410,7 @@ void AddToMainMenu(engine::Scene& scene) {
     engine::ConstructionScope scope;
     auto& menu = canvas->AddComponent<EconomyMenu>();
     menu.Achievements = std::make_unique<AchievementsManager>(GameData::Current().AchievementsDb());
+    CoinDiamondAchievements::Install(menu);
     menu.Daily = std::make_unique<ManageDailyRewards>(content.Daily, engine::Random::Source());
 
     ui::Button& rewards = MenuKit::Button(*canvas, "RewardsButton", "RewardsButton");

@@ -13,6 +13,7 @@
 #include "game/economy/HonorTrack.h"
 #include "game/economy/ManageDailyRewards.h"
 #include "game/economy/ManageNotifications.h"
+#include "game/frontend/Wealth.h"
 
 namespace engine {
 class GameObject;
@@ -32,9 +33,12 @@ struct EconomyContent {
     static const EconomyContent& Current();
 };
 
-class EconomyMenu : public engine::Component {
+class EconomyMenu : public engine::Component, public CoinDiamondAchievements {
 public:
     void Update() override;
+    void OnDestroy() override;
+    // The currency header runs the coin and diamond test after every redraw.
+    void CheckForAchievementCoinDiamonds() override;
     void OpenRewards();
     void OpenAchievements();
     void Claim();
