@@ -11,6 +11,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "game/battle/HeroAnimations.h"
 #include "game/battle/EquippedItems.h"
+#include "game/battle/FighterEffects.h"
 #include "game/battle/Player.h"
 #include "game/battle/Saturate.h"
 #include "game/battle/SimpleFillWarning.h"
@@ -263,8 +264,7 @@ bool Stats::IsCritical(float criticalPercent) { return Draws().Value() < critica
 
 bool Stats::ActiveByPercentChance(float chancePercent) { return Draws().Value() < chancePercent; }
 
-// --- client calls: what they show is the body's presentation; a fighter without its effects
-// (every fighter until bodies are built) skips each step ---
+// --- client calls: shown through the body's effects, each step skipped without them ---
 
 void Stats::RegisterCalls(engine::CallTable<Stats>& t) {
     t.ClientRpc("RpcZeroDamagePopUp", &Stats::RpcZeroDamagePopUp);
@@ -275,16 +275,34 @@ void Stats::RegisterCalls(engine::CallTable<Stats>& t) {
 
 void Stats::RpcZeroDamagePopUp() {
     if (SendClientRpc(&Stats::RpcZeroDamagePopUp)) return;
+    if (auto* fx = gameObject().GetComponent<FighterEffects>()) {
+        fx->PopUpDamageHealText(FighterEffects::PopUpType::Damage, "0");
+        fx->StartDamageFlash();
+    }
 }
 
 void Stats::RpcCriticalHitDamagePopUp(std::uint16_t plusCritical) {
     if (SendClientRpc(&Stats::RpcCriticalHitDamagePopUp, plusCritical)) return;
+    if (auto* fx = gameObject().GetComponent<FighterEffects>()) {
+        fx->PopUpDamageHealText(FighterEffects::PopUpType::Critical, "Critical +" + std::to_string(plusCritical));
+        fx->StartDamageFlash();
+    }
 }
 
 void Stats::RpcImmunityPopUp() {
     if (SendClientRpc(&Stats::RpcImmunityPopUp)) return;
+    if (auto* fx = gameObject().GetComponent<FighterEffects>()) {
+        fx->PopUpDamageHealText(FighterEffects::PopUpType::Damage, "Inmune");
+        fx->StartDamageFlash();
+    }
 }
 
 void Stats::RpcHealSkillPopUp(std::int16_t life, bool displayLifeAmount) {
     if (SendClientRpc(&Stats::RpcHealSkillPopUp, life, displayLifeAmount)) return;
+    if (Invisibility) return;
+    auto* fx = gameObject().GetComponent<FighterEffects>();
+    if (!fx) return;
+    if (displayLifeAmount) fx->PopUpDamageHealText(FighterEffects::PopUpType::Heal, std::to_string(life));
+    fx->StartDamageFlash();
+    fx->ActiveHealEffect();
 }

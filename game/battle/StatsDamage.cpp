@@ -85,6 +85,8 @@ void Stats::StrikeBack(Stats* casterStats) {
 }
 
 void Stats::LoseLife(float amount) {
+    // A hit never heals: a negative amount (hostile numbers, negative reductions) takes nothing.
+    amount = std::max(amount, 0.f);
     if (Invisibility && amount > 0.f && !DamageImmunity) Invisibility = false;
     const long long life = static_cast<long long>(LifePoints.Get()) - battle::Cut<std::int32_t>(amount);
     LifePoints = battle::Clamp<std::int16_t>(std::min<long long>(life, battle::kLifeCap));

@@ -11,6 +11,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "game/battle/AttackSystem.h"
 #include "game/battle/EquippedItems.h"
+#include "game/battle/FighterEffects.h"
 #include "game/battle/FightRandom.h"
 #include "game/battle/HeroAnimations.h"
 #include "game/battle/HeroStateMachine.h"
@@ -21,23 +22,45 @@
 
 namespace battletest {
 
-// Replays the listed draws as shares of each asked range (0 the low end, 1 the high end) and
-// records every range asked; once the list is used up it draws 0.5.
+// Replays a recorded list of draws (values, returned as they are), else draws at the listed
+// shares of each asked range (0 its low end, 1 its high end), else at its middle; it records
+// every range asked.
 class Draws : public FightRandom {
 public:
     Draws() : FightRandom(1) {}
+    std::deque<float> values;
     std::deque<float> shares;
     std::vector<std::pair<float, float>> asked;
 
     float Range(float min, float max) override {
         asked.emplace_back(min, max);
+        if (!values.empty()) {
+            const float v = values.front();
+            values.pop_front();
+            return v;
+        }
         float share = 0.5f;
         if (!shares.empty()) {
             share = shares.front();
             shares.pop_front();
         }
+        if (share <= 0.f) return min;
+        if (share >= 1.f) return max;
         return min + share * (max - min);
     }
+};
+
+// The body effects of a fighter, as a record of what was shown.
+class ShownEffects : public FighterEffects {
+public:
+    std::vector<std::string> texts;  // "<kind>:<text>"
+    int flashes = 0;
+    int heals = 0;
+    void PopUpDamageHealText(PopUpType type, std::string_view text) override {
+        texts.push_back(std::to_string(static_cast<int>(type)) + ":" + std::string(text));
+    }
+    void StartDamageFlash() override { ++flashes; }
+    void ActiveHealEffect() override { ++heals; }
 };
 
 // Base values that give each level-formula value directly: life base x 10, the rest base.
@@ -62,7 +85,9 @@ public:
     HeroDB catalogue;
 
     Arena() {
-        net.StartServer();
+        // A host: the fighters' client calls reach the host's own client at once.
+        net.StartHost();
+        net.AllReady();
         catalogue.Heroes.Add(Hero{});
     }
 
@@ -77,6 +102,7 @@ public:
         g.AddComponent<HeroStateMachine>();
         g.AddComponent<HeroAnimations>();
         g.AddComponent<EquippedItems>();
+        g.AddComponent<ShownEffects>();
         player.HeroDb = &catalogue;
         stats.IsEnemyIa = enemy;
         stats.HeroTeam = team;
@@ -102,6 +128,7 @@ public:
     }
 
     Draws& DrawsOf(const Stats& s) { return static_cast<Draws&>(*s.Random); }
+    static ShownEffects& Shown(const Stats& s) { return *s.gameObject().GetComponent<ShownEffects>(); }
     void Advance(float seconds) { net.world.Advance(seconds); }
     void Frame() { net.world.Frame(); }
 
