@@ -51,6 +51,7 @@ void DeclareAllSettings() {
     Settings::Declare("PasswordHashBlockSize", "8", "save server: scrypt block size r of new password hashes");
     Settings::Declare("PasswordHashParallelism", "1", "save server: scrypt parallelism p of new password hashes");
     ConnectionSettings::Declare();
+    DeclareServerGuardSettings();
 }
 
 bool HasDisplay() {

@@ -20,6 +20,10 @@ struct LaunchOptions {
 
 // Declares the settings every process kind knows, so that --help lists them all.
 void DeclareAllSettings();
+// The settings of what both servers allow one peer; applying them sets the guards every server
+// of the process starts with (false with `error` set when one is not usable).
+void DeclareServerGuardSettings();
+bool ApplyServerGuardSettings(std::string& error);
 
 // Reads the command line. Returns false with `message` set when the process should stop at
 // once: with exitCode 0 for --help (message = the help text), 2 for a usage error.

@@ -39,6 +39,10 @@ Readiness CheckReady(std::string& failure) {
 }  // namespace
 
 int RunMatchServer(const LaunchOptions&) {
+    if (std::string error; !ApplyServerGuardSettings(error)) {
+        engine::Log::Error("The match server cannot start: " + error);
+        return 2;
+    }
     MatchServerScenes::Config config;
     config.Port = ConnectionSettings::Port(ConnectionSettings::MatchServerPort);
     config.OnlineScene = ConnectionSettings::Text(ConnectionSettings::MatchServerOnlineScene);

@@ -33,6 +33,7 @@ bool ReadSettings(SaveSceneSettings& s, std::string& error) {
     s.Address = engine::Settings::GetString("SaveServerAddress");
     s.DatabaseUri = engine::Settings::GetString("DatabaseUri");
     s.WithStore = true;
+    if (!ApplyServerGuardSettings(error)) return false;
     if (!ReadWhole("PasswordHashCost", s.HashParameters.N, error) ||
         !ReadWhole("PasswordHashBlockSize", s.HashParameters.r, error) ||
         !ReadWhole("PasswordHashParallelism", s.HashParameters.p, error))

@@ -25,6 +25,8 @@ struct SceneState {
     std::deque<PendingSceneLoad> pending;
     bool processing = false;
     int nextHandle = 1;
+    std::vector<std::pair<int, SceneManager::LoadedListener>> loadedListeners;
+    int nextListener = 1;
 };
 
 SceneState& S() {
@@ -183,6 +185,20 @@ void SceneManager::RunLoad(PendingSceneLoad& load) {
         }
         Runtime::Get().SetBuildingScene(previous);
     }
+    // A listener may add or remove listeners: walk a copy.
+    auto listeners = s.loadedListeners;
+    for (auto& [id, listener] : listeners)
+        if (listener && raw->loaded_) listener(*raw, load.mode);
+}
+
+int SceneManager::AddSceneLoaded(LoadedListener listener) {
+    int id = S().nextListener++;
+    S().loadedListeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void SceneManager::RemoveSceneLoaded(int id) {
+    std::erase_if(S().loadedListeners, [id](const auto& entry) { return entry.first == id; });
 }
 
 void SceneManager::ProcessPending() {

@@ -67,6 +67,11 @@ public:
     // The scene that keeps its objects across loads.
     static Scene& PersistentScene();
 
+    // Called after every scene load has built its objects, with the scene and its mode.
+    using LoadedListener = std::function<void(Scene&, LoadSceneMode)>;
+    static int AddSceneLoaded(LoadedListener listener);
+    static void RemoveSceneLoaded(int id);
+
     // Runs the queued loads now; the runtime calls it at the end of every frame.
     static void ProcessPending();
     static void ResetForTests();

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "engine/core/Time.h"
+
 namespace engine {
 namespace {
 
@@ -15,6 +17,10 @@ constexpr int kServerSocketBufferBytes = 4 * 1024 * 1024;
 // Each service call may read more datagrams, so a peer that sends faster than the frame handles
 // would keep one poll going for ever; the rest waits in ENet's queue for the next frame.
 constexpr int kMaxEventsPerPoll = 4096;
+// A datagram ENet cannot take (one larger than its 4,096-byte receive buffer, say) fails the
+// service call that read it. Receiving goes on past it, so that a flood of such datagrams
+// cannot hold back the peers' datagrams queued behind them; up to this many a poll.
+constexpr int kMaxBadDatagramsPerPoll = 4096;
 
 bool EnsureEnet() {
     static bool ok = [] {
@@ -31,6 +37,34 @@ ENetPacket* MakePacket(Channel channel, const std::uint8_t* data, std::size_t si
 }
 
 int IdOf(ENetPeer* peer) { return static_cast<int>(reinterpret_cast<std::intptr_t>(peer->data)); }
+
+// Services `host` until it has nothing more, `onEvent` returns false or a bound is reached;
+// the number of failed service calls.
+template <class F>
+int Service(ENetHost* host, F&& onEvent) {
+    int failures = 0;
+    ENetEvent ev;
+    for (int events = 0; events < kMaxEventsPerPoll;) {
+        const int r = enet_host_service(host, &ev, 0);
+        if (r == 0) break;
+        if (r < 0) {
+            if (++failures >= kMaxBadDatagramsPerPoll) break;
+            continue;
+        }
+        ++events;
+        if (!onEvent(ev)) break;
+    }
+    return failures;
+}
+
+void CountBadDatagrams(int failures, std::uint64_t& total, net::LogLimiter& log) {
+    const double now = Time::RealtimeSinceStartupPrecise();
+    for (int i = 0; i < failures; ++i)
+        log.Report(LogLevel::Warning, "datagrams could not be received",
+                   "A datagram could not be received (larger than 4096 bytes, or damaged); receiving goes on", now);
+    total += static_cast<std::uint64_t>(failures);
+    log.Flush(now);
+}
 
 std::string HostText(const ENetAddress& a) {
     char ip[64] = {};
@@ -110,10 +144,17 @@ void EnetTransportServer::Disconnect(int connection) {
     peers_.erase(it);
 }
 
+void EnetTransportServer::Drop(int connection) {
+    auto it = peers_.find(connection);
+    if (it == peers_.end()) return;
+    it->second->data = nullptr;
+    enet_peer_disconnect_now(it->second, 0);  // its slot is free at once
+    peers_.erase(it);
+}
+
 void EnetTransportServer::Poll(std::vector<TransportEvent>& out) {
     if (!host_) return;
-    ENetEvent ev;
-    for (int n = 0; n < kMaxEventsPerPoll && host_ && enet_host_service(host_, &ev, 0) > 0; ++n) {
+    const int failures = Service(host_, [&](ENetEvent& ev) {
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
                 int id = nextId_++;
@@ -153,7 +194,9 @@ void EnetTransportServer::Poll(std::vector<TransportEvent>& out) {
             }
             default: break;
         }
-    }
+        return true;
+    });
+    CountBadDatagrams(failures, badDatagrams_, badDatagramLog_);
 }
 
 void EnetTransportServer::Flush() {
@@ -250,8 +293,7 @@ void EnetTransportClient::Poll(std::vector<TransportEvent>& out) {
         return;
     }
     if (!host_) return;
-    ENetEvent ev;
-    for (int n = 0; n < kMaxEventsPerPoll && host_ && enet_host_service(host_, &ev, 0) > 0; ++n) {
+    const int failures = Service(host_, [&](ENetEvent& ev) {
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
                 connected_ = true;
@@ -276,11 +318,13 @@ void EnetTransportClient::Poll(std::vector<TransportEvent>& out) {
                 e.Reason = connected_ ? "connection lost" : "connection refused or timed out";
                 Release();
                 out.push_back(std::move(e));
-                return;
+                return false;
             }
             default: break;
         }
-    }
+        return true;
+    });
+    CountBadDatagrams(failures, badDatagrams_, badDatagramLog_);
 }
 
 void EnetTransportClient::Flush() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/net/LogLimiter.h"
 #include "engine/net/Transport.h"
 
 struct _ENetHost;
@@ -23,6 +24,7 @@ public:
     std::uint16_t Port() const override { return port_; }
     void Send(int connection, Channel channel, const std::uint8_t* data, std::size_t size) override;
     void Disconnect(int connection) override;
+    void Drop(int connection) override;
     void Poll(std::vector<TransportEvent>& out) override;
     void Flush() override;
     std::string AddressOf(int connection) const override;
@@ -34,6 +36,7 @@ private:
     std::uint16_t port_ = 0;
     int nextId_ = 1;
     std::map<int, _ENetPeer*> peers_;
+    net::LogLimiter badDatagramLog_{"The server's UDP socket", 1, 1.0};
 };
 
 class EnetTransportClient : public TransportClient {
@@ -54,6 +57,7 @@ private:
     _ENetPeer* peer_ = nullptr;
     bool connected_ = false;
     std::string pendingFailure_;
+    net::LogLimiter badDatagramLog_{"The client's UDP socket", 1, 1.0};
 };
 
 class EnetTransport : public Transport {

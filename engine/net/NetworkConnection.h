@@ -3,9 +3,11 @@
 // host's own client included, as the local connection); on a client, the one to its server.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_set>
 
+#include "engine/net/Conduct.h"
 #include "engine/net/Protocol.h"
 
 namespace engine {
@@ -50,6 +52,7 @@ private:
     std::unordered_set<NetworkIdentity*> observing_;
     net::Batch reliable_;
     net::Batch unreliable_;
+    std::unique_ptr<net::Conduct> conduct_;  // made at its first refused message
 };
 
 }  // namespace engine

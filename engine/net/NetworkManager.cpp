@@ -56,6 +56,7 @@ bool NetworkManager::StartServer() {
     settings.MaxConnections = MaxConnections;
     settings.SyncInterval = SyncInterval > 0.f ? SyncInterval : 0.05f;
     settings.Limits = Limits;
+    settings.Guards = Guards;
     ServerWorld::Events events;
     events.Connected = [this](NetworkConnection& c) { OnServerConnect(c); };
     events.Disconnected = [this](NetworkConnection& c) { OnServerDisconnect(c); };

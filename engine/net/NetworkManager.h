@@ -38,6 +38,8 @@ public:
     float SyncInterval = 0.05f;
     bool PersistAcrossScenes = true;
     WireLimits Limits;
+    // What the server allows one peer (hello deadline, decode budget, refusals).
+    ServerGuards Guards = ServerGuards::Default();
     // The transport; when null, the first Transport component of this object.
     Transport* ActiveTransport = nullptr;
 

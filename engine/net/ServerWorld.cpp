@@ -113,6 +113,7 @@ void ServerWorld::Stop() {
     connectionsByGroup_.clear();
     dirty_.clear();
     transforms_.clear();
+    FlushWarnings(true);
     for (auto& [id, conn] : connections_) {
         conn->player_ = nullptr;
         conn->owned_.clear();
@@ -124,6 +125,9 @@ void ServerWorld::Stop() {
     }
     connections_.clear();
     local_ = nullptr;
+    helloGate_ = net::HelloGate();
+    greetedRemote_ = 0;
+    holdingWarnings_.clear();
     transport_->Flush();
     transport_->Close();
 }
@@ -176,12 +180,15 @@ void ServerWorld::Disconnect(NetworkConnection& conn) {
         return;
     }
     FlushConnection(conn);
-    transport_->Disconnect(conn.id_);
+    // A peer that never greeted is not waited for: it may mean to hold its place.
+    if (conn.greeted_) transport_->Disconnect(conn.id_);
+    else transport_->Drop(conn.id_);
     RemoveConnection(conn);
 }
 
 void ServerWorld::RemoveConnection(NetworkConnection& conn) {
     const int id = conn.id_;
+    ForgetAdmission(conn);
     if (conn.greeted_) {
         if (events_.Disconnected) GuardedNotice("The disconnect notification", [&] { events_.Disconnected(conn); });
         else DestroyPlayerForConnection(conn);
@@ -237,6 +244,8 @@ void ServerWorld::Poll() {
     events.clear();
     events_buffer_.swap(events);
     if (!active_) return;
+    CloseSilentConnections();
+    FlushWarnings(false);
     CloseRequested();
     Flush();
 }
@@ -252,23 +261,18 @@ void ServerWorld::CloseRequested() {
 void ServerWorld::HandleEvent(TransportEvent& e) {
     switch (e.Type) {
         case TransportEvent::Kind::Connected: {
-            int remote = ConnectionCount() - (local_ ? 1 : 0);
-            if (remote >= settings_.MaxConnections) {
-                Log::Warning("Connection from " + transport_->AddressOf(e.Connection) + " refused: the server is full");
-                transport_->Disconnect(e.Connection);
-                return;
-            }
-            auto conn = MakeConnection(e.Connection);
-            conn->address_ = transport_->AddressOf(e.Connection);
-            connections_[e.Connection] = std::move(conn);
+            AdmitConnection(e.Connection);
             return;
         }
         case TransportEvent::Kind::Data: {
             NetworkConnection* conn = FindConnection(e.Connection);
             if (!conn || conn->closing_) return;
             const int id = e.Connection;
+            DecodeBudget budget;
             try {
                 net::ForEachMessage(e.Payload.data(), e.Payload.size(), settings_.Limits, [&](Reader& m) {
+                    budget.Reset(settings_.Guards.MessageMemoryBudget);
+                    m.SetBudget(&budget);
                     HandleMessage(*conn, m);
                     return active_ && connections_.count(id) && !conn->closing_;
                 });
@@ -293,17 +297,7 @@ void ServerWorld::HandleMessage(NetworkConnection& conn, Reader& m) {
     auto kind = static_cast<Msg>(m.ReadByte());
     if (!conn.greeted_) {
         if (kind != Msg::Hello) throw WireError("a connection must begin with its hello");
-        std::uint32_t magic = m.ReadUInt32();
-        std::uint16_t version = m.ReadUInt16();
-        m.ExpectEnd();
-        if (magic != net::kMagic || version != net::kProtocolVersion) throw WireError("not a client of this game");
-        conn.greeted_ = true;
-        BeginMessage(scratch_, Msg::Welcome);
-        scratch_.WriteUInt32(net::kMagic);
-        scratch_.WriteUInt16(net::kProtocolVersion);
-        scratch_.WriteFloat(static_cast<float>(settings_.SyncInterval));
-        Queue(conn, Channel::Reliable, scratch_);
-        if (events_.Connected) GuardedNotice("The connect notification", [&] { events_.Connected(conn); });
+        Greet(conn, m);
         return;
     }
     switch (kind) {
@@ -327,29 +321,38 @@ void ServerWorld::ReceiveCommand(NetworkConnection& from, std::uint32_t netId, i
     const CallInfo* info = CallRegistry::Find(callId);
     if (!info) throw WireError("unknown call id " + std::to_string(callId));
     if (info->Kind == CallKind::ClientRpc) {
-        Log::Error("RPC " + info->Name + " called on server.");
+        Refuse(from, LogLevel::Error, "client calls sent to the server", "RPC " + info->Name + " called on server.");
         return;
     }
     if (info->Kind == CallKind::TargetRpc) {
-        Log::Error("TargetRPC " + info->Name + " called on server.");
+        Refuse(from, LogLevel::Error, "target calls sent to the server",
+               "TargetRPC " + info->Name + " called on server.");
         return;
     }
     NetworkIdentity* o = Find(netId);
     if (!o) {
-        Log::Warning("Command " + info->Name + " for object " + std::to_string(netId) + " ignored: no such object");
+        Refuse(from, LogLevel::Warning, "commands for objects that do not exist",
+               "Command " + info->Name + " for object " + std::to_string(netId) + " ignored: no such object");
         return;
     }
     if (o->owner_ != &from) {
-        Log::Warning("Command " + info->Name + " refused: connection " + std::to_string(from.id_) +
-                     " does not own object " + std::to_string(netId));
+        Refuse(from, LogLevel::Warning, "commands for objects of other connections",
+               "Command " + info->Name + " refused: connection " + std::to_string(from.id_) + " does not own object " +
+                   std::to_string(netId));
         return;
     }
     if (behaviour < 0 || behaviour >= static_cast<int>(o->behaviours_.size())) throw WireError("no such component");
     DeliveringScope scope(this);
+    const int fromId = from.id_;
     try {
         info->Invoke(*o->behaviours_[static_cast<std::size_t>(behaviour)], payload);
     } catch (const CallFailed& e) {
-        Log::Error("Command " + info->Name + " threw: " + e.what());
+        // The handler may have closed the connection.
+        if (FindConnection(fromId) == &from)
+            Refuse(from, LogLevel::Error, "commands whose handler failed",
+                   "Command " + info->Name + " threw: " + e.what());
+        else
+            Log::Error("Command " + info->Name + " threw: " + e.what());
     }
 }
 

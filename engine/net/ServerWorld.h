@@ -16,7 +16,10 @@
 #include "engine/core/Runtime.h"
 #include "engine/net/Calls.h"
 #include "engine/net/Guid.h"
+#include "engine/net/HelloGate.h"
+#include "engine/net/LogLimiter.h"
 #include "engine/net/NetworkConnection.h"
+#include "engine/net/ServerGuards.h"
 #include "engine/net/Transport.h"
 #include "engine/net/Wire.h"
 
@@ -34,6 +37,7 @@ public:
         int MaxConnections = 100;
         double SyncInterval = 0.05;
         WireLimits Limits;
+        ServerGuards Guards = ServerGuards::Default();
     };
     // What the owner (the network manager) does at each step; a step without a handler does
     // the default shown.
@@ -112,6 +116,14 @@ public:
 private:
     void HandleEvent(TransportEvent& e);
     void HandleMessage(NetworkConnection& conn, Reader& msg);
+    // Admission (ServerAdmission.cpp): who may wait for its hello, who is served, and what is
+    // refused to whom.
+    void AdmitConnection(int connectionId);
+    void Greet(NetworkConnection& conn, Reader& hello);
+    void CloseSilentConnections();
+    void Refuse(NetworkConnection& from, LogLevel level, std::string_view kind, std::string_view text);
+    void FlushWarnings(bool all);
+    void ForgetAdmission(NetworkConnection& conn);
     void CloseRequested();
     void CloseForError(NetworkConnection& conn, const std::string& why);
     void RemoveConnection(NetworkConnection& conn);
@@ -152,6 +164,13 @@ private:
     std::vector<NetworkTransform*> transforms_;
     std::vector<TransportEvent> events_buffer_;
     Writer scratch_;
+
+    net::HelloGate helloGate_;
+    int greetedRemote_ = 0;
+    // Lines about peers the server turns away, which a peer can make repeat without end.
+    net::LogLimiter admissionLog_{"The server", 5, 10.0};
+    // Connections whose refusals are counted and not yet summed up in the log.
+    std::vector<int> holdingWarnings_;
 };
 
 }  // namespace engine

@@ -33,11 +33,15 @@ public:
     virtual void SetMaxPacketBytes(std::size_t bytes) { maxPacket_ = bytes; }
     std::uint64_t BytesSent() const { return bytesSent_; }
     std::uint64_t BytesReceived() const { return bytesReceived_; }
+    // Datagrams the transport could not take (larger than it receives, or damaged); it goes on
+    // receiving past them.
+    std::uint64_t BadDatagrams() const { return badDatagrams_; }
 
 protected:
     std::size_t maxPacket_ = 4 * 1024 * 1024;
     std::uint64_t bytesSent_ = 0;
     std::uint64_t bytesReceived_ = 0;
+    std::uint64_t badDatagrams_ = 0;
 };
 
 class TransportServer : public TransportEnd {
@@ -48,6 +52,9 @@ public:
     virtual std::uint16_t Port() const = 0;
     virtual void Send(int connection, Channel channel, const std::uint8_t* data, std::size_t size) = 0;
     virtual void Disconnect(int connection) = 0;
+    // Closes at once, without waiting for the peer to acknowledge: for a peer the server does not
+    // serve, which must not keep its place while it ignores being closed.
+    virtual void Drop(int connection) { Disconnect(connection); }
     virtual void Poll(std::vector<TransportEvent>& out) = 0;
     virtual void Flush() {}
     virtual std::string AddressOf(int connection) const = 0;

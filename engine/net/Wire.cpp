@@ -70,6 +70,7 @@ String Reader::ReadString() {
     if (n < 0) throw WireError("negative text length");
     if (static_cast<std::size_t>(n) > limits_->MaxStringBytes) throw WireError("text longer than the limit");
     const std::uint8_t* p = Take(static_cast<std::size_t>(n));
+    Charge(static_cast<std::size_t>(n));
     return String(std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(n)));
 }
 

@@ -28,6 +28,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Nullable.h"
+#include "engine/net/DecodeBudget.h"
 #include "engine/net/Guid.h"
 
 namespace engine {
@@ -190,10 +191,18 @@ public:
     // element taking at least `minElementBytes`.
     std::int32_t ReadCount(std::size_t minElementBytes = 1);
     const std::uint8_t* ReadBytes(std::size_t n) { return Take(n); }
-    // A reader over the next `n` bytes; this reader moves past them.
+    // A reader over the next `n` bytes; this reader moves past them. It charges the same budget.
     Reader Sub(std::size_t n) {
         const std::uint8_t* p = Take(n);
-        return Reader(p, n, *limits_);
+        Reader sub(p, n, *limits_);
+        sub.budget_ = budget_;
+        return sub;
+    }
+    // What the decoded values may allocate; none: no bound but the limits.
+    void SetBudget(DecodeBudget* budget) { budget_ = budget; }
+    // Throws before an allocation of `bytes` that the budget cannot pay for.
+    void Charge(std::size_t bytes) {
+        if (budget_ && !budget_->Take(bytes)) throw WireError("message decodes into more memory than its budget");
     }
 
     template <class T>
@@ -229,6 +238,7 @@ private:
     std::size_t size_;
     std::size_t pos_ = 0;
     const WireLimits* limits_;
+    DecodeBudget* budget_ = nullptr;
 };
 
 // --- templates ---------------------------------------------------------------------------------
@@ -358,6 +368,7 @@ T Reader::ReadBuiltIn() {
         std::int32_t n = ReadCount();
         T out;
         if (n < 0) return out;
+        Charge(static_cast<std::size_t>(n) * sizeof(typename IsNullableList<T>::Element));
         out.Ensure();
         out.reserve(static_cast<std::size_t>(n));
         for (std::int32_t i = 0; i < n; ++i) out.Add(Read<typename IsNullableList<T>::Element>());
@@ -366,12 +377,14 @@ T Reader::ReadBuiltIn() {
         std::int32_t n = ReadCount();
         T out;
         if (n <= 0) return out;
+        Charge(static_cast<std::size_t>(n) * sizeof(typename IsVector<T>::Element));
         out.reserve(static_cast<std::size_t>(n));
         for (std::int32_t i = 0; i < n; ++i) out.push_back(Read<typename IsVector<T>::Element>());
         return out;
     } else if constexpr (IsShared<T>::value) {
         using E = typename IsShared<T>::Element;
         if (!ReadBool()) return nullptr;
+        Charge(sizeof(E));
         if (const auto& r = WireCodec<E>::read) return std::make_shared<E>(r(*this));
         if constexpr (Record<E>) {
             auto out = std::make_shared<E>();

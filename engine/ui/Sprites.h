@@ -30,6 +30,10 @@ public:
     static void Register(std::string name, Sprite sprite);
     static void RegisterPainted(std::string name, std::function<void(Painter&, const Rect&, Color)> paint,
                                 float aspect = 1.f);
+    // A family paints every name that starts with its prefix and that it knows (the maker
+    // returns false for the others); a name is made once, on its first use.
+    using Maker = std::function<bool(std::string_view name, Sprite& out)>;
+    static void RegisterFamily(std::string prefix, Maker maker);
     static const Sprite* Find(std::string_view name);
     static bool Has(std::string_view name) { return Find(name) != nullptr; }
     static void Clear();

@@ -42,6 +42,11 @@ void RegisterBuiltinSprites() {
         p.FillRoundedRect(r, radius, c);
         p.StrokeRoundedRect(r, radius, 2.f, Shade(c, 1.6f).WithAlpha(0.55f * c.a));
     });
+    Sprites::RegisterPainted("ui.popup", [](Painter& p, const Rect& r, Color c) {
+        Color face = CurrentTheme().Panel.WithAlpha(c.a);
+        p.FillRoundedRect(r, 18.f, face);
+        p.StrokeRoundedRect(r, 18.f, 3.f, CurrentTheme().Accent.WithAlpha(c.a));
+    });
     Sprites::RegisterPainted("ui.chevron", [](Painter& p, const Rect& r, Color c) {
         p.FillPolygon({{r.x, r.YMax()}, {r.XMax(), r.YMax()}, {r.Center().x, r.y}}, c);
     });
@@ -241,6 +246,17 @@ ScrollRect& CreateScrollView(GameObject& parent, std::string name, LayoutKind la
     lg.ControlChildHeight = layout == LayoutKind::Horizontal;
     scroll.Content = &crt;
     return scroll;
+}
+
+Image& CreatePopup(std::string name, Vector2 size) {
+    GameObject& canvas = CreateCanvas(std::move(name), {1920.f, 1080.f}, kPopupSortingOrder);
+    ConstructionScope scope;
+    Image& blocker = CreateImage(canvas, "Blocker", "", Color{0.02f, 0.015f, 0.04f, 0.8f});
+    RectOf(blocker.gameObject()).Stretch();
+    Image& panel = CreateImage(canvas, "Panel", "ui.popup", Color::White());
+    panel.CornerRadius = CurrentTheme().Corner;
+    RectOf(panel.gameObject()).Place({0.5f, 0.5f}, size);
+    return panel;
 }
 
 CanvasGroup& AddCanvasGroup(GameObject& g) {

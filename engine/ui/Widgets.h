@@ -64,4 +64,11 @@ ProgressBar& CreateProgressBar(GameObject& parent, std::string name, ProgressSty
 ScrollRect& CreateScrollView(GameObject& parent, std::string name, LayoutKind layout = LayoutKind::Vertical);
 CanvasGroup& AddCanvasGroup(GameObject& g);
 
+// The canvas sorting order of pop-ups: above every screen and overlay canvas.
+inline constexpr int kPopupSortingOrder = 1000;
+// A pop-up on a canvas of its own, named `name`, above every other canvas: a full-screen
+// "Blocker" that takes every click behind it and an opaque "Panel" (the "ui.popup" picture) of
+// `size`. Returns the panel; the canvas is its parent. Shown as it is built.
+Image& CreatePopup(std::string name, Vector2 size);
+
 }  // namespace engine::ui

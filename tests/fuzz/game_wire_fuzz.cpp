@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -40,10 +41,23 @@ Target ReadOf(bool exact) {
     };
 }
 
+// The player object of the input being run. Every input gets a fresh one in a fresh world:
+// what one input leaves behind (a list a call grew, state it set) must not carry over into
+// the next, or a long run's memory grows with the number of inputs.
+struct FreshPlayer {
+    engine::test::World world{12345, false};
+    PlayerController& player = world.Spawn<PlayerController>();
+};
+FreshPlayer* current = nullptr;
+
 PlayerController& Player() {
-    static engine::test::World world(12345, false);
-    static PlayerController& player = world.Spawn<PlayerController>();
-    return player;
+    static std::unique_ptr<FreshPlayer> fresh;
+    if (!current) {
+        fresh.reset();
+        fresh = std::make_unique<FreshPlayer>();
+        current = fresh.get();
+    }
+    return current->player;
 }
 
 const std::vector<Target>& Targets() {
@@ -91,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)ready;
     const auto& targets = Targets();
+    current = nullptr;
     engine::Reader r(data + 1, size - 1);
     try {
         targets[data[0] % targets.size()](r);

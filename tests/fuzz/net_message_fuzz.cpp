@@ -10,6 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
+    // Each input starts from a fresh state: nothing of the last one may pile up over a run.
+    nettest::Probe::clientStops.clear();
     nettest::Session s;
     engine::Log::SetConsoleEnabled(std::getenv("FUZZ_LOG") != nullptr);  // FUZZ_LOG=1 shows what an input did
     s.StartServer();

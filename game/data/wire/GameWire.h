@@ -197,6 +197,7 @@ void ReadInto(engine::Reader& r, T& out) {
         const std::int32_t n = r.ReadCount(MinBytes<E>());
         out = T();
         if (n < 0) return;
+        r.Charge(static_cast<std::size_t>(n) * sizeof(E));
         out.Ensure();
         out.reserve(static_cast<std::size_t>(n));
         for (std::int32_t i = 0; i < n; ++i) out.Add(Read<E>(r));
@@ -205,12 +206,14 @@ void ReadInto(engine::Reader& r, T& out) {
         const std::int32_t n = r.ReadCount(MinBytes<E>());
         out.clear();
         if (n <= 0) return;
+        r.Charge(static_cast<std::size_t>(n) * sizeof(E));
         out.reserve(static_cast<std::size_t>(n));
         for (std::int32_t i = 0; i < n; ++i) out.push_back(Read<E>(r));
     } else if constexpr (IsShared<T>::value) {
         using E = typename IsShared<T>::Element;
         out = nullptr;
         if (!r.ReadBool()) return;
+        r.Charge(sizeof(E));
         auto record = std::make_shared<E>();
         ReadFields(r, *record);
         out = std::move(record);

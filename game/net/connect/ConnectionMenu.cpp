@@ -3,13 +3,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/io/Settings.h"
 #include "engine/net/Transport.h"
 #include "engine/ui/Widgets.h"
+#include "game/data/records/TranslatedText.h"
 #include "game/net/connect/ChangeRegions.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/GameNetworkManager.h"
 #include "game/net/connect/JoinLanButton.h"
 #include "game/net/connect/ManageConnections.h"
+#include "game/net/connect/NetworkDiscoveryCustom.h"
 #include "game/net/connect/NetworkManagerObject.h"
 
 namespace ui = engine::ui;
@@ -24,11 +27,19 @@ void OnClick(ui::Button& button, C& target, F operation) {
     });
 }
 
-engine::GameObject& Notice(engine::GameObject& canvas, const char* name, const char* text) {
-    ui::Image& panel = ui::CreatePanel(canvas, name);
-    ui::RectOf(panel.gameObject()).Place({0.5f, 0.5f}, {760.f, 260.f});
-    ui::RectOf(ui::CreateLabel(panel.gameObject(), "Label", text, 40.f).gameObject()).Stretch(24.f, 110.f, 24.f, 24.f);
-    return panel.gameObject();
+// The failure notice: a pop-up of its own, opaque and above the whole menu.
+engine::GameObject& Notice(const char* name, const char* key) {
+    ui::Image& panel = ui::CreatePopup(name, {860.f, 360.f});
+    ui::Text& label = ui::CreateLabel(panel.gameObject(), "Label", "", 40.f);
+    ui::RectOf(label.gameObject()).Stretch(40.f, 130.f, 40.f, 40.f);
+    Translate(label, key);
+    return *panel.gameObject().Parent();
+}
+
+ui::Button& Button(engine::GameObject& parent, const char* name, const char* key) {
+    ui::Button& b = ui::CreateButton(parent, name, "");
+    Translate(*b.gameObject().FindChild("Text")->GetComponent<ui::Text>(), key);
+    return b;
 }
 
 }  // namespace
@@ -38,45 +49,76 @@ void ConnectionMenu::Build(engine::Scene&) {
     if (!manager) manager = &NetworkManagerObject::Create(ConnectionSettings::Port(ConnectionSettings::LanPort), true);
     manager->OfflineScene = SceneName;
 
+    const bool developerPanel = engine::Settings::GetBool(ConnectionSettings::DeveloperDiscoveryPanel);
     engine::ConstructionScope scope;
     engine::GameObject& canvas = ui::CreateCanvas("ConnectionMenu");
+    ui::Image& backdrop = ui::CreateImage(canvas, "Backdrop", "ui.backdrop", ui::Color::White());
+    ui::RectOf(backdrop.gameObject()).Stretch();
+    backdrop.RaycastTarget = false;
 
     ui::Image& panel = ui::CreatePanel(canvas, "Menu");
-    // Right of centre, clear of the local-network panel drawn at the screen's left.
-    ui::RectOf(panel.gameObject()).Place({0.7f, 0.5f}, {720.f, 960.f});
+    // With the developer's discovery panel at the screen's left, the menu stands clear of it.
+    ui::RectOf(panel.gameObject()).Place({developerPanel ? 0.72f : 0.5f, 0.47f}, {720.f, 900.f});
     ui::CanvasGroup& group = ui::AddCanvasGroup(panel.gameObject());
     auto& layout = panel.gameObject().AddComponent<ui::LayoutGroup>();
-    layout.Pad = {40.f, 40.f, 40.f, 40.f};
-    layout.Spacing = 16.f;
+    layout.Pad = {40.f, 40.f, 36.f, 36.f};
+    layout.Spacing = 14.f;
     layout.ControlChildWidth = true;
 
-    ui::Button& region = ui::CreateButton(panel.gameObject(), "RegionServerButton", "Play online");
-    ui::Toggle& america = ui::CreateToggle(panel.gameObject(), "RegionToggle", "America region");
-    ui::Button& tournament = ui::CreateButton(panel.gameObject(), "TournamentServerButton", "Tournament");
-    ui::Button& guildWar = ui::CreateButton(panel.gameObject(), "GuildWarServerButton", "Guild war");
-    ui::Button& host = ui::CreateButton(panel.gameObject(), "HostLanButton", "Host a local game");
-    ui::Button& joinLan = ui::CreateButton(panel.gameObject(), "JoinLanButton", "Join a local game");
-    ui::InputField& address = ui::CreateInputField(panel.gameObject(), "AddressField", "Server address");
-    ui::Button& joinAddress = ui::CreateButton(panel.gameObject(), "JoinAddressButton", "Join address");
+    ui::Text& title = ui::CreateLabel(canvas, "Title", "", 64.f);
+    title.Bold = true;
+    title.Shadow = true;
+    title.color = ui::CurrentTheme().Accent;
+    ui::RectOf(title.gameObject()).Place({0.5f, 1.f}, {1000.f, 90.f}, {0.f, -50.f});
+    Translate(title, "Multiplayer");
 
-    ui::Button& back = ui::CreateButton(canvas, "BackButton", "Back");
-    ui::RectOf(back.gameObject()).Place({0.f, 1.f}, {220.f, 80.f}, {140.f, -70.f});
+    ui::Button& region = Button(panel.gameObject(), "RegionServerButton", "PlayOnline");
+    ui::Toggle& america = ui::CreateToggle(panel.gameObject(), "RegionToggle", "");
+    Translate(*america.gameObject().FindChild("Label")->GetComponent<ui::Text>(), "AmericaRegion");
+    america.gameObject().FindChild("Background")->GetComponent<ui::Image>()->SpriteName = "ui.toggle";
+    america.gameObject().FindChild("Background/Checkmark")->GetComponent<ui::Image>()->SpriteName = "ui.check";
+    ui::Button& tournament = Button(panel.gameObject(), "TournamentServerButton", "Tournament");
+    ui::Button& guildWar = Button(panel.gameObject(), "GuildWarServerButton", "GuildWarServer");
+    ui::Button& host = Button(panel.gameObject(), "HostLanButton", "HostLocalGame");
+    ui::Button& joinLan = Button(panel.gameObject(), "JoinLanButton", "JoinLocalGame");
+    // The button's picture says whether a host was found: searching, then found.
+    ui::Image& lanIcon = ui::CreateImage(joinLan.gameObject(), "Icon", "ui.lan/searching", ui::Color::White());
+    ui::RectOf(lanIcon.gameObject()).Place({0.f, 0.5f}, {72.f, 72.f}, {56.f, 0.f});
+    lanIcon.RaycastTarget = false;
+    ui::RectOf(*joinLan.gameObject().FindChild("Text")).Stretch(100.f, 4.f, 24.f, 4.f);
+    ui::InputField& address = ui::CreateInputField(panel.gameObject(), "AddressField", "");
+    address.gameObject().GetComponent<ui::Image>()->SpriteName = "ui.field";
+    Translate(*address.gameObject().FindChild("Placeholder")->GetComponent<ui::Text>(), "ServerAddress");
+    ui::Button& joinAddress = Button(panel.gameObject(), "JoinAddressButton", "JoinAddress");
+
+    ui::Button& back = Button(canvas, "BackButton", "Back");
+    back.gameObject().GetComponent<ui::Image>()->color = ui::Color::Hex(0x3b5f8f);
+    ui::RectOf(back.gameObject()).Place({0.f, 1.f}, {240.f, 84.f}, {150.f, -70.f});
     back.onClick.AddListener([] {
         if (engine::SceneManager::IsRegistered(MainMenuScene)) engine::SceneManager::LoadScene(MainMenuScene);
     });
 
-    ui::Text& connecting = ui::CreateLabel(canvas, "ConnectingAlert", "Connecting...", 56.f);
-    ui::RectOf(connecting.gameObject()).Place({0.5f, 0.5f}, {800.f, 120.f});
+    ui::Text& connecting = ui::CreateLabel(canvas, "ConnectingAlert", "", 56.f);
+    ui::RectOf(connecting.gameObject()).Place({0.5f, 0.5f}, {900.f, 120.f});
+    connecting.Bold = true;
+    connecting.Shadow = true;
+    Translate(connecting, "Connecting");
     connecting.gameObject().SetActive(false);
 
-    engine::GameObject& error = Notice(canvas, "NetWorkErrorMessage", "The connection failed. Try again later.");
-    ui::Button& close = ui::CreateButton(error, "CloseButton", "OK");
-    ui::RectOf(close.gameObject()).Place({0.5f, 0.f}, {220.f, 80.f}, {0.f, 60.f});
+    engine::GameObject& error = Notice("NetWorkErrorMessage", "ConnectionFailed");
+    ui::Button& close = Button(*error.FindChild("Panel"), "CloseButton", "OK");
+    ui::RectOf(close.gameObject()).Place({0.5f, 0.f}, {240.f, 84.f}, {0.f, 70.f});
     engine::Ptr<engine::GameObject> errorRef(&error);
     close.onClick.AddListener([errorRef] {
         if (engine::GameObject* e = errorRef.get()) e->SetActive(false);
     });
     error.SetActive(false);
+
+    if (engine::GameObject* child = manager->gameObject().FirstChild())
+        if (auto* discovery = child->GetComponent<NetworkDiscoveryCustom>()) {
+            discovery->drawGUI = developerPanel;
+            discovery->CoveringNotice = engine::Ptr<engine::GameObject>(&error);
+        }
 
     engine::GameObject& menuObject = engine::Runtime::Get().CreateObject("ManageConnections");
     auto& menu = menuObject.AddComponent<ManageConnections>();
@@ -94,8 +136,8 @@ void ConnectionMenu::Build(engine::Scene&) {
     regions.RegionToggle = &america;
 
     auto& lan = joinLan.gameObject().AddComponent<JoinLanButton>();
-    lan.ButtonImage = joinLan.gameObject().GetComponent<ui::Image>();
-    lan.JoinSprite = "ui.chevron";
+    lan.ButtonImage = engine::Ptr<ui::Image>(&lanIcon);
+    lan.JoinSprite = "ui.lan/found";
     lan.PanelCanvas = &group;
     lan.ConnectingAlert = &connecting.gameObject();
     lan.BackButton = &back.gameObject();

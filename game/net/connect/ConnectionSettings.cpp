@@ -23,7 +23,7 @@ void ConnectionSettings::Declare() {
                       "client: address of the Europe region server (the guild-war server runs there too)");
     Settings::Declare(MasterServerAddressAmerica, "localhost", "client: address of the America region server");
     Settings::Declare(MasterServerPort, "7777", "client: port of both region servers");
-    Settings::Declare(OnlineSceneLobby, "BazaarOnline", "client: lobby scene of the region servers");
+    Settings::Declare(OnlineSceneLobby, "RegionLobby", "client: lobby scene of the region servers");
     Settings::Declare(TournamentServerAddress, "localhost", "client: address of the tournament server");
     Settings::Declare(TournamentPort, "7778", "client: port of the tournament server");
     Settings::Declare(TournamentSceneOnline, "TournamentOnline", "client: lobby scene of the tournament server");
@@ -31,8 +31,10 @@ void ConnectionSettings::Declare() {
     Settings::Declare(LanPort, "7777",
                       "client: port a local-network host listens on, and of a typed-address join until another "
                       "connection sets one");
+    Settings::Declare(DeveloperDiscoveryPanel, "false",
+                      "client: also draw the developer's local-network discovery panel in the connection menu");
     Settings::Declare(MatchServerPort, "7777", "match server: the port it listens on");
-    Settings::Declare(MatchServerOnlineScene, "BazaarOnline",
+    Settings::Declare(MatchServerOnlineScene, "RegionLobby",
                       "match server: its online scene (the lobby its clients load); \"DojoLobby\" for the guild-war "
                       "server");
 }

@@ -19,6 +19,8 @@ struct ConnectionSettings {
     static constexpr const char* LanPort = "LanPort";
     static constexpr const char* MatchServerPort = "MatchServerPort";
     static constexpr const char* MatchServerOnlineScene = "MatchServerOnlineScene";
+    // A developer's switch: the connection menu also draws the local-network discovery panel.
+    static constexpr const char* DeveloperDiscoveryPanel = "DeveloperDiscoveryPanel";
 
     // Declares them all with their defaults, so that --help lists them.
     static void Declare();

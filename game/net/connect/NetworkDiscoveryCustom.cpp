@@ -150,6 +150,7 @@ void NetworkDiscoveryCustom::DisplayServer() {
 void NetworkDiscoveryCustom::OnGUI() {
     namespace gui = engine::ui::gui;
     if (!drawGUI) return;
+    if (engine::GameObject* notice = CoveringNotice.get(); notice && notice->ActiveInHierarchy()) return;
     engine::NetworkManager* manager = Manager();
     if (!manager || manager->IsServerActive() || manager->IsClientActive()) return;
 

@@ -20,6 +20,7 @@
 class JoinLanButton;
 
 namespace engine {
+class GameObject;
 class NetworkManager;
 }
 
@@ -46,8 +47,11 @@ public:
     std::string m_lookupServerIP;
     std::string m_lookupServerPort = "18418";
     float m_timeWhenLookedUpServer = 0.f;
-    bool drawGUI = true;
-    int offsetX = 5, offsetY = 150, width = 500, height = 400;
+    bool drawGUI = false;
+    // Wide enough that every column header shows whole.
+    int offsetX = 5, offsetY = 150, width = 720, height = 400;
+    // A notice of the menu that the panel must never cover: while it is shown the panel is not drawn.
+    engine::Ptr<engine::GameObject> CoveringNotice;
     // Seconds of real time during which a refresh or a lookup takes answers.
     float refreshInterval = 3.f;
     // What joining a listed host does; Connect unless replaced.

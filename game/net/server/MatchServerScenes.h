@@ -11,7 +11,7 @@ struct MatchServerScenes {
 
     struct Config {
         std::uint16_t Port = 7777;
-        std::string OnlineScene = "BazaarOnline";
+        std::string OnlineScene = "RegionLobby";
         // Where the ranking store lives: empty for the embedded store in the data folder.
         std::string DatabaseUri;
     };

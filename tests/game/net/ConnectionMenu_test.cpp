@@ -86,7 +86,7 @@ TEST_F(MenuScene, EveryButtonDoesItsMenuOperation) {
     ASSERT_EQ(Click("Menu/RegionServerButton"), ClickResult::Clicked);
     EXPECT_EQ(manager->NetworkAddress, "127.0.0.1");
     EXPECT_EQ(Port(), 7011);
-    EXPECT_EQ(manager->OnlineScene, "BazaarOnline");
+    EXPECT_EQ(manager->OnlineScene, "RegionLobby");
     EXPECT_TRUE(manager->IsClientActive());
     EXPECT_EQ(Click("Menu/TournamentServerButton"), ClickResult::NotInteractable) << "hidden while connecting";
     Reset();

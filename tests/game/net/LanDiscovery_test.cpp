@@ -208,7 +208,10 @@ TEST_F(Lan, JoiningAHostUsesItsAddressAndTheGamePortItAnnounces) {
     EXPECT_TRUE(manager.IsClientConnected());
 }
 
-TEST_F(Lan, APanelOfWidth500HasColumnsOf120) { EXPECT_EQ(discovery->ColumnWidth(), 120); }
+TEST_F(Lan, APanelOfWidth500HasColumnsOf120) {
+    discovery->width = 500;
+    EXPECT_EQ(discovery->ColumnWidth(), 120);
+}
 
 // A host's discovery answers a lookup of its address over UDP on this machine, and the found
 // host is joined.

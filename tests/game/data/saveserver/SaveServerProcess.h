@@ -39,14 +39,16 @@ inline std::uint16_t FreeUdpPort() {
 
 class SaveServerProcess {
 public:
-    SaveServerProcess(std::string binary, std::string dataDir) : binary_(std::move(binary)), dataDir_(std::move(dataDir)) {}
+    // `kind` is the flag of the process kind: the match server ("--server") starts the same way.
+    SaveServerProcess(std::string binary, std::string dataDir, std::string kind = "--save-server")
+        : binary_(std::move(binary)), dataDir_(std::move(dataDir)), kind_(std::move(kind)) {}
     ~SaveServerProcess() { Stop(); }
     SaveServerProcess(const SaveServerProcess&) = delete;
     SaveServerProcess& operator=(const SaveServerProcess&) = delete;
 
-    // Starts `binary --save-server --data-dir <dataDir> <args...>`.
+    // Starts `binary <kind> --data-dir <dataDir> <args...>`.
     bool Launch(const std::vector<std::string>& args) {
-        std::vector<std::string> all = {binary_, "--save-server", "--data-dir", dataDir_};
+        std::vector<std::string> all = {binary_, kind_, "--data-dir", dataDir_};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all) argv.push_back(a.data());
@@ -70,11 +72,12 @@ public:
         return true;
     }
 
-    // Waits for the server's announcement; false when the process ended or it did not come.
-    bool WaitUntilListening(double seconds = 20) {
+    // Waits for the server's announcement (`line`, the save server's by default); false when
+    // the process ended or it did not come.
+    bool WaitUntilListening(double seconds = 20, const std::string& line = "=== Server Save data Build ===") {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < until) {
-            if (Output().find("=== Server Save data Build ===") != std::string::npos) {
+            if (Output().find(line) != std::string::npos) {
                 // The server side starts in the same frame as the announcement.
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 return Running();
@@ -137,6 +140,7 @@ private:
 
     std::string binary_;
     std::string dataDir_;
+    std::string kind_;
     pid_t pid_ = -1;
     int exitCode_ = -1;
 };

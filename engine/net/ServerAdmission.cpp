@@ -1,0 +1,123 @@
+// The server's admission of connections: a newcomer waits for its hello within a deadline and
+// with a limit of its own, apart from the connections being served; and the messages the server
+// refuses to a connection are logged within limits and close it when they keep coming.
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/net/ServerWorld.h"
+#include "engine/net/Sessions.h"
+
+namespace engine {
+namespace {
+
+std::string Named(const NetworkConnection& conn) {
+    return "Connection " + std::to_string(conn.ConnectionId()) + " (" + conn.Address() + ")";
+}
+
+std::string Seconds(double s) {
+    std::string text = std::to_string(s);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+void ServerWorld::AdmitConnection(int id) {
+    const double now = Time::RealtimeSinceStartupPrecise();
+    const std::string address = transport_->AddressOf(id);
+    if (greetedRemote_ >= settings_.MaxConnections) {
+        admissionLog_.Report(LogLevel::Warning, "connections refused because the server is full",
+                             "Connection from " + address + " refused: the server is full", now);
+        transport_->Drop(id);
+        return;
+    }
+    auto conn = MakeConnection(id);
+    conn->address_ = address;
+    connections_[id] = std::move(conn);
+    const ServerGuards& g = settings_.Guards;
+    if (std::optional<int> oldest = helloGate_.Admit(id, now, g.MaxAwaitingHello)) {
+        if (NetworkConnection* c = FindConnection(*oldest)) {
+            admissionLog_.Report(LogLevel::Warning, "connections closed to make room for newer ones",
+                                 Named(*c) + " closed: it sent no hello while " + std::to_string(g.MaxAwaitingHello) +
+                                     " newer connections waited for theirs",
+                                 now);
+            Disconnect(*c);
+        }
+    }
+}
+
+void ServerWorld::Greet(NetworkConnection& conn, Reader& m) {
+    std::uint32_t magic = m.ReadUInt32();
+    std::uint16_t version = m.ReadUInt16();
+    m.ExpectEnd();
+    if (magic != net::kMagic || version != net::kProtocolVersion) throw WireError("not a client of this game");
+    helloGate_.Leave(conn.id_);
+    if (!conn.local_ && greetedRemote_ >= settings_.MaxConnections) {
+        admissionLog_.Report(LogLevel::Warning, "connections refused because the server is full",
+                             "Connection from " + conn.address_ + " refused: the server is full",
+                             Time::RealtimeSinceStartupPrecise());
+        conn.closing_ = true;
+        return;
+    }
+    conn.greeted_ = true;
+    if (!conn.local_) ++greetedRemote_;
+    Writer& w = scratch_;
+    w.Clear();
+    w.SetAudience(WireAudience{true, &conn});
+    w.WriteByte(static_cast<std::uint8_t>(net::Msg::Welcome));
+    w.WriteUInt32(net::kMagic);
+    w.WriteUInt16(net::kProtocolVersion);
+    w.WriteFloat(static_cast<float>(settings_.SyncInterval));
+    Queue(conn, Channel::Reliable, w);
+    if (events_.Connected) net::GuardedNotice("The connect notification", [&] { events_.Connected(conn); });
+}
+
+void ServerWorld::CloseSilentConnections() {
+    const double now = Time::RealtimeSinceStartupPrecise();
+    std::vector<int> late;
+    helloGate_.TakeExpired(now, settings_.Guards.HelloTimeout, late);
+    for (int id : late) {
+        NetworkConnection* c = FindConnection(id);
+        if (!c) continue;
+        admissionLog_.Report(LogLevel::Warning, "connections closed for sending no hello",
+                             Named(*c) + " closed: no hello within " + Seconds(settings_.Guards.HelloTimeout) + " s",
+                             now);
+        Disconnect(*c);
+    }
+}
+
+void ServerWorld::Refuse(NetworkConnection& from, LogLevel level, std::string_view kind, std::string_view text) {
+    const double now = Time::RealtimeSinceStartupPrecise();
+    if (!from.conduct_) from.conduct_ = std::make_unique<net::Conduct>(Named(from), settings_.Guards);
+    const bool tooMany = from.conduct_->Refused(level, kind, text, now);
+    if (from.conduct_->Log().Holding() &&
+        std::find(holdingWarnings_.begin(), holdingWarnings_.end(), from.id_) == holdingWarnings_.end())
+        holdingWarnings_.push_back(from.id_);
+    if (!tooMany || from.local_ || from.closing_) return;
+    Log::Error(Named(from) + " closed: " + std::to_string(settings_.Guards.MaxRefusedMessages) +
+               " refused messages within " + Seconds(settings_.Guards.RefusalWindow) + " s");
+    from.closing_ = true;
+}
+
+void ServerWorld::FlushWarnings(bool all) {
+    const double now = Time::RealtimeSinceStartupPrecise();
+    admissionLog_.Flush(now, all);
+    std::erase_if(holdingWarnings_, [&](int id) {
+        NetworkConnection* c = FindConnection(id);
+        if (!c || !c->conduct_) return true;
+        c->conduct_->Log().Flush(now, all);
+        return !c->conduct_->Log().Holding();
+    });
+}
+
+void ServerWorld::ForgetAdmission(NetworkConnection& conn) {
+    if (!conn.greeted_) helloGate_.Leave(conn.id_);
+    else if (!conn.local_) --greetedRemote_;
+    if (conn.conduct_) conn.conduct_->Log().Flush(Time::RealtimeSinceStartupPrecise(), true);
+    std::erase(holdingWarnings_, conn.id_);
+}
+
+}  // namespace engine

@@ -1,0 +1,355 @@
+#include "game/frontend/FrontendScenes.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundBank.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/io/Settings.h"
+#include "game/data/records/DataStore.h"
+#include "game/data/records/SetTranslationAtStart.h"
+#include "game/data/records/TranslatedText.h"
+#include "game/frontend/FirstHero.h"
+#include "game/frontend/LobbyPanels.h"
+#include "game/frontend/MenuKit.h"
+#include "game/frontend/SceneSwitching.h"
+#include "game/frontend/SmallWidgets.h"
+#include "game/frontend/Sounds.h"
+#include "game/frontend/StartUp.h"
+#include "game/frontend/StylePack.h"
+#include "game/net/connect/ConnectionSettings.h"
+#include "game/net/connect/GameNetworkManager.h"
+#include "game/net/connect/NetworkManagerObject.h"
+
+namespace ui = engine::ui;
+
+namespace FrontendScenes {
+namespace {
+
+void Music(const char* clip, bool startByCommand) {
+    engine::GameObject& g = engine::Runtime::Get().CreateObject("MusicManager");
+    auto& source = g.AddComponent<engine::audio::AudioSource>();
+    source.MixerGroup = "Music";
+    auto& music = g.AddComponent<MusicManager>();
+    music.AudioSource = engine::Ptr<engine::audio::AudioSource>(&source);
+    music.Clip = clip;
+    music.StartByCommand = startByCommand;
+}
+
+void InterfaceSoundPlayer() {
+    engine::GameObject& g = engine::Runtime::Get().CreateObject("SoundUi");
+    auto& source = g.AddComponent<engine::audio::AudioSource>();
+    source.MixerGroup = "Effects";
+    auto& sounds = g.AddComponent<SoundUi>();
+    sounds.AudioSource = engine::Ptr<engine::audio::AudioSource>(&source);
+    sounds.SoundClips = engine::audio::SoundBank::InterfaceSounds();
+}
+
+template <class C, class F>
+void OnClick(ui::Button& button, C& target, F operation) {
+    button.onClick.AddListener([ref = engine::Ptr<C>(&target), operation] {
+        if (C* t = ref.get()) (t->*operation)();
+    });
+}
+
+LoadScene& Fade(engine::GameObject& holder) { return holder.AddComponent<LoadScene>(); }
+
+// The title line of a screen: the crest and the game's name.
+void TitleBar(engine::GameObject& canvas, float y) {
+    ui::Image& crest = ui::CreateImage(canvas, "Crest", "splash/crest", ui::Color::White());
+    ui::RectOf(crest.gameObject()).Place({0.5f, y}, {150.f, 150.f}, {0.f, 70.f});
+    crest.RaycastTarget = false;
+    ui::FontStyle font = StylePack::Font("Title");
+    ui::Text& title = ui::CreateLabel(canvas, "Title", "Cindervault", font.Size);
+    title.Bold = true;
+    title.Shadow = true;
+    title.color = StylePack::Color("Accent");
+    ui::RectOf(title.gameObject()).Place({0.5f, y}, {1000.f, 110.f}, {0.f, -50.f});
+}
+
+ui::Text& Tip(engine::GameObject& parent) {
+    ui::Text& tip = ui::CreateLabel(parent, "Tip", "", StylePack::Font("Caption").Size);
+    tip.color = StylePack::Color("MutedText");
+    auto& tips = tip.gameObject().AddComponent<ShowRandomTip>();
+    tips.RandomTip = kLoadingTips;
+    tips.TipText = engine::Ptr<ui::Text>(&tip);
+    return tip;
+}
+
+// The splash's own animation: it shows for a moment, asks to close, and fades out once its
+// animator says "Out".
+class SplashCurtain : public engine::Component {
+public:
+    engine::Ptr<LoadSceneAsync> Splash;
+    engine::Ptr<engine::anim::Animator> Animator;
+    engine::Ptr<ui::CanvasGroup> Group;
+    float ShowFor = 1.5f;
+
+    void Update() override {
+        shown_ += engine::Time::DeltaTime();
+        if (shown_ >= ShowFor && !asked_) {
+            asked_ = true;
+            if (auto* s = Splash.get()) s->CloseSplash();
+        }
+        auto* a = Animator.get();
+        auto* g = Group.get();
+        if (!a || !g || !a->GetBool("Out")) return;
+        g->SetAlpha(g->Alpha() - 2.f * engine::Time::DeltaTime());
+        g->BlocksRaycasts = false;
+        if (g->Alpha() <= 0.f) gameObject().SetActive(false);
+    }
+
+private:
+    float shown_ = 0.f;
+    bool asked_ = false;
+};
+
+}  // namespace
+
+void Dress(engine::Scene& scene) {
+    MenuKit::AddClickSounds(scene);
+    bool hasFade = false;
+    for (engine::GameObject* root : scene.RootObjects())
+        if (!root->GetComponentsInChildren<LoadScene>(true).empty()) hasFade = true;
+    if (!hasFade) Fade(engine::Runtime::Get().CreateObject("LoadScene"));
+}
+
+void BuildSplash(engine::Scene&) {
+    StylePack::EnsureLoaded();
+    Music(engine::audio::SoundBank::MusicLoops()[0].c_str(), false);
+    InterfaceSoundPlayer();
+
+    engine::GameObject& canvas = ui::CreateCanvas("Splash", {1920.f, 1080.f}, 500);
+    engine::ConstructionScope scope;
+    ui::CanvasGroup& group = ui::AddCanvasGroup(canvas);
+    MenuKit::Backdrop(canvas);
+    TitleBar(canvas, 0.6f);
+    ui::Text& loading = MenuKit::Caption(canvas, "Loading", "Loading", "Heading");
+    ui::RectOf(loading.gameObject()).Place({0.5f, 0.3f}, {800.f, 80.f});
+    ui::RectOf(Tip(canvas).gameObject()).Place({0.5f, 0.18f}, {1400.f, 80.f});
+
+    auto controller = std::make_shared<engine::anim::AnimatorController>();
+    controller->AddParameter("Out", engine::anim::ParameterType::Bool);
+    auto& animator = canvas.AddComponent<engine::anim::Animator>();
+    animator.SetController(controller);
+    auto& splash = canvas.AddComponent<LoadSceneAsync>();
+    splash.SplashAnimator = engine::Ptr<engine::anim::Animator>(&animator);
+    auto& curtain = canvas.AddComponent<SplashCurtain>();
+    curtain.Splash = engine::Ptr<LoadSceneAsync>(&splash);
+    curtain.Animator = engine::Ptr<engine::anim::Animator>(&animator);
+    curtain.Group = engine::Ptr<ui::CanvasGroup>(&group);
+}
+
+void BuildMainMenu(engine::Scene& scene) {
+    StylePack::EnsureLoaded();
+    Music(engine::audio::SoundBank::MusicLoops()[0].c_str(), false);
+    engine::GameObject& canvas = ui::CreateCanvas("MainMenu");
+    engine::ConstructionScope scope;
+    MenuKit::Backdrop(canvas);
+    LoadScene& fade = Fade(canvas);
+    canvas.AddComponent<GameTimeManager>();
+    canvas.AddComponent<AvoidScreenSleep>();
+    TitleBar(canvas, 0.78f);
+
+    ui::Image& panel = ui::CreatePanel(canvas, "Menu");
+    ui::RectOf(panel.gameObject()).Place({0.5f, 0.36f}, {640.f, 470.f});
+    auto& layout = panel.gameObject().AddComponent<ui::LayoutGroup>();
+    layout.Pad = {48.f, 48.f, 48.f, 48.f};
+    layout.Spacing = 24.f;
+    layout.ControlChildWidth = true;
+    ui::Button& multiplayer = MenuKit::Button(panel.gameObject(), "MultiPlayerButton", "Multiplayer");
+    ui::Button& settings = MenuKit::Button(panel.gameObject(), "SettingsButton", "Settings");
+    ui::Button& quit = MenuKit::Button(panel.gameObject(), "QuitButton", "Quit", InterfaceSounds::Back);
+    quit.gameObject().GetComponent<ui::Image>()->color = StylePack::Color("Secondary");
+
+    std::string nick = DataStore::DataUser ? DataStore::DataUser->NickName.str() : "";
+    ui::Text& player = ui::CreateLabel(canvas, "NickName", nick, StylePack::Font("Heading").Size);
+    player.Alignment = ui::TextAnchor::MiddleLeft;
+    ui::RectOf(player.gameObject()).Place({0.f, 1.f}, {700.f, 80.f}, {390.f, -60.f});
+    ui::Text& version = ui::CreateLabel(canvas, "Version", "", StylePack::Font("Caption").Size);
+    version.color = StylePack::Color("MutedText");
+    version.Alignment = ui::TextAnchor::MiddleRight;
+    ui::RectOf(version.gameObject()).Place({1.f, 0.f}, {600.f, 60.f}, {-330.f, 40.f});
+    auto& versionLabel = canvas.AddComponent<GetVersion>();
+    versionLabel.AppVersion = engine::Ptr<ui::Text>(&version);
+    versionLabel.PlusText = "Cindervault";
+
+    engine::GameObject& settingsPopup = MenuKit::Popup("SettingsPopup", "Settings", "SettingsSoon");
+    ui::Button& close = MenuKit::SmallButton(*settingsPopup.FindChild("Panel"), "CloseButton", "Close", InterfaceSounds::Back);
+    ui::RectOf(close.gameObject()).Place({0.5f, 0.f}, {260.f, 84.f}, {0.f, 70.f});
+    engine::Ptr<engine::GameObject> popupRef(&settingsPopup);
+    settings.onClick.AddListener([popupRef] {
+        if (auto* p = popupRef.get()) p->SetActive(true);
+    });
+    close.onClick.AddListener([popupRef] {
+        if (auto* p = popupRef.get()) p->SetActive(false);
+    });
+    engine::Ptr<LoadScene> fadeRef(&fade);
+    multiplayer.onClick.AddListener([fadeRef] {
+        if (auto* f = fadeRef.get()) f->LoadNewScene(ConnectionMenu);
+    });
+    quit.onClick.AddListener([] { engine::Application::Quit(); });
+    Dress(scene);
+}
+
+void BuildNickScene(engine::Scene& scene) {
+    StylePack::EnsureLoaded();
+    Music(engine::audio::SoundBank::MusicLoops()[0].c_str(), false);
+    GameNetworkManager* manager = GameNetworkManager::Find();
+    if (!manager) manager = &NetworkManagerObject::Create(ConnectionSettings::Port(ConnectionSettings::LanPort), true);
+    manager->OnlineScene = ConnectionSettings::Text(ConnectionSettings::LanSceneLobby);
+    manager->OfflineScene = MainMenu;
+
+    engine::GameObject& canvas = ui::CreateCanvas("NickCanvas");
+    engine::ConstructionScope scope;
+    MenuKit::Backdrop(canvas);
+    Fade(canvas);
+
+    // The nickname panel.
+    ui::Image& nickPanel = ui::CreatePanel(canvas, "NickPanel");
+    ui::RectOf(nickPanel.gameObject()).Place({0.5f, 0.5f}, {900.f, 560.f});
+    ui::Text& ask = MenuKit::Caption(nickPanel.gameObject(), "Title", "ChooseNickname", "Heading");
+    ui::RectOf(ask.gameObject()).Place({0.5f, 1.f}, {820.f, 90.f}, {0.f, -80.f});
+    ask.color = StylePack::Color("Accent");
+    ui::Text& rule = MenuKit::Caption(nickPanel.gameObject(), "Rule", "NicknameRule", "Caption");
+    rule.color = StylePack::Color("MutedText");
+    ui::RectOf(rule.gameObject()).Place({0.5f, 1.f}, {820.f, 60.f}, {0.f, -160.f});
+    ui::InputField& field = ui::CreateInputField(nickPanel.gameObject(), "NickInput", "");
+    field.gameObject().GetComponent<ui::Image>()->SpriteName = "ui.field";
+    ui::RectOf(field.gameObject()).Place({0.5f, 0.5f}, {640.f, 90.f}, {0.f, -10.f});
+    ui::Button& next = MenuKit::Button(nickPanel.gameObject(), "NextButton", "Next");
+    ui::RectOf(next.gameObject()).Place({0.5f, 0.f}, {360.f, 96.f}, {0.f, 90.f});
+    auto& nick = nickPanel.gameObject().AddComponent<NickScripts>();
+    nick.NickPanel = engine::Ptr<engine::GameObject>(&nickPanel.gameObject());
+    nick.NickInputText = engine::Ptr<ui::InputField>(&field);
+    nick.NextButton = engine::Ptr<ui::Button>(&next);
+
+    // The first-hero screen, behind the nickname panel until the name is confirmed.
+    ui::Image& heroPanel = ui::CreatePanel(canvas, "FirstHero");
+    ui::RectOf(heroPanel.gameObject()).Place({0.5f, 0.5f}, {1200.f, 860.f});
+    ui::Text& pick = MenuKit::Caption(heroPanel.gameObject(), "Title", "ChooseFirstHero", "Heading");
+    pick.color = StylePack::Color("Accent");
+    ui::RectOf(pick.gameObject()).Place({0.5f, 1.f}, {1100.f, 90.f}, {0.f, -70.f});
+    ui::Image& portrait = ui::CreateImage(heroPanel.gameObject(), "HeroImage", "", ui::Color::White());
+    ui::RectOf(portrait.gameObject()).Place({0.5f, 0.5f}, {300.f, 300.f}, {0.f, 110.f});
+    portrait.PreserveAspect = true;
+    ui::Text& heroName = ui::CreateLabel(heroPanel.gameObject(), "HeroName", "", StylePack::Font("Heading").Size);
+    heroName.Bold = true;
+    ui::RectOf(heroName.gameObject()).Place({0.5f, 0.5f}, {700.f, 70.f}, {0.f, -80.f});
+    ui::Text& className = ui::CreateLabel(heroPanel.gameObject(), "ClassName", "", StylePack::Font("Body").Size);
+    className.color = StylePack::Color("Accent");
+    ui::RectOf(className.gameObject()).Place({0.5f, 0.5f}, {700.f, 50.f}, {0.f, -135.f});
+    ui::Text& classInfo = ui::CreateLabel(heroPanel.gameObject(), "ClassInfo", "", StylePack::Font("Caption").Size);
+    ui::RectOf(classInfo.gameObject()).Place({0.5f, 0.5f}, {960.f, 110.f}, {0.f, -215.f});
+    ui::Button& previous = MenuKit::SmallButton(heroPanel.gameObject(), "BackButton", "Previous");
+    ui::RectOf(previous.gameObject()).Place({0.5f, 0.5f}, {220.f, 84.f}, {-380.f, 110.f});
+    ui::Button& following = MenuKit::SmallButton(heroPanel.gameObject(), "NextHeroButton", "Next");
+    ui::RectOf(following.gameObject()).Place({0.5f, 0.5f}, {220.f, 84.f}, {380.f, 110.f});
+    ui::Button& gender = MenuKit::SmallButton(heroPanel.gameObject(), "GenderButton", "SwitchGender");
+    ui::RectOf(gender.gameObject()).Place({0.f, 0.f}, {300.f, 84.f}, {230.f, 80.f});
+    ui::Text& maleMark = MenuKit::Caption(heroPanel.gameObject(), "MaleMark", "Male", "Caption");
+    ui::RectOf(maleMark.gameObject()).Place({0.f, 0.f}, {300.f, 44.f}, {230.f, 160.f});
+    maleMark.color = StylePack::Color("MutedText");
+    ui::Text& femaleMark = MenuKit::Caption(heroPanel.gameObject(), "FemaleMark", "Female", "Caption");
+    ui::RectOf(femaleMark.gameObject()).Place({0.f, 0.f}, {300.f, 44.f}, {230.f, 160.f});
+    femaleMark.color = StylePack::Color("MutedText");
+    femaleMark.gameObject().SetActive(false);
+    ui::Button& choose = MenuKit::Button(heroPanel.gameObject(), "ChooseButton", "ChooseHero");
+    ui::RectOf(choose.gameObject()).Place({1.f, 0.f}, {360.f, 96.f}, {-230.f, 80.f});
+
+    auto translated = [](ui::Text& t) -> SetTranslationAtStart& { return Translate(t, "Empty"); };
+    auto& typeInfo = heroPanel.gameObject().AddComponent<HeroTypeInfo>();
+    typeInfo.HeroTypeTranslationScript = engine::Ptr<SetTranslationAtStart>(&translated(className));
+    typeInfo.HeroInfoTranslationScript = engine::Ptr<SetTranslationAtStart>(&translated(classInfo));
+
+    // The confirmation over the screen.
+    engine::GameObject& confirm = MenuKit::Popup("HeroUnlockedPanel", "HeroUnlocked", "Empty", {900.f, 640.f});
+    engine::GameObject& confirmPanel = *confirm.FindChild("Panel");
+    ui::Image& unlockedImage = ui::CreateImage(confirmPanel, "HeroUnlockedImage", "", ui::Color::White());
+    ui::RectOf(unlockedImage.gameObject()).Place({0.5f, 0.5f}, {220.f, 220.f}, {0.f, 60.f});
+    ui::Text& unlockedName = ui::CreateLabel(confirmPanel, "HeroName", "", StylePack::Font("Heading").Size);
+    ui::RectOf(unlockedName.gameObject()).Place({0.5f, 0.5f}, {800.f, 64.f}, {0.f, -90.f});
+    ui::Text& unlockedClass = ui::CreateLabel(confirmPanel, "ClassName", "", StylePack::Font("Body").Size);
+    unlockedClass.color = StylePack::Color("Accent");
+    ui::RectOf(unlockedClass.gameObject()).Place({0.5f, 0.5f}, {800.f, 50.f}, {0.f, -145.f});
+    ui::Text& unlockedInfo = ui::CreateLabel(confirmPanel, "ClassInfo", "", StylePack::Font("Caption").Size);
+    ui::RectOf(unlockedInfo.gameObject()).Place({0.5f, 0.f}, {820.f, 110.f}, {0.f, 80.f});
+    ui::RectOf(*confirmPanel.FindChild("Message")).Place({0.5f, 0.f}, {10.f, 10.f});
+    auto& unlockedType = confirmPanel.AddComponent<HeroTypeInfo>();
+    unlockedType.HeroTypeTranslationScript = engine::Ptr<SetTranslationAtStart>(&translated(unlockedClass));
+    unlockedType.HeroInfoTranslationScript = engine::Ptr<SetTranslationAtStart>(&translated(unlockedInfo));
+
+    auto& select = heroPanel.gameObject().AddComponent<SelectInitialHero>();
+    select.MaleSprite = engine::Ptr<engine::GameObject>(&maleMark.gameObject());
+    select.FemaleSprite = engine::Ptr<engine::GameObject>(&femaleMark.gameObject());
+    select.HeroTypeInfo = engine::Ptr<HeroTypeInfo>(&typeInfo);
+    select.HeroNameText = engine::Ptr<ui::Text>(&heroName);
+    select.HeroImage = engine::Ptr<ui::Image>(&portrait);
+    select.GameNetworkManager = engine::Ptr<GameNetworkManager>(manager);
+    select.HeroUnlockedPanel = engine::Ptr<engine::GameObject>(&confirm);
+    select.HeroUnlockedImage = engine::Ptr<ui::Image>(&unlockedImage);
+    select.HeroUnlockedNameText = engine::Ptr<ui::Text>(&unlockedName);
+    select.HeroTypeInfoUnlockedPanel = engine::Ptr<HeroTypeInfo>(&unlockedType);
+    OnClick(previous, select, &SelectInitialHero::Back);
+    OnClick(following, select, &SelectInitialHero::NextHero);
+    OnClick(gender, select, &SelectInitialHero::SetMaleFemaleHero);
+    OnClick(choose, select, &SelectInitialHero::SelectCurrentHeroToPlay);
+    OnClick(next, nick, &NickScripts::SetNick);
+
+    // The two screens take turns: the pick comes up once the name panel closes.
+    nickPanel.gameObject().AddComponent<EnableOnDisable>().Counterpart = engine::Ptr<engine::GameObject>(&heroPanel.gameObject());
+    // A returning player without a hero goes straight to the pick.
+    bool named = DataStore::DataUser && !DataStore::DataUser->NickName.IsNullOrEmpty();
+    if (named) nickPanel.gameObject().SetActive(false);
+    Dress(scene);
+}
+
+namespace {
+void Placeholder(engine::Scene& scene, const char* titleKey, bool leaveServer) {
+    StylePack::EnsureLoaded();
+    Music(engine::audio::SoundBank::MusicLoops()[leaveServer ? 1 : 0].c_str(), false);
+    engine::GameObject& canvas = ui::CreateCanvas("Lobby");
+    engine::ConstructionScope scope;
+    MenuKit::Backdrop(canvas);
+    LoadScene& fade = Fade(canvas);
+    ui::Image& panel = ui::CreatePanel(canvas, "Panel");
+    ui::RectOf(panel.gameObject()).Place({0.5f, 0.5f}, {1000.f, 560.f});
+    ui::Text& title = ui::CreateLabel(panel.gameObject(), "Title", scene.Name(), StylePack::Font("Heading").Size);
+    title.Bold = true;
+    title.color = StylePack::Color("Accent");
+    ui::RectOf(title.gameObject()).Place({0.5f, 1.f}, {900.f, 90.f}, {0.f, -80.f});
+    ui::Text& note = MenuKit::Caption(panel.gameObject(), "Note", titleKey, "Body");
+    ui::RectOf(note.gameObject()).Place({0.5f, 0.5f}, {880.f, 160.f}, {0.f, 10.f});
+    ui::RectOf(Tip(panel.gameObject()).gameObject()).Place({0.5f, 0.f}, {900.f, 60.f}, {0.f, 200.f});
+    ui::Button& leave = MenuKit::Button(panel.gameObject(), "LeaveButton", leaveServer ? "Leave" : "MainMenuButton",
+                                        InterfaceSounds::Back);
+    ui::RectOf(leave.gameObject()).Place({0.5f, 0.f}, {360.f, 96.f}, {0.f, 90.f});
+    if (leaveServer) {
+        auto& back = leave.gameObject().AddComponent<BackButtonLobby>();
+        OnClick(leave, back, &BackButtonLobby::Back);
+    } else {
+        engine::Ptr<LoadScene> fadeRef(&fade);
+        leave.onClick.AddListener([fadeRef] {
+            if (auto* f = fadeRef.get()) f->LoadNewScene(MainMenu);
+        });
+    }
+    engine::GameObject& notice = MenuKit::Popup("LeftEarlyNotice", "LeftEarlyTitle", "LeftEarlyInfo");
+    ui::Button& ok = MenuKit::SmallButton(*notice.FindChild("Panel"), "CloseButton", "Close", InterfaceSounds::Back);
+    ui::RectOf(ok.gameObject()).Place({0.5f, 0.f}, {260.f, 84.f}, {0.f, 70.f});
+    engine::Ptr<engine::GameObject> noticeRef(&notice);
+    ok.onClick.AddListener([noticeRef] {
+        if (auto* n = noticeRef.get()) n->SetActive(false);
+    });
+    canvas.AddComponent<InfoForDisconnect>().Panel = noticeRef;
+    Dress(scene);
+}
+}  // namespace
+
+void BuildBazaarPlaceholder(engine::Scene& scene) { Placeholder(scene, "BazaarSoon", false); }
+void BuildLobbyPlaceholder(engine::Scene& scene) { Placeholder(scene, "LobbySoon", true); }
+
+}  // namespace FrontendScenes

@@ -1,0 +1,31 @@
+#pragma once
+// The front end's scenes: the splash of the boot scene, the nickname scene with the first hero,
+// the main menu, and the placeholders of screens still to come (the lobbies and the honor shop),
+// each with a way back.
+
+#include <string>
+
+namespace engine {
+class Scene;
+}
+
+namespace FrontendScenes {
+
+inline constexpr const char* MainMenu = "MainMenu";
+inline constexpr const char* NickScene = "NickScene";
+inline constexpr const char* BazaarOnline = "BazaarOnline";
+inline constexpr const char* ConnectionMenu = "Offline";
+
+// The boot scene's players (music, interface sounds) and its splash, which loads the first
+// screen beside itself and then closes.
+void BuildSplash(engine::Scene& scene);
+void BuildNickScene(engine::Scene& scene);
+void BuildMainMenu(engine::Scene& scene);
+// The honor shop's scene until it exists: says where the player is and leads to the main menu.
+void BuildBazaarPlaceholder(engine::Scene& scene);
+// A lobby scene until the lobby screen exists: its Leave leaves the server.
+void BuildLobbyPlaceholder(engine::Scene& scene);
+// What every front-end scene carries: its fade and a click sound on every control.
+void Dress(engine::Scene& scene);
+
+}  // namespace FrontendScenes

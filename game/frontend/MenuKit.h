@@ -1,0 +1,32 @@
+#pragma once
+// Builders of the front end's controls in the style pack's look: translated captions, buttons
+// and toggles that click through the interface sounds, the backdrop, and pop-ups that stand
+// opaque and modal above every other layer.
+
+#include <string>
+
+#include "engine/ui/Widgets.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace MenuKit {
+
+// A full-screen picture behind a screen.
+engine::ui::Image& Backdrop(engine::GameObject& canvas);
+// A label showing the word of `key` in the font of `role`.
+engine::ui::Text& Caption(engine::GameObject& parent, std::string name, std::string key, std::string_view role = "Body");
+engine::ui::Button& Button(engine::GameObject& parent, std::string name, std::string key, int sound = 0);
+// A smaller, secondary button (back, close, browse).
+engine::ui::Button& SmallButton(engine::GameObject& parent, std::string name, std::string key, int sound = 0);
+engine::ui::Toggle& Toggle(engine::GameObject& parent, std::string name, std::string key, bool isOn = false);
+
+// A pop-up on a canvas of its own: a blocker that takes every click, an opaque framed panel
+// ("Panel") with a title ("Panel/Title") and a message ("Panel/Message"). Hidden until shown.
+engine::GameObject& Popup(std::string name, std::string titleKey, std::string messageKey, engine::Vector2 size = {900.f, 480.f});
+
+// Gives every button and toggle of the scene's objects that has none its click sound.
+void AddClickSounds(engine::Scene& scene);
+
+}  // namespace MenuKit

@@ -1,0 +1,135 @@
+// The front end's scenes as a player meets them, clicked by path: the nickname scene with the
+// first hero, the main menu and its way to the connection menu and back.
+#include "tests/game/frontend/FrontendKit.h"
+
+#include "engine/io/Preferences.h"
+#include "engine/io/Settings.h"
+#include "engine/net/Discovery.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "game/frontend/FirstHero.h"
+#include "game/frontend/FrontendScenes.h"
+#include "game/net/connect/ConnectionMenu.h"
+#include "game/net/connect/ConnectionSettings.h"
+#include "game/net/connect/GameNetworkManager.h"
+#include "game/net/connect/NetworkDiscoveryCustom.h"
+
+namespace {
+
+using engine::ui::ClickResult;
+
+class Scenes : public frontendtest::Client {
+protected:
+    Scenes() {
+        engine::Settings::ResetForTesting();
+        ConnectionSettings::Declare();
+        engine::Settings::Set(ConnectionSettings::LanPort, "47321");
+        engine::Preferences::ResetForTesting();
+        engine::SceneManager::Register(FrontendScenes::MainMenu, FrontendScenes::BuildMainMenu);
+        engine::SceneManager::Register(FrontendScenes::NickScene, FrontendScenes::BuildNickScene);
+        engine::SceneManager::Register("LanLobby", FrontendScenes::BuildLobbyPlaceholder);
+        engine::SceneManager::Register(FrontendScenes::BazaarOnline, FrontendScenes::BuildBazaarPlaceholder);
+        engine::SceneManager::Register(ConnectionMenu::SceneName, [](engine::Scene& s) {
+            ConnectionMenu::Build(s);
+            FrontendScenes::Dress(s);
+        });
+    }
+    ~Scenes() override {
+        if (auto* m = GameNetworkManager::Find()) m->StopHost();
+        engine::SceneManager::ResetForTests();
+        engine::Settings::ResetForTesting();
+        engine::Preferences::ResetForTesting();
+    }
+    void Open(const char* scene) {
+        engine::SceneManager::LoadScene(scene);
+        w.Frames(2);
+        QuietDiscovery();
+    }
+    // Nothing in these tests may reach beyond this machine.
+    static void QuietDiscovery() {
+        GameNetworkManager* manager = GameNetworkManager::Find();
+        engine::GameObject* child = manager ? manager->gameObject().FirstChild() : nullptr;
+        if (!child) return;
+        child->GetComponent<NetworkDiscoveryCustom>()->Discovery.reset();
+        child->GetComponent<engine::NetworkDiscovery>()->AnswerWhileServing = false;
+    }
+    static std::string TextAt(const std::string& name) {
+        return engine::FindObject(name)->GetComponent<engine::ui::Text>()->GetText();
+    }
+};
+
+TEST_F(Scenes, TheMainMenuLeadsToTheConnectionMenuWhoseBackComesHome) {
+    DataStore::DataUser->NickName = "Ann";
+    Open(FrontendScenes::MainMenu);
+    EXPECT_EQ(TextAt("NickName"), "Ann");
+    EXPECT_EQ(engine::FindObject("MultiPlayerButton")->FindChild("Text")->GetComponent<engine::ui::Text>()->GetText(),
+              "Multiplayer");
+    ASSERT_EQ(Click("MainMenu/Menu/SettingsButton"), ClickResult::Clicked);
+    EXPECT_EQ(Click("MainMenu/Menu/QuitButton"), ClickResult::Blocked) << "the settings pop-up is modal";
+    ASSERT_EQ(Click("SettingsPopup/Panel/CloseButton"), ClickResult::Clicked);
+    ASSERT_EQ(Click("MainMenu/Menu/MultiPlayerButton"), ClickResult::Clicked);
+    w.Advance(1.1f);
+    QuietDiscovery();
+    ASSERT_EQ(ActiveScene(), ConnectionMenu::SceneName);
+    EXPECT_EQ(TextAt("Title"), "Multiplayer");
+    EXPECT_EQ(engine::FindObject("JoinLanButton")->FindChild("Icon")->GetComponent<engine::ui::Image>()->SpriteName,
+              "ui.lan/searching");
+    EXPECT_FALSE(GameNetworkManager::Find()->gameObject().FirstChild()->GetComponent<NetworkDiscoveryCustom>()->drawGUI)
+        << "the developer's panel is off in the player's menu";
+    ASSERT_EQ(Click("ConnectionMenu/BackButton"), ClickResult::Clicked);
+    w.Frames(2);
+    EXPECT_EQ(ActiveScene(), FrontendScenes::MainMenu);
+}
+
+TEST_F(Scenes, ANewPlayerNamesThemselvesPicksAStarterOnceAndTheLocalGameStartsThreeSecondsLater) {
+    Open(FrontendScenes::NickScene);
+    EXPECT_FALSE(engine::FindObject("FirstHero")) << "the pick waits behind the name";
+    auto* field = engine::FindObject("NickInput")->GetComponent<engine::ui::InputField>();
+    field->SetText("Ann");
+    EXPECT_EQ(Click("NickCanvas/NickPanel/NextButton"), ClickResult::NotInteractable);
+    field->SetText("Annabel");
+    ASSERT_EQ(Click("NickCanvas/NickPanel/NextButton"), ClickResult::Clicked);
+    w.Frame();
+    EXPECT_EQ(DataStore::DataUser->NickName, "Annabel");
+
+    auto* pick = engine::FindObjectOfType<SelectInitialHero>();
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->ShownHero(), 7);
+    EXPECT_EQ(TextAt("ClassName"), Internationalization::Word("Archer"));
+    ASSERT_EQ(Click("NickCanvas/FirstHero/BackButton"), ClickResult::Clicked);
+    EXPECT_EQ(pick->ShownHero(), 4) << "browsing wraps";
+    ASSERT_EQ(Click("NickCanvas/FirstHero/NextHeroButton"), ClickResult::Clicked);
+    EXPECT_EQ(pick->ShownHero(), 7);
+    ASSERT_EQ(Click("NickCanvas/FirstHero/NextHeroButton"), ClickResult::Clicked);
+    ASSERT_EQ(Click("NickCanvas/FirstHero/GenderButton"), ClickResult::Clicked);
+    EXPECT_EQ(pick->ShownHero(), 3) << "the same place of the other list";
+    EXPECT_TRUE(engine::FindObject("FemaleMark"));
+    EXPECT_EQ(TextAt("ClassInfo"), Internationalization::Word("KnightInfo"));
+
+    ASSERT_EQ(Click("NickCanvas/FirstHero/ChooseButton"), ClickResult::Clicked);
+    EXPECT_EQ(Click("NickCanvas/FirstHero/ChooseButton"), ClickResult::Blocked) << "the confirmation is on top";
+    pick->SelectCurrentHeroToPlay();
+    const DataUser& user = *DataStore::DataUser;
+    ASSERT_EQ(user.UnlockedHeroes.size(), 1u) << "the choice acts once";
+    EXPECT_EQ(user.UnlockedHeroes[0].Index, 3);
+    EXPECT_EQ(user.UnlockedHeroes[0].Level, 1);
+    EXPECT_EQ(user.HeroesOnTeams, (engine::List<std::uint16_t>{3}));
+    EXPECT_EQ(user.UnlockedHeroes[0].EquippedSkillsIndex, (engine::List<std::uint16_t>{0})) << "the start node's skill";
+    EXPECT_EQ(engine::FindObject("HeroUnlockedImage")->GetComponent<engine::ui::Image>()->SpriteName,
+              GameData::Current().HeroDB().Heroes[3].HeroIcon.str());
+    EXPECT_FALSE(GameNetworkManager::Find()->IsHost());
+    w.Advance(3.1f);
+    EXPECT_TRUE(GameNetworkManager::Find()->IsHost());
+    w.Frames(2);
+    EXPECT_EQ(ActiveScene(), "LanLobby");
+}
+
+TEST_F(Scenes, TheHonorShopPlaceholderLeadsToTheMainMenu) {
+    Open(FrontendScenes::BazaarOnline);
+    ASSERT_EQ(Click("Lobby/Panel/LeaveButton"), ClickResult::Clicked);
+    w.Advance(1.1f);
+    EXPECT_EQ(ActiveScene(), FrontendScenes::MainMenu);
+}
+
+}  // namespace
