@@ -7,6 +7,7 @@
 
 #include "app/ClientShell.h"
 #include "app/Launch.h"
+#include "app/tools/DbCommands.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainLoop.h"
 #include "engine/core/Scene.h"
@@ -93,7 +94,7 @@ int RunShowcase(const std::string& which, const std::string& type, const std::st
 
 int main(int argc, char** argv) {
     DeclareAllSettings();
-    CLI::App cli{"Cindervault's maintenance tools: designers' sheets, showcase scenes.", "cindervault-tools"};
+    CLI::App cli{"Cindervault's maintenance tools: designers' sheets, showcase scenes, the ranking database and the legacy ranking list.", "cindervault-tools"};
     cli.footer(SettingsHelp());
     cli.require_subcommand(1);
     Common common;
@@ -133,6 +134,8 @@ int main(int argc, char** argv) {
     showcase->add_option("--screenshot", screenshot, "draw --frames frames, write this PNG picture and quit");
     showcase->add_option("--frames", frames, "frames to draw before the screenshot")->check(CLI::Range(1, 100000));
 
+    DbCommands db(cli);
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -167,5 +170,6 @@ int main(int argc, char** argv) {
     if (copy->parsed()) return Finish(CopyWeaponValues(assets, copyFrom, copyTo, copyEnemies));
     if (download->parsed()) return GetGoogleSheetData::ObtainSheetData(url, out) ? 0 : kRefused;
     if (showcase->parsed()) return RunShowcase(which, showType, screenshot, frames);
+    if (auto code = db.Run()) return *code;
     return kUsage;
 }

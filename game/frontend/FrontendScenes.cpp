@@ -13,6 +13,7 @@
 #include "game/data/records/DataStore.h"
 #include "game/data/records/SetTranslationAtStart.h"
 #include "game/data/records/TranslatedText.h"
+#include "game/data/tables/GameData.h"
 #include "game/frontend/FirstHero.h"
 #include "game/frontend/LobbyPanels.h"
 #include "game/frontend/MenuKit.h"
@@ -126,7 +127,8 @@ void BuildSplash(engine::Scene&) {
     engine::GameObject& canvas = ui::CreateCanvas("Splash", {1920.f, 1080.f}, 500);
     engine::ConstructionScope scope;
     ui::CanvasGroup& group = ui::AddCanvasGroup(canvas);
-    MenuKit::Backdrop(canvas);
+    // Until it closes, the splash takes the clicks meant for the screen loading under it.
+    MenuKit::Backdrop(canvas).RaycastTarget = true;
     TitleBar(canvas, 0.6f);
     ui::Text& loading = MenuKit::Caption(canvas, "Loading", "Loading", "Heading");
     ui::RectOf(loading.gameObject()).Place({0.5f, 0.3f}, {800.f, 80.f});
@@ -166,14 +168,28 @@ void BuildMainMenu(engine::Scene& scene) {
     ui::Button& quit = MenuKit::Button(panel.gameObject(), "QuitButton", "Quit", InterfaceSounds::Back);
     quit.gameObject().GetComponent<ui::Image>()->color = StylePack::Color("Secondary");
 
+    // The player's card: the leader's portrait and the nickname.
+    ui::Image& card = ui::CreatePanel(canvas, "PlayerCard");
+    ui::RectOf(card.gameObject()).Place({0.f, 1.f}, {560.f, 130.f}, {40.f, -40.f});
+    std::string leader;
+    if (DataStore::DataUser)
+        for (HeroUnlocked* hero : DataStore::DataUser->GetHeroOnParty()) {
+            const auto& heroes = GameData::Current().HeroDB().Heroes;
+            if (hero->Index < heroes.size()) leader = heroes[hero->Index].HeroIcon.str();
+            break;
+        }
+    ui::Image& portrait = ui::CreateImage(card.gameObject(), "Leader", leader.empty() ? "icon/class/Squire" : leader,
+                                          ui::Color::White());
+    ui::RectOf(portrait.gameObject()).Place({0.f, 0.5f}, {100.f, 100.f}, {16.f, 0.f});
     std::string nick = DataStore::DataUser ? DataStore::DataUser->NickName.str() : "";
-    ui::Text& player = ui::CreateLabel(canvas, "NickName", nick, StylePack::Font("Heading").Size);
+    ui::Text& player = ui::CreateLabel(card.gameObject(), "NickName", nick, StylePack::Font("Heading").Size);
     player.Alignment = ui::TextAnchor::MiddleLeft;
-    ui::RectOf(player.gameObject()).Place({0.f, 1.f}, {700.f, 80.f}, {390.f, -60.f});
+    player.BestFit = true;
+    ui::RectOf(player.gameObject()).Stretch(136.f, 10.f, 20.f, 10.f);
     ui::Text& version = ui::CreateLabel(canvas, "Version", "", StylePack::Font("Caption").Size);
     version.color = StylePack::Color("MutedText");
     version.Alignment = ui::TextAnchor::MiddleRight;
-    ui::RectOf(version.gameObject()).Place({1.f, 0.f}, {600.f, 60.f}, {-330.f, 40.f});
+    ui::RectOf(version.gameObject()).Place({1.f, 0.f}, {600.f, 60.f}, {-40.f, 24.f});
     auto& versionLabel = canvas.AddComponent<GetVersion>();
     versionLabel.AppVersion = engine::Ptr<ui::Text>(&version);
     versionLabel.PlusText = "Cindervault";
@@ -270,14 +286,14 @@ void BuildNickScene(engine::Scene& scene) {
     engine::GameObject& confirm = MenuKit::Popup("HeroUnlockedPanel", "HeroUnlocked", "Empty", {900.f, 640.f});
     engine::GameObject& confirmPanel = *confirm.FindChild("Panel");
     ui::Image& unlockedImage = ui::CreateImage(confirmPanel, "HeroUnlockedImage", "", ui::Color::White());
-    ui::RectOf(unlockedImage.gameObject()).Place({0.5f, 0.5f}, {220.f, 220.f}, {0.f, 60.f});
+    ui::RectOf(unlockedImage.gameObject()).Place({0.5f, 0.5f}, {200.f, 200.f}, {0.f, 50.f});
     ui::Text& unlockedName = ui::CreateLabel(confirmPanel, "HeroName", "", StylePack::Font("Heading").Size);
-    ui::RectOf(unlockedName.gameObject()).Place({0.5f, 0.5f}, {800.f, 64.f}, {0.f, -90.f});
+    ui::RectOf(unlockedName.gameObject()).Place({0.5f, 0.5f}, {800.f, 64.f}, {0.f, -95.f});
     ui::Text& unlockedClass = ui::CreateLabel(confirmPanel, "ClassName", "", StylePack::Font("Body").Size);
     unlockedClass.color = StylePack::Color("Accent");
-    ui::RectOf(unlockedClass.gameObject()).Place({0.5f, 0.5f}, {800.f, 50.f}, {0.f, -145.f});
+    ui::RectOf(unlockedClass.gameObject()).Place({0.5f, 0.5f}, {800.f, 50.f}, {0.f, -150.f});
     ui::Text& unlockedInfo = ui::CreateLabel(confirmPanel, "ClassInfo", "", StylePack::Font("Caption").Size);
-    ui::RectOf(unlockedInfo.gameObject()).Place({0.5f, 0.f}, {820.f, 110.f}, {0.f, 80.f});
+    ui::RectOf(unlockedInfo.gameObject()).Place({0.5f, 0.f}, {820.f, 100.f}, {0.f, 40.f});
     ui::RectOf(*confirmPanel.FindChild("Message")).Place({0.5f, 0.f}, {10.f, 10.f});
     auto& unlockedType = confirmPanel.AddComponent<HeroTypeInfo>();
     unlockedType.HeroTypeTranslationScript = engine::Ptr<SetTranslationAtStart>(&translated(unlockedClass));

@@ -63,7 +63,7 @@ engine::GameObject& Popup(std::string name, std::string titleKey, std::string me
     canvas.FindChild("Blocker")->GetComponent<ui::Image>()->color = StylePack::Color("PopupBlocker");
     engine::ConstructionScope scope;
     ui::Text& title = Caption(panel.gameObject(), "Title", std::move(titleKey), "Heading");
-    ui::RectOf(title.gameObject()).Place({0.5f, 1.f}, {size.x - 80.f, size.y * 0.2f}, {0.f, -size.y * 0.1f});
+    ui::RectOf(title.gameObject()).Place({0.5f, 1.f}, {size.x - 80.f, size.y * 0.2f});
     title.color = StylePack::Color("Accent");
     ui::Text& message = Caption(panel.gameObject(), "Message", std::move(messageKey), "Body");
     ui::RectOf(message.gameObject()).Stretch(48.f, 130.f, 48.f, size.y * 0.22f);

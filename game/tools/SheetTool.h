@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "game/tools/ToolResult.h"
+
 enum class SheetKind { Skills, SkillTree, Items, Weapons, Translations };
 
 struct SheetOptions {
@@ -16,12 +18,6 @@ struct SheetOptions {
     bool Enemies = false;  // Enemies.json / EnemyWeapons.json
     bool Check = false;    // import: read and check only
     bool Tabs = false;     // tab-separated text whatever the file name
-};
-
-struct ToolResult {
-    int ExitCode = 0;
-    std::string Error;  // one line when ExitCode is 1
-    static ToolResult Failed(std::string why) { return {1, std::move(why)}; }
 };
 
 // The kind named on the command line: skills, skill-tree, items, weapons, translations.

@@ -273,6 +273,19 @@ ManageUserDataOnBd::Result<void> ManageUserDataOnBd::AddNewUserFromOldDb(const e
 
 ManageUserDataOnBd::Result<void> ManageUserDataOnBd::UpdateHonorPointsById(std::string_view id,
                                                                            std::uint16_t honorValue) {
+    auto written = WriteHonor(id, std::nullopt, honorValue);
+    if (!written) return written.Err();
+    return {};
+}
+
+ManageUserDataOnBd::Result<bool> ManageUserDataOnBd::UpdateHonorPointsIfUnchanged(std::string_view id,
+                                                                                  std::int32_t expected,
+                                                                                  std::uint16_t honorValue) {
+    return WriteHonor(id, expected, honorValue);
+}
+
+ManageUserDataOnBd::Result<bool> ManageUserDataOnBd::WriteHonor(std::string_view id, std::optional<std::int32_t> expected,
+                                                                std::uint16_t honorValue) {
     auto parsed = ObjectId::Parse(id);
     if (!parsed) return parsed.Err();
     auto doc = FindOrderedById(*parsed);
@@ -280,6 +293,7 @@ ManageUserDataOnBd::Result<void> ManageUserDataOnBd::UpdateHonorPointsById(std::
     if (!*doc) return NoAccount();
     auto user = Decode(**doc);
     if (!user) return user.Err();
+    if (expected && user->HonorPoints != *expected) return false;
     user->HonorPoints = honorValue;
     if (user->HigherHonorPoints < honorValue) user->HigherHonorPoints = honorValue;
     user->LastMatchFinishTimeDate = Now();
@@ -293,10 +307,15 @@ ManageUserDataOnBd::Result<void> ManageUserDataOnBd::UpdateHonorPointsById(std::
     }
     auto users = Users();
     if (!users) return users.Err();
-    auto replaced = (*users)->FindOneAndReplace(Filter::ById(*parsed), StoredForm(*user, *order));
+    Filter filter = Filter::ById(*parsed);
+    if (expected) filter.Eq("HonorPoints", Value(*expected));
+    auto replaced = (*users)->FindOneAndReplace(filter, StoredForm(*user, *order));
     if (!replaced) return replaced.Err();
-    if (!*replaced) return NoAccount();
-    return {};
+    if (!*replaced) {
+        if (expected) return false;
+        return NoAccount();
+    }
+    return true;
 }
 
 ManageUserDataOnBd::Result<std::int32_t> ManageUserDataOnBd::GetOldIdByServerId(std::string_view id) {

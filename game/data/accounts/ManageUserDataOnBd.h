@@ -85,6 +85,11 @@ public:
     // error, with nothing written, when no account has that id.
     Result<void> UpdateHonorPointsById(std::string_view id, std::uint16_t honorValue);
 
+    // The same write made only while the account's rating is still `expected`: false, with
+    // nothing written, when it holds another one (a match ended since it was read). The store
+    // checks the rating in the replacement's own filter, so no write in between is lost.
+    Result<bool> UpdateHonorPointsIfUnchanged(std::string_view id, std::int32_t expected, std::uint16_t honorValue);
+
     // The legacy id (-100: banned); a NotFound error when no account has that id.
     Result<std::int32_t> GetOldIdByServerId(std::string_view id);
     // The rating and best rating narrowed to 16 bits; 0 when no account has that id.
@@ -115,6 +120,8 @@ private:
     Result<std::int64_t> NextCreationOrder();
     Result<void> NumberUnorderedAccounts();
     Result<void> Insert(const UserData& user);
+    // The rating write, conditional on the rating read when `expected` is given.
+    Result<bool> WriteHonor(std::string_view id, std::optional<std::int32_t> expected, std::uint16_t honorValue);
 
     std::shared_ptr<engine::docdb::Store> store_;
     std::shared_ptr<engine::docdb::Collection> users_;

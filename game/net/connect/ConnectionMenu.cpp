@@ -31,13 +31,14 @@ void OnClick(ui::Button& button, C& target, F operation) {
 engine::GameObject& Notice(const char* name, const char* key) {
     ui::Image& panel = ui::CreatePopup(name, {860.f, 360.f});
     ui::Text& label = ui::CreateLabel(panel.gameObject(), "Label", "", 40.f);
-    ui::RectOf(label.gameObject()).Stretch(40.f, 130.f, 40.f, 40.f);
+    ui::RectOf(label.gameObject()).Stretch(40.f, 130.f, 40.f, 90.f);
     Translate(label, key);
     return *panel.gameObject().Parent();
 }
 
 ui::Button& Button(engine::GameObject& parent, const char* name, const char* key) {
     ui::Button& b = ui::CreateButton(parent, name, "");
+    ui::RectOf(b.gameObject()).SizeDelta.y = 84.f;
     Translate(*b.gameObject().FindChild("Text")->GetComponent<ui::Text>(), key);
     return b;
 }
@@ -58,7 +59,7 @@ void ConnectionMenu::Build(engine::Scene&) {
 
     ui::Image& panel = ui::CreatePanel(canvas, "Menu");
     // With the developer's discovery panel at the screen's left, the menu stands clear of it.
-    ui::RectOf(panel.gameObject()).Place({developerPanel ? 0.72f : 0.5f, 0.47f}, {720.f, 900.f});
+    ui::RectOf(panel.gameObject()).Place({developerPanel ? 0.72f : 0.5f, 0.44f}, {720.f, 820.f});
     ui::CanvasGroup& group = ui::AddCanvasGroup(panel.gameObject());
     auto& layout = panel.gameObject().AddComponent<ui::LayoutGroup>();
     layout.Pad = {40.f, 40.f, 36.f, 36.f};
@@ -69,7 +70,7 @@ void ConnectionMenu::Build(engine::Scene&) {
     title.Bold = true;
     title.Shadow = true;
     title.color = ui::CurrentTheme().Accent;
-    ui::RectOf(title.gameObject()).Place({0.5f, 1.f}, {1000.f, 90.f}, {0.f, -50.f});
+    ui::RectOf(title.gameObject()).Place({0.5f, 1.f}, {1000.f, 90.f}, {0.f, -40.f});
     Translate(title, "Multiplayer");
 
     ui::Button& region = Button(panel.gameObject(), "RegionServerButton", "PlayOnline");

@@ -1,6 +1,7 @@
 // The front end's scenes as a player meets them, clicked by path: the nickname scene with the
 // first hero, the main menu and its way to the connection menu and back.
 #include "tests/game/frontend/FrontendKit.h"
+#include "tests/game/net/QuietDiscovery.h"
 
 #include "engine/io/Preferences.h"
 #include "engine/io/Settings.h"
@@ -46,14 +47,7 @@ protected:
         w.Frames(2);
         QuietDiscovery();
     }
-    // Nothing in these tests may reach beyond this machine.
-    static void QuietDiscovery() {
-        GameNetworkManager* manager = GameNetworkManager::Find();
-        engine::GameObject* child = manager ? manager->gameObject().FirstChild() : nullptr;
-        if (!child) return;
-        child->GetComponent<NetworkDiscoveryCustom>()->Discovery.reset();
-        child->GetComponent<engine::NetworkDiscovery>()->AnswerWhileServing = false;
-    }
+    static void QuietDiscovery() { nettest::QuietDiscovery(); }
     static std::string TextAt(const std::string& name) {
         return engine::FindObject(name)->GetComponent<engine::ui::Text>()->GetText();
     }

@@ -4,40 +4,23 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <set>
 #include <string>
 
-#include "tests/game/tools/AssetsCopy.h"
+#include "tests/game/tools/ToolsProcess.h"
 
 namespace {
 
-struct Outcome {
-    int Code = -1;
-    std::string Output;
-};
-
 class ToolsCli : public ::testing::Test {
 protected:
-    // The tool's exit code and everything it printed; its data folder is the test's own.
-    Outcome Tools(const std::string& args, bool display = false) {
-        const std::string log = folder.Path("tools.log");
-        std::string command = "ASAN_OPTIONS=detect_leaks=0 HOME='" + folder.Root() + "' CINDERVAULT_DATA_DIR='" +
-                              folder.Path("data") + "' ";
-        command += display ? "sh '" CV_SOURCE_DIR "/tests/engine/gfx/run-under-xvfb.sh' '" CV_TOOLS_EXE "' "
-                           : "env -u DISPLAY -u WAYLAND_DISPLAY '" CV_TOOLS_EXE "' ";
-        command += args + " > '" + log + "' 2>&1";
-        int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, AssetsCopy::Read(log)};
-    }
+    ToolsOutcome Tools(const std::string& args, bool display = false) { return RunTools(folder, args, display); }
     AssetsCopy folder;
 };
 
 TEST_F(ToolsCli, EverySubcommandHasItsHelpAndUsageErrorsExitTwo) {
     for (const char* sub : {"", "import", "export", "copy-weapon-values", "sheet download", "showcase"}) {
-        Outcome r = Tools(std::string(sub) + " --help");
+        ToolsOutcome r = Tools(std::string(sub) + " --help");
         EXPECT_EQ(r.Code, 0) << sub;
         EXPECT_NE(r.Output.find("Usage: cindervault-tools"), std::string::npos) << sub << r.Output;
         EXPECT_NE(r.Output.find("CipherPassPhrase"), std::string::npos) << sub;
@@ -46,7 +29,7 @@ TEST_F(ToolsCli, EverySubcommandHasItsHelpAndUsageErrorsExitTwo) {
     EXPECT_NE(Tools("import --help").Output.find("--check"), std::string::npos);
     for (const char* args : {"", "import", "import potions x.csv", "export weapons", "showcase heroes --frames 0",
                              "showcase castles", "sheet download", "copy-weapon-values Bow", "frobnicate"}) {
-        Outcome r = Tools(args);
+        ToolsOutcome r = Tools(args);
         EXPECT_EQ(r.Code, 2) << args << ": " << r.Output;
     }
 }
@@ -56,7 +39,7 @@ TEST_F(ToolsCli, ARefusedImportExitsOneNamingRowAndColumnAndChangesNothing) {
     AssetsCopy::Write(folder.Path("bows.csv"),
                       "Name,WeaponLevel,RarityType,MaxLifePoints,AttackPhysic,AttackMagic,DefPhysic,DefMagic,"
                       "PhysicReduction,MagicReduction,Price\nBow,1,1,0,4,0,0,0,\"0,5\",0,40\n");
-    Outcome r = Tools("--assets '" + folder.Root() + "' import weapons '" + folder.Path("bows.csv") + "' --type Bow");
+    ToolsOutcome r = Tools("--assets '" + folder.Root() + "' import weapons '" + folder.Path("bows.csv") + "' --type Bow");
     EXPECT_EQ(r.Code, 1);
     EXPECT_NE(r.Output.find("bows.csv: row 2, column I (PhysicReduction)"), std::string::npos) << r.Output;
     auto after = folder.Snapshot();
@@ -65,15 +48,15 @@ TEST_F(ToolsCli, ARefusedImportExitsOneNamingRowAndColumnAndChangesNothing) {
     for (auto it = after.begin(); it != after.end();) it = it->first.rfind("data", 0) == 0 ? after.erase(it) : ++it;
     EXPECT_TRUE(after == before);
 
-    Outcome exported = Tools("--assets '" + folder.Root() + "' export weapons '" + folder.Path("bows.csv") + "' --type Bow");
+    ToolsOutcome exported = Tools("--assets '" + folder.Root() + "' export weapons '" + folder.Path("bows.csv") + "' --type Bow");
     EXPECT_EQ(exported.Code, 0) << exported.Output;
-    Outcome imported = Tools("--assets '" + folder.Root() + "' import weapons '" + folder.Path("bows.csv") + "' --type 4");
+    ToolsOutcome imported = Tools("--assets '" + folder.Root() + "' import weapons '" + folder.Path("bows.csv") + "' --type 4");
     EXPECT_EQ(imported.Code, 0) << imported.Output;
     EXPECT_NE(imported.Output.find("Done!!!"), std::string::npos);
 }
 
 TEST_F(ToolsCli, TheShowcaseWithoutADisplaySaysSo) {
-    Outcome r = Tools("showcase heroes");
+    ToolsOutcome r = Tools("showcase heroes");
     EXPECT_EQ(r.Code, 1);
     EXPECT_NE(r.Output.find("no display"), std::string::npos) << r.Output;
 }
@@ -98,7 +81,7 @@ TEST_F(ToolsCli, TheCarouselAndTheCatalogueAreDrawn) {
     };
     for (const Case& c : {Case{"heroes", 520, 120, 760, 600}, Case{"weapons", 20, 20, 600, 200}}) {
         const std::string png = folder.Path(std::string(c.scene) + ".png");
-        Outcome r = Tools(std::string("showcase ") + c.scene + " --screenshot '" + png + "' --frames 8", true);
+        ToolsOutcome r = Tools(std::string("showcase ") + c.scene + " --screenshot '" + png + "' --frames 8", true);
         ASSERT_EQ(r.Code, 0) << r.Output;
         int width = 0, height = 0, channels = 0;
         unsigned char* data = stbi_load(png.c_str(), &width, &height, &channels, 4);

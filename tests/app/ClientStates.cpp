@@ -1,0 +1,111 @@
+// The client on a virtual display driven by a script of steps, writing one picture per named
+// state: the screenshot fixture of the screen tests.
+//
+//   client_states OUT_DIR STEP...
+//     scene NAME         load a scene (after "Boot", the boot scene's records are installed)
+//     frames N           run N frames of 1/60 s
+//     click PATH         click the object at PATH as a player would
+//     type PATH TEXT     set the text of the input field at PATH
+//     nick TEXT          give the installed player record this nickname
+//     show PATH          switch the object at PATH on
+//     shot NAME PATH     write OUT_DIR/NAME.png and OUT_DIR/NAME.rect, the screen rectangle
+//                        (left, top, width, height in pixels) of the object at PATH
+// Exit code 0 when every step did what it said, else 1 with the failing step on stderr.
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/ClientScenes.h"
+#include "app/ClientShell.h"
+#include "app/Launch.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/gfx/Screenshot.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "game/data/records/DataStore.h"
+
+namespace {
+
+// The object at PATH, shown or not.
+engine::GameObject* Find(const std::string& path) {
+    auto slash = path.find('/');
+    engine::GameObject* root = nullptr;
+    for (engine::GameObject* g : engine::Runtime::Get().AllObjects())
+        if (!g->Parent() && !g->IsDestroyQueued() && g->Name() == path.substr(0, slash)) root = g;
+    if (!root || slash == std::string::npos) return root;
+    return root->FindChild(path.substr(slash + 1));
+}
+
+bool Fail(const std::string& what) {
+    std::fprintf(stderr, "client_states: %s\n", what.c_str());
+    return false;
+}
+
+bool Run(const std::string& out, const std::vector<std::string>& a) {
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const std::string& step = a[i];
+        auto arg = [&](std::size_t k) -> const std::string& {
+            static const std::string none;
+            return i + k < a.size() ? a[i + k] : none;
+        };
+        if (step == "scene") {
+            if (!engine::SceneManager::LoadScene(arg(1))) return Fail("no scene " + arg(1));
+            i += 1;
+        } else if (step == "frames") {
+            int n = std::stoi(arg(1));
+            for (int f = 0; f < n; ++f) engine::Runtime::Get().Frame(1.f / 60.f);
+            i += 1;
+        } else if (step == "click") {
+            auto r = engine::ui::EventSystem::ClickByPath(arg(1));
+            if (r != engine::ui::ClickResult::Clicked) return Fail("click " + arg(1) + ": " + engine::ui::ToString(r));
+            i += 1;
+        } else if (step == "type") {
+            engine::GameObject* g = Find(arg(1));
+            auto* field = g ? g->GetComponent<engine::ui::InputField>() : nullptr;
+            if (!field) return Fail("no input field " + arg(1));
+            field->SetText(arg(2));
+            i += 2;
+        } else if (step == "nick") {
+            if (!DataStore::DataUser) return Fail("no player record");
+            DataStore::DataUser->NickName = arg(1);
+            i += 1;
+        } else if (step == "show") {
+            engine::GameObject* g = Find(arg(1));
+            if (!g) return Fail("nothing at " + arg(1));
+            g->SetActive(true);
+            i += 1;
+        } else if (step == "shot") {
+            engine::GameObject* g = Find(arg(2));
+            if (!g || !g->ActiveInHierarchy()) return Fail("shot " + arg(1) + ": nothing shown at " + arg(2));
+            engine::ui::Rect r = engine::ui::RectOf(*g).ScreenRect();
+            float height = engine::Input::ScreenSize().y;
+            std::ofstream(out + "/" + arg(1) + ".rect") << r.x << ' ' << height - r.YMax() << ' ' << r.width << ' '
+                                                         << r.height << '\n';
+            if (!engine::gfx::CaptureScreenshot(out + "/" + arg(1) + ".png")) return Fail("shot " + arg(1));
+            i += 2;
+        } else {
+            return Fail("unknown step " + step);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Fail("usage: client_states OUT_DIR STEP..."), 2;
+    DeclareAllSettings();
+    std::string error;
+    if (!LoadSettings(LaunchOptions{}, error)) return Fail(error), 1;
+    if (!RegisterClientScenes(error)) return Fail(error), 1;
+    if (!StartClientShell("Cindervault")) return Fail("no window"), 1;
+    bool ok = Run(argv[1], std::vector<std::string>(argv + 2, argv + argc));
+    StopClientShell();
+    return ok ? 0 : 1;
+}

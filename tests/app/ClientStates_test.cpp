@@ -1,0 +1,116 @@
+// Each main state of the client's start, pictured under a virtual display at 1280x720: the
+// driver walks the screens by path and writes one picture per state into this test's artefact
+// folder (kept after the run), with the screen rectangle of the state's panel, which must be
+// drawn there.
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct State {
+    std::string Name;
+};
+
+class ClientStates : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+            GTEST_SKIP() << "Xvfb is missing (scripts/install-deps installs xvfb)";
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        out = fs::path(CV_ARTIFACT_DIR) / info->name();
+        fs::remove_all(out);
+        fs::create_directories(out);
+        home = fs::temp_directory_path() / ("cv_client_states_" + std::to_string(::getpid()) + "_" + info->name());
+        fs::create_directories(home);
+    }
+    void TearDown() override {
+        if (!home.empty()) fs::remove_all(home);
+    }
+
+    // The driver's exit code; its output goes to driver.log beside the pictures.
+    int Drive(const std::vector<std::string>& steps) const {
+        const std::string h = home.string();
+        std::string command = "ASAN_OPTIONS=detect_leaks=0 HOME='" + h + "' CINDERVAULT_DATA_DIR='" + h +
+                              "/data' CINDERVAULT_CACHE_DIR='" + h + "/cache' sh '" CV_SOURCE_DIR
+                              "/tests/engine/gfx/run-under-xvfb.sh' '" CV_CLIENT_STATES "' '" +
+                              out.string() + "'";
+        for (const std::string& s : steps) command += " '" + s + "'";
+        command += " > '" + (out / "driver.log").string() + "' 2>&1";
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The state's picture is the window's size and its panel, inside the window, is drawn: it
+    // shows more than a flat fill.
+    void ExpectDrawn(const std::string& state) const {
+        SCOPED_TRACE(state);
+        int width = 0, height = 0, channels = 0;
+        unsigned char* px = stbi_load((out / (state + ".png")).string().c_str(), &width, &height, &channels, 4);
+        ASSERT_NE(px, nullptr) << "no picture";
+        EXPECT_EQ(width, 1280);
+        EXPECT_EQ(height, 720);
+        float x = 0, y = 0, w = 0, h = 0;
+        std::ifstream(out / (state + ".rect")) >> x >> y >> w >> h;
+        EXPECT_GT(w, 40.f);
+        EXPECT_GT(h, 40.f);
+        EXPECT_GE(x, 0.f);
+        EXPECT_GE(y, 0.f);
+        EXPECT_LE(x + w, 1281.f);
+        EXPECT_LE(y + h, 721.f);
+        std::set<int> colours;
+        for (int row = static_cast<int>(y); row < std::min<int>(height, static_cast<int>(y + h)); row += 2)
+            for (int col = static_cast<int>(x); col < std::min<int>(width, static_cast<int>(x + w)); col += 2) {
+                const unsigned char* p = px + (static_cast<std::size_t>(row) * width + col) * 4;
+                colours.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
+            }
+        stbi_image_free(px);
+        EXPECT_GE(colours.size(), 8u) << "a blank or flat panel";
+    }
+
+    fs::path out, home;
+};
+
+TEST_F(ClientStates, SplashNicknameAndFirstHero) {
+    ASSERT_EQ(Drive({"scene", "Boot", "frames", "30", "shot", "splash", "Splash",
+                     "frames", "150", "shot", "nickname", "NickCanvas/NickPanel",
+                     "type", "NickCanvas/NickPanel/NickInput", "Ann", "frames", "2",
+                     "shot", "nickname-button-off", "NickCanvas/NickPanel",
+                     "type", "NickCanvas/NickPanel/NickInput", "Annabel", "frames", "2",
+                     "shot", "nickname-button-on", "NickCanvas/NickPanel",
+                     "click", "NickCanvas/NickPanel/NextButton", "frames", "20",
+                     "shot", "first-hero", "NickCanvas/FirstHero",
+                     "click", "NickCanvas/FirstHero/ChooseButton", "frames", "20",
+                     "shot", "hero-confirmation", "HeroUnlockedPanel/Panel"}),
+              0)
+        << "see " << (out / "driver.log");
+    for (const char* s : {"splash", "nickname", "nickname-button-off", "nickname-button-on", "first-hero",
+                          "hero-confirmation"})
+        ExpectDrawn(s);
+}
+
+TEST_F(ClientStates, MainMenuFadeAndConnectionMenu) {
+    ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "scene", "MainMenu", "frames", "70",
+                     "shot", "main-menu", "MainMenu/Menu",
+                     "click", "MainMenu/Menu/MultiPlayerButton", "frames", "30",
+                     "shot", "fade-half-way", "MainMenu/Menu",
+                     "frames", "100", "shot", "connection-menu", "ConnectionMenu/Menu",
+                     "show", "NetWorkErrorMessage", "frames", "3",
+                     "shot", "connection-failure", "NetWorkErrorMessage/Panel"}),
+              0)
+        << "see " << (out / "driver.log");
+    for (const char* s : {"main-menu", "fade-half-way", "connection-menu", "connection-failure"}) ExpectDrawn(s);
+}
+
+}  // namespace
