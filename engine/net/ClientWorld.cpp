@@ -241,14 +241,33 @@ void ClientWorld::HandleEvent(TransportEvent& e) {
 void ClientWorld::HandleMessage(Reader& m) {
     auto kind = static_cast<Msg>(m.ReadByte());
     if (!connected_) {
+        if (kind == Msg::Refused) {
+            std::string why = m.ReadString().str();
+            Log::Error("Connection to the server refused: " + why);
+            RequestDisconnect("refused: " + why);
+            return;
+        }
         if (kind != Msg::Welcome) throw WireError("the server must begin with its welcome");
         std::uint32_t magic = m.ReadUInt32();
         std::uint16_t version = m.ReadUInt16();
+        if (magic != net::kMagic) throw WireError("not a server of this game");
+        if (version != net::kProtocolVersion) {
+            std::string why = "the server speaks network protocol version " + std::to_string(version) +
+                              ", this client speaks version " + std::to_string(net::kProtocolVersion);
+            Log::Error("Connection to the server refused: " + why);
+            RequestDisconnect("refused: " + why);
+            return;
+        }
         float interval = m.ReadFloat();
+        PoseGrid grid;
+        grid.PositionStep = m.ReadFloat();
+        grid.HeadingSteps = m.ReadUInt16();
         m.ExpectEnd();
-        if (magic != net::kMagic || version != net::kProtocolVersion) throw WireError("not a server of this game");
         if (!(interval > 0.f) || interval > 10.f) throw WireError("bad synchronisation interval");
+        if (!(grid.PositionStep >= 1e-5f) || grid.PositionStep > 100.f) throw WireError("bad position step");
+        if (grid.HeadingSteps < 4) throw WireError("bad heading steps");
         syncInterval_ = interval;
+        grid_ = grid;
         connected_ = true;
         connection_.greeted_ = true;
         if (events_.Connected) GuardedNotice("The connect notification", [&] { events_.Connected(); });
@@ -265,7 +284,6 @@ void ClientWorld::HandleMessage(Reader& m) {
             HandleCall(netId, behaviour, callId, m);
             return;
         }
-        case Msg::Position: HandlePosition(m); return;
         default: throw WireError("unexpected message kind " + std::to_string(static_cast<int>(kind)));
     }
 }
@@ -310,6 +328,8 @@ void ClientWorld::HandleSpawn(Reader& r) {
     Vector3 position = r.ReadVector3();
     Quaternion rotation = r.ReadQuaternion();
     Vector3 scale = r.ReadVector3();
+    Reader baseline = r;
+    if (flags & 4) NetworkTransform::SkipBaseline(r);
     std::size_t count = r.ReadByte();
     std::vector<Reader> states;
     states.reserve(count);
@@ -319,7 +339,7 @@ void ClientWorld::HandleSpawn(Reader& r) {
     }
     r.ExpectEnd();
     if (netId == 0) throw WireError("spawn without a network id");
-    if (flags & ~3u) throw WireError("bad spawn flags");
+    if (flags & ~7u) throw WireError("bad spawn flags");
     if (!Finite(position) || !Finite(rotation) || !Finite(scale)) throw WireError("bad spawn transform");
     bool owner = flags & 1;
     bool localPlayer = flags & 2;
@@ -376,7 +396,10 @@ void ClientWorld::HandleSpawn(Reader& r) {
         o->behaviours_[i]->DeserializeFull(states[i]);
         states[i].ExpectEnd();
     }
-    if (o->netTransform_) o->netTransform_->Snap(position, rotation);
+    if (o->netTransform_) {
+        o->netTransform_->Snap(position, rotation);
+        if (flags & 4) o->netTransform_->ReadBaseline(baseline);
+    }
     if (localPlayer) localPlayer_ = o;
     StartObject(*o);
 }
@@ -395,16 +418,23 @@ void ClientWorld::HandleDespawn(Reader& r) {
 }
 
 void ClientWorld::HandleState(Reader& r) {
-    std::uint32_t netId = r.ReadUInt32();
-    NetworkIdentity* o = Find(netId);
+    std::uint32_t netId = 0;
     while (!r.AtEnd()) {
-        std::size_t index = r.ReadByte();
-        std::uint32_t length = r.ReadUInt32();
-        Reader part = r.Sub(length);
-        if (!o) continue;
-        if (index >= o->behaviours_.size()) throw WireError("state of no such component");
-        o->behaviours_[index]->DeserializeChanges(part);
-        part.ExpectEnd();
+        net::ReadObjectId(r, netId);
+        const std::uint64_t header = r.ReadVarUInt();
+        const auto pose = static_cast<std::uint8_t>(header & ((1u << net::kPoseBits) - 1));
+        const std::uint64_t components = header >> net::kPoseBits;
+        NetworkIdentity* o = Find(netId);
+        if (o && o->netTransform_) o->netTransform_->ReadChanges(pose, r, grid_, static_cast<float>(syncInterval_));
+        else NetworkTransform::SkipChanges(pose, r);
+        for (std::size_t index = 0; index < 64 - net::kPoseBits; ++index) {
+            if (!(components & (1ull << index))) continue;
+            Reader part = r.Sub(r.ReadVarUInt32());
+            if (!o) continue;
+            if (index >= o->behaviours_.size()) throw WireError("state of no such component");
+            o->behaviours_[index]->DeserializeChanges(part);
+            part.ExpectEnd();
+        }
     }
 }
 
@@ -427,17 +457,6 @@ void ClientWorld::HandleCall(std::uint32_t netId, int behaviour, std::uint32_t c
     } catch (const CallFailed& e) {
         Log::Error(std::string(KindWord(info->Kind)) + " " + info->Name + " threw: " + e.what());
     }
-}
-
-void ClientWorld::HandlePosition(Reader& r) {
-    std::uint32_t netId = r.ReadUInt32();
-    std::uint32_t sequence = r.ReadUInt32();
-    Vector3 position = r.ReadVector3();
-    Quaternion rotation = r.ReadQuaternion();
-    r.ExpectEnd();
-    if (!Finite(position) || !Finite(rotation)) throw WireError("bad position");
-    NetworkIdentity* o = Find(netId);
-    if (o && o->netTransform_) o->netTransform_->Receive(sequence, position, rotation, static_cast<float>(syncInterval_));
 }
 
 // --- objects ---

@@ -16,6 +16,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/net/Calls.h"
 #include "engine/net/NetworkConnection.h"
+#include "engine/net/NetworkTransform.h"
 #include "engine/net/Transport.h"
 #include "engine/net/Wire.h"
 
@@ -59,6 +60,8 @@ public:
     NetworkConnection& Connection() { return connection_; }
     TransportClient* Transport() { return transport_.get(); }
     double ServerSyncInterval() const { return syncInterval_; }
+    // The grid of positions and headings the server sends on.
+    const PoseGrid& ServerGrid() const { return grid_; }
 
     // Tells the server that this client's scene is loaded: its view and player follow.
     void Ready();
@@ -89,7 +92,6 @@ private:
     void HandleDespawn(Reader& r);
     void HandleState(Reader& r);
     void HandleCall(std::uint32_t netId, int behaviour, std::uint32_t callId, Reader& payload);
-    void HandlePosition(Reader& r);
     void StartObject(NetworkIdentity& identity);
     void StopObject(NetworkIdentity& identity);
     void RemoveReplica(NetworkIdentity& identity);
@@ -113,6 +115,7 @@ private:
     bool disconnectRequested_ = false;
     std::string disconnectReason_;
     double syncInterval_ = 0.05;
+    PoseGrid grid_;
     Runtime::HookId pollHook_ = 0, tickHook_ = 0;
     std::unordered_map<std::uint32_t, NetworkIdentity*> spawned_;
     std::unordered_map<std::uint64_t, NetworkIdentity*> sceneObjects_;  // unclaimed, by scene id

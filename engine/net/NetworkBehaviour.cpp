@@ -54,7 +54,7 @@ bool NetworkBehaviour::OnSerialize(Writer& w, bool initialState) {
         for (SyncVarBase* v : syncVars_) v->Write(w);
         return !syncVars_.empty();
     }
-    w.WriteUInt64(syncVarDirty_);
+    w.WriteVarUInt(syncVarDirty_);
     for (SyncVarBase* v : syncVars_)
         if (syncVarDirty_ & v->Bit()) v->Write(w);
     return syncVarDirty_ != 0;
@@ -65,7 +65,7 @@ void NetworkBehaviour::OnDeserialize(Reader& r, bool initialState) {
         for (SyncVarBase* v : syncVars_) v->ReadApply(r);
         return;
     }
-    std::uint64_t mask = r.ReadUInt64();
+    std::uint64_t mask = r.ReadVarUInt();
     if (syncVars_.size() < 64 && (mask >> syncVars_.size()) != 0) throw WireError("dirty bit of no field");
     for (SyncVarBase* v : syncVars_)
         if (mask & v->Bit()) v->ReadApply(r);
@@ -79,7 +79,7 @@ void NetworkBehaviour::SerializeFull(Writer& w) {
 bool NetworkBehaviour::SerializeChanges(Writer& w) {
     bool wrote = OnSerialize(w, false);
     if (syncLists_.empty()) return wrote;
-    w.WriteUInt64(syncListDirty_);
+    w.WriteVarUInt(syncListDirty_);
     for (SyncListBase* l : syncLists_)
         if (l->Index() < 64 && (syncListDirty_ & (1ull << l->Index()))) l->WriteOps(w);
     return wrote || syncListDirty_ != 0;
@@ -93,7 +93,7 @@ void NetworkBehaviour::DeserializeFull(Reader& r) {
 void NetworkBehaviour::DeserializeChanges(Reader& r) {
     OnDeserialize(r, false);
     if (syncLists_.empty()) return;
-    std::uint64_t mask = r.ReadUInt64();
+    std::uint64_t mask = r.ReadVarUInt();
     if (syncLists_.size() < 64 && (mask >> syncLists_.size()) != 0) throw WireError("dirty bit of no list");
     for (SyncListBase* l : syncLists_)
         if (l->Index() < 64 && (mask & (1ull << l->Index()))) l->ReadOps(r);

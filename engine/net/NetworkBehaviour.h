@@ -55,9 +55,10 @@ public:
     virtual void OnStopClient() {}
     virtual void OnStopServer() {}
 
-    // The synchronised state. Full: every field in declaration order. Changes: the 64-bit
-    // dirty mask, then each field whose bit is set, in order. Returns whether anything was
-    // written. A class may replace both; the lists are written by the layer after them.
+    // The synchronised state. Full: every field in declaration order. Changes: the dirty mask
+    // (a variable-length integer, as long as its highest set bit), then each field whose bit is
+    // set, in order. Returns whether anything was written. A class may replace both; the lists
+    // are written by the layer after them, under a mask of the same form.
     virtual bool OnSerialize(Writer& w, bool initialState);
     virtual void OnDeserialize(Reader& r, bool initialState);
     // True when the written state depends on the receiving client (the writer's audience): the

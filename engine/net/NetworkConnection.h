@@ -53,6 +53,10 @@ private:
     net::Batch reliable_;
     net::Batch unreliable_;
     std::unique_ptr<net::Conduct> conduct_;  // made at its first refused message
+    // The State message being filled this tick, and the last object id in it.
+    Writer state_;
+    std::uint32_t stateLastId_ = 0;
+    bool pending_ = false;  // listed among the connections with something to send
 };
 
 }  // namespace engine

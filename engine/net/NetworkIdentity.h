@@ -90,6 +90,9 @@ private:
     std::vector<NetworkBehaviour*> behaviours_;
     std::vector<NetworkConnection*> observers_;
     NetworkTransform* netTransform_ = nullptr;
+    // Server: the pose parts found moved this tick, and their bytes.
+    std::uint8_t poseParts_ = 0;
+    std::vector<std::uint8_t> pose_;
 };
 
 // Gives the networked objects placed by scene builders their scene ids: the scene name, the

@@ -5,11 +5,46 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/net/NetworkIdentity.h"
+#include "engine/net/Protocol.h"
+#include "engine/net/Wire.h"
 
 namespace engine {
 namespace {
-constexpr float kPositionEpsilon = 1e-4f;
 constexpr float kRotationEpsilon = 1e-5f;
+constexpr float kYawOnlyEpsilon = 1e-4f;
+constexpr double kTurn = 6.283185307179586;
+// Grid coordinates beyond this are not sent (a position some ten thousand kilometres out at
+// a 1 cm step); a peer that sends them is malformed.
+constexpr std::int64_t kMaxCell = std::int64_t{1} << 40;
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool YawOnly(const Quaternion& q) { return std::fabs(q.x) <= kYawOnlyEpsilon && std::fabs(q.z) <= kYawOnlyEpsilon; }
+
+// The heading of a turn about the vertical axis, in steps, in [0, steps).
+double HeadingOf(const Quaternion& q, int steps) {
+    double turns = 2.0 * std::atan2(static_cast<double>(q.y), static_cast<double>(q.w)) / kTurn;
+    turns -= std::floor(turns);
+    return turns * steps;
+}
+
+// `d` wrapped into [-steps/2, steps/2).
+double Wrap(double d, int steps) {
+    const double half = steps / 2.0;
+    d = std::fmod(d + half, static_cast<double>(steps));
+    if (d < 0) d += steps;
+    return d - half;
+}
+
+std::int32_t Modulo(std::int64_t v, int steps) {
+    std::int64_t m = v % steps;
+    return static_cast<std::int32_t>(m < 0 ? m + steps : m);
+}
+
+Quaternion Heading(std::int32_t heading, int steps) {
+    return glm::angleAxis(static_cast<float>(heading * kTurn / steps), Vector3(0.f, 1.f, 0.f));
+}
+
 }  // namespace
 
 void NetworkTransform::Update() {
@@ -23,38 +58,134 @@ void NetworkTransform::Update() {
     transform().SetPositionAndRotation(Lerp(fromPos_, toPos_, t), glm::slerp(fromRot_, toRot_, t));
 }
 
+// --- server ---
+
+void NetworkTransform::MarkSent(const PoseGrid& grid) {
+    const Vector3 p = transform().Position();
+    const Quaternion q = transform().Rotation();
+    for (int k = 0; k < 3; ++k) {
+        double cell = std::isfinite(p[k]) ? std::llround(static_cast<double>(p[k]) / grid.PositionStep) : 0;
+        cell_[k] = std::fabs(cell) < kMaxCell ? static_cast<std::int64_t>(cell) : 0;
+    }
+    whole_ = !YawOnly(q);
+    heading_ = whole_ ? 0 : Modulo(std::llround(HeadingOf(q, grid.HeadingSteps)), grid.HeadingSteps);
+    sentRot_ = q;
+}
+
+std::uint8_t NetworkTransform::WriteChanges(const PoseGrid& grid, Writer& w) {
+    const Vector3 p = transform().Position();
+    const Quaternion q = transform().Rotation();
+    if (!Finite(p) || !std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
+        return 0;
+    std::uint8_t parts = 0;
+    std::int64_t moves[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+        const double g = static_cast<double>(p[k]) / grid.PositionStep;
+        if (std::fabs(g - static_cast<double>(cell_[k])) < 1.0 || std::fabs(g) >= static_cast<double>(kMaxCell)) continue;
+        moves[k] = std::llround(g) - cell_[k];
+        cell_[k] += moves[k];
+        parts |= static_cast<std::uint8_t>(net::kPoseX << k);
+    }
+    std::int64_t turn = 0;
+    if (YawOnly(q)) {
+        const double h = HeadingOf(q, grid.HeadingSteps);
+        if (whole_ || std::fabs(Wrap(h - heading_, grid.HeadingSteps)) >= 1.0) {
+            const std::int32_t next = Modulo(std::llround(h), grid.HeadingSteps);
+            turn = std::llround(Wrap(static_cast<double>(next - heading_), grid.HeadingSteps));
+            heading_ = next;
+            whole_ = false;
+            parts |= net::kPoseHeading;
+        }
+    } else if (!whole_ || std::fabs(std::fabs(glm::dot(q, sentRot_)) - 1.f) > kRotationEpsilon) {
+        whole_ = true;
+        heading_ = 0;
+        sentRot_ = q;
+        parts |= net::kPoseRotation;
+    }
+    for (int k = 0; k < 3; ++k)
+        if (parts & (net::kPoseX << k)) w.WriteVarInt(moves[k]);
+    if (parts & net::kPoseHeading) w.WriteVarInt(turn);
+    if (parts & net::kPoseRotation) w.WriteQuaternion(q);
+    return parts;
+}
+
+void NetworkTransform::WriteBaseline(Writer& w) const {
+    for (std::int64_t c : cell_) w.WriteVarInt(c);
+    w.WriteVarUInt(static_cast<std::uint32_t>(heading_));
+    w.WriteBool(whole_);
+}
+
+// --- client ---
+
 void NetworkTransform::Snap(const Vector3& position, const Quaternion& rotation) {
     fromPos_ = toPos_ = position;
     fromRot_ = toRot_ = rotation;
     moving_ = false;
-    haveSequence_ = false;
     transform().SetPositionAndRotation(position, rotation);
 }
 
-void NetworkTransform::Receive(std::uint32_t sequence, const Vector3& position, const Quaternion& rotation,
-                               float interval) {
-    if (haveSequence_ && static_cast<std::int32_t>(sequence - sequence_) <= 0) return;
-    haveSequence_ = true;
-    sequence_ = sequence;
+void NetworkTransform::ReadBaseline(Reader& r) {
+    for (std::int64_t& c : cell_) {
+        c = r.ReadVarInt();
+        if (c >= kMaxCell || c <= -kMaxCell) throw WireError("pose out of range");
+    }
+    std::uint64_t heading = r.ReadVarUInt();
+    if (heading > 0xFFFF) throw WireError("heading out of range");
+    heading_ = static_cast<std::int32_t>(heading);
+    whole_ = r.ReadBool();
+}
+
+void NetworkTransform::ReadChanges(std::uint8_t parts, Reader& r, const PoseGrid& grid, float interval) {
+    for (int k = 0; k < 3; ++k) {
+        if (!(parts & (net::kPoseX << k))) continue;
+        const std::int64_t move = r.ReadVarInt();
+        if (move >= 2 * kMaxCell || move <= -2 * kMaxCell) throw WireError("pose out of range");
+        cell_[k] += move;
+        if (cell_[k] >= kMaxCell || cell_[k] <= -kMaxCell) throw WireError("pose out of range");
+    }
+    Quaternion rotation = toRot_;
+    if (parts & net::kPoseHeading) {
+        const std::int64_t turn = r.ReadVarInt();
+        if (turn > grid.HeadingSteps || turn < -grid.HeadingSteps) throw WireError("turn out of range");
+        heading_ = Modulo(heading_ + turn, grid.HeadingSteps);
+        whole_ = false;
+        rotation = Heading(heading_, grid.HeadingSteps);
+    }
+    if (parts & net::kPoseRotation) {
+        Quaternion q = r.ReadQuaternion();
+        const float length = glm::length(q);
+        if (!std::isfinite(length) || length < 1e-6f) throw WireError("bad rotation");
+        whole_ = true;
+        heading_ = 0;
+        rotation = q / length;
+    }
+    Vector3 position = toPos_;
+    if (parts & (net::kPoseX | net::kPoseY | net::kPoseZ))
+        for (int k = 0; k < 3; ++k)
+            position[k] = static_cast<float>(static_cast<double>(cell_[k]) * grid.PositionStep);
+    MoveToward(position, rotation, interval);
+}
+
+void NetworkTransform::SkipChanges(std::uint8_t parts, Reader& r) {
+    for (int k = 0; k < 4; ++k)
+        if (parts & (net::kPoseX << k)) r.ReadVarInt();
+    if (parts & net::kPoseRotation) r.ReadQuaternion();
+}
+
+void NetworkTransform::SkipBaseline(Reader& r) {
+    for (int k = 0; k < 3; ++k) r.ReadVarInt();
+    r.ReadVarUInt();
+    r.ReadBool();
+}
+
+void NetworkTransform::MoveToward(const Vector3& position, const Quaternion& rotation, float interval) {
     fromPos_ = transform().Position();
     fromRot_ = transform().Rotation();
     toPos_ = position;
-    toRot_ = glm::normalize(rotation);
+    toRot_ = rotation;
     elapsed_ = 0.f;
     duration_ = interval;
     moving_ = true;
-}
-
-bool NetworkTransform::MovedSinceSent(const Vector3& position, const Quaternion& rotation) const {
-    if (!sent_) return true;
-    if (glm::length(position - sentPos_) > kPositionEpsilon) return true;
-    return std::fabs(std::fabs(glm::dot(rotation, sentRot_)) - 1.f) > kRotationEpsilon;
-}
-
-void NetworkTransform::MarkSent(const Vector3& position, const Quaternion& rotation) {
-    sent_ = true;
-    sentPos_ = position;
-    sentRot_ = rotation;
 }
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 #pragma once
-// Position sync for a moving networked object: the server sends its position and rotation at
-// the synchronisation interval when they changed, on the unreliable channel; a client moves
-// its copy toward the latest pose over one interval, so motion looks smooth between updates.
-// Late or out-of-order updates are dropped.
+// Position sync for a moving networked object. The server sends its pose at the
+// synchronisation interval inside the tick's state, on the reliable channel, quantised to a
+// grid both ends agree on at connect time (a position step, heading steps for a turn about the
+// vertical axis): each coordinate as the difference of grid steps from what the clients last
+// got, and only once the object has moved by at least one step from it. A rotation that is not
+// a turn about the vertical axis travels whole. A client moves its copy toward the latest pose
+// over one interval, so motion looks smooth between updates.
 
 #include <cstdint>
 
@@ -12,6 +15,14 @@
 namespace engine {
 
 class NetworkIdentity;
+class Reader;
+class Writer;
+
+// What a player can see: 1 cm on the ground plane, 1.4 degrees of heading.
+struct PoseGrid {
+    float PositionStep = 0.01f;
+    int HeadingSteps = 256;
+};
 
 class NetworkTransform : public Component {
 public:
@@ -23,20 +34,32 @@ public:
     const Quaternion& TargetRotation() const { return toRot_; }
 
     // --- used by the worlds ---
+    // Server: the current pose becomes what the clients have.
+    void MarkSent(const PoseGrid& grid);
+    // Server: writes the parts that moved by a step or more since the last send, makes them
+    // what the clients have, and returns their pose bits (0: nothing written).
+    std::uint8_t WriteChanges(const PoseGrid& grid, Writer& w);
+    // What a newcomer's copy starts from: the grid position and heading the others have.
+    void WriteBaseline(Writer& w) const;
+    // Client: the spawn's pose, then the baseline that later changes apply to.
     void Snap(const Vector3& position, const Quaternion& rotation);
-    void Receive(std::uint32_t sequence, const Vector3& position, const Quaternion& rotation, float interval);
-    bool MovedSinceSent(const Vector3& position, const Quaternion& rotation) const;
-    void MarkSent(const Vector3& position, const Quaternion& rotation);
+    void ReadBaseline(Reader& r);
+    void ReadChanges(std::uint8_t parts, Reader& r, const PoseGrid& grid, float interval);
+
+    // Read past a pose's parts, or a baseline, for an object that has no copy here.
+    static void SkipChanges(std::uint8_t parts, Reader& r);
+    static void SkipBaseline(Reader& r);
 
 private:
     friend class NetworkIdentity;
+    void MoveToward(const Vector3& position, const Quaternion& rotation, float interval);
 
     NetworkIdentity* identity_ = nullptr;
-    bool sent_ = false;
-    Vector3 sentPos_{0.f};
+    // The grid pose both ends hold (server: last sent; client: last received).
+    std::int64_t cell_[3] = {0, 0, 0};
+    std::int32_t heading_ = 0;
+    bool whole_ = false;  // the rotation is not a turn about the vertical axis
     Quaternion sentRot_{1.f, 0.f, 0.f, 0.f};
-    bool haveSequence_ = false;
-    std::uint32_t sequence_ = 0;
     Vector3 fromPos_{0.f}, toPos_{0.f};
     Quaternion fromRot_{1.f, 0.f, 0.f, 0.f}, toRot_{1.f, 0.f, 0.f, 0.f};
     float elapsed_ = 0.f;

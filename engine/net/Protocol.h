@@ -1,6 +1,15 @@
 #pragma once
-// The layer's own framing. A transport packet is a batch of messages, each a 32-bit length and
-// then the message: a kind byte and its body.
+// The layer's own framing. A transport packet is a batch of messages, each a variable-length
+// byte count and then the message: a kind byte and its body.
+//
+// The state of one synchronisation tick reaches a client as one State message holding every
+// object that changed for it: per object the difference of its network id from the previous
+// entry's, one header (the pose parts that follow and the mask of components whose changes
+// follow), the pose parts, then each listed component's changes with their byte count.
+// Unchanged objects are not written.
+//
+// A client's hello is the first message of its first packet and keeps its layout in every
+// version, so that a server can name the version of a client it refuses.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,16 +25,31 @@ enum class Msg : std::uint8_t {
     Ready = 2,    // the client's scene is loaded: spawn its view and its player
     Command = 3,  // net id, component index, call id, arguments
     // server to client
-    Welcome = 16,   // magic, protocol version, synchronisation interval
-    Spawn = 17,     // net id, template id, scene id, flags, transform, full state per component
-    Despawn = 18,   // net id
-    State = 19,     // net id, then (component index, length, changes) for each changed component
-    Call = 20,      // net id, component index, call id, arguments (client and target calls)
-    Position = 21,  // net id, sequence, position, rotation (unreliable channel)
+    Welcome = 16,  // magic, protocol version, synchronisation interval, position step, heading steps
+    Spawn = 17,    // net id, template id, scene id, flags, transform, [pose baseline], full state per component
+    Despawn = 18,  // net id
+    State = 19,    // the changed objects of one tick (above)
+    Call = 20,     // net id, component index, call id, arguments (client and target calls)
+    Refused = 22,  // why the server will not serve this client (then it closes the connection)
 };
 
 inline constexpr std::uint32_t kMagic = 0x31564E43u;  // "CNV1"
-inline constexpr std::uint16_t kProtocolVersion = 1;
+// 1: 32-bit message lengths, one State message per object, positions as floats on the
+// unreliable channel. 2: the compact form above.
+inline constexpr std::uint16_t kProtocolVersion = 2;
+
+// The low bits of an object's header in a State message: which pose parts follow (in this
+// order); the bits above them are the mask of components whose changes follow.
+enum PosePart : std::uint8_t {
+    kPoseX = 1,
+    kPoseY = 2,
+    kPoseZ = 4,
+    kPoseHeading = 8,    // turn about the vertical axis, a difference of heading steps
+    kPoseRotation = 16,  // any other rotation: four floats; the heading baseline becomes 0
+};
+inline constexpr int kPoseBits = 5;
+// Components of one object whose changes a State header can name.
+inline constexpr std::size_t kMaxStateComponents = 64 - kPoseBits;
 // A reliable batch this large is sent at once, so that no packet outgrows what a peer accepts.
 inline constexpr std::size_t kReliableBatchBytes = 256 * 1024;
 
@@ -34,7 +58,7 @@ class Batch {
 public:
     void Append(const Writer& message) { Append(message.Bytes(), message.Size()); }
     void Append(const std::uint8_t* data, std::size_t size) {
-        out_.WriteUInt32(static_cast<std::uint32_t>(size));
+        out_.WriteVarUInt(size);
         out_.WriteBytes(data, size);
     }
     bool Empty() const { return out_.Empty(); }
@@ -53,12 +77,43 @@ inline void ForEachMessage(const std::uint8_t* data, std::size_t size, const Wir
     if (size > limits.MaxPacketBytes) throw WireError("packet larger than the limit");
     Reader packet(data, size, limits);
     while (!packet.AtEnd()) {
-        std::uint32_t length = packet.ReadUInt32();
+        std::uint32_t length = packet.ReadVarUInt32();
         if (length == 0) throw WireError("empty message");
         if (length > limits.MaxMessageBytes) throw WireError("message larger than the limit");
         Reader message = packet.Sub(length);
         if (!handle(message)) return;
     }
+}
+
+// An object's id in a State message: its difference from the previous entry's, so that the
+// objects of one match, spawned together, cost a byte each.
+inline void WriteObjectId(Writer& w, std::uint32_t id, std::uint32_t& previous) {
+    w.WriteVarInt(static_cast<std::int64_t>(id) - static_cast<std::int64_t>(previous));
+    previous = id;
+}
+inline std::uint32_t ReadObjectId(Reader& r, std::uint32_t& previous) {
+    const std::int64_t step = r.ReadVarInt();
+    constexpr std::int64_t kMaxStep = 0xFFFFFFFFll;
+    if (step > kMaxStep || step < -kMaxStep) throw WireError("state of a bad object id");
+    const std::int64_t id = static_cast<std::int64_t>(previous) + step;
+    if (id <= 0 || id > kMaxStep) throw WireError("state of a bad object id");
+    previous = static_cast<std::uint32_t>(id);
+    return previous;
+}
+
+// The protocol version of a client's first packet, in the current framing or in the first
+// version's (a 32-bit length before the hello); false when it holds no hello of this game.
+inline bool HelloVersion(const std::uint8_t* data, std::size_t size, std::uint16_t& version) {
+    constexpr std::uint8_t kHelloBody[] = {static_cast<std::uint8_t>(Msg::Hello), 0x43, 0x4E, 0x56, 0x31};
+    auto at = [&](std::size_t offset) {
+        if (size < offset + sizeof kHelloBody + 2) return false;
+        for (std::size_t i = 0; i < sizeof kHelloBody; ++i)
+            if (data[offset + i] != kHelloBody[i]) return false;
+        version = static_cast<std::uint16_t>(data[offset + 5] | (data[offset + 6] << 8));
+        return true;
+    };
+    if (size >= 1 && data[0] == 7 && at(1)) return true;
+    return size >= 4 && data[0] == 7 && data[1] == 0 && data[2] == 0 && data[3] == 0 && at(4);
 }
 
 }  // namespace engine::net

@@ -59,7 +59,7 @@ void ServerWorld::Greet(NetworkConnection& conn, Reader& m) {
         admissionLog_.Report(LogLevel::Warning, "connections refused because the server is full",
                              "Connection from " + conn.address_ + " refused: the server is full",
                              Time::RealtimeSinceStartupPrecise());
-        conn.closing_ = true;
+        conn.Disconnect();
         return;
     }
     conn.greeted_ = true;
@@ -71,6 +71,8 @@ void ServerWorld::Greet(NetworkConnection& conn, Reader& m) {
     w.WriteUInt32(net::kMagic);
     w.WriteUInt16(net::kProtocolVersion);
     w.WriteFloat(static_cast<float>(settings_.SyncInterval));
+    w.WriteFloat(settings_.Grid.PositionStep);
+    w.WriteUInt16(static_cast<std::uint16_t>(settings_.Grid.HeadingSteps));
     Queue(conn, Channel::Reliable, w);
     if (events_.Connected) net::GuardedNotice("The connect notification", [&] { events_.Connected(conn); });
 }
@@ -99,7 +101,7 @@ void ServerWorld::Refuse(NetworkConnection& from, LogLevel level, std::string_vi
     if (!tooMany || from.local_ || from.closing_) return;
     Log::Error(Named(from) + " closed: " + std::to_string(settings_.Guards.MaxRefusedMessages) +
                " refused messages within " + Seconds(settings_.Guards.RefusalWindow) + " s");
-    from.closing_ = true;
+    from.Disconnect();
 }
 
 void ServerWorld::FlushWarnings(bool all) {

@@ -17,6 +17,8 @@ namespace {
 using net::Msg;
 
 constexpr std::size_t kUnreliableBatchBytes = 1200;
+// A State message this large is closed and the next objects go into another.
+constexpr std::size_t kStateMessageBytes = 64 * 1024;
 
 using Sessions = net::Sessions<ServerWorld>;
 using DeliveringScope = Sessions::Scope;
@@ -110,11 +112,13 @@ void ServerWorld::Stop() {
     }
     spawned_.clear();
     objectsByGroup_.clear();
+    ungrouped_.clear();
     connectionsByGroup_.clear();
     dirty_.clear();
     transforms_.clear();
     FlushWarnings(true);
     for (auto& [id, conn] : connections_) {
+        conn->pending_ = false;
         conn->player_ = nullptr;
         conn->owned_.clear();
         conn->observing_.clear();
@@ -124,6 +128,8 @@ void ServerWorld::Stop() {
         }
     }
     connections_.clear();
+    pending_.clear();
+    closingIds_.clear();
     local_ = nullptr;
     helloGate_ = net::HelloGate();
     greetedRemote_ = 0;
@@ -204,22 +210,35 @@ void ServerWorld::RemoveConnection(NetworkConnection& conn) {
         conn.player_ = nullptr;
     }
     if (local_ == &conn) local_ = nullptr;
+    if (conn.pending_) std::erase(pending_, &conn);
     connections_.erase(it);
 }
 
 void ServerWorld::SetReady(NetworkConnection& conn) {
     if (conn.ready_ || conn.server_ != this) return;
     conn.ready_ = true;
-    std::vector<NetworkIdentity*> all;
-    all.reserve(spawned_.size());
-    for (auto& [id, o] : spawned_) all.push_back(o);
-    RefreshView(conn, std::move(all));
+    // What a ready connection sees: the objects of no group, its own, and its player's group.
+    std::vector<NetworkIdentity*> view(ungrouped_.begin(), ungrouped_.end());
+    view.insert(view.end(), conn.owned_.begin(), conn.owned_.end());
+    if (conn.player_ && !conn.player_->group_.IsEmpty()) {
+        auto it = objectsByGroup_.find(conn.player_->group_);
+        if (it != objectsByGroup_.end()) view.insert(view.end(), it->second.begin(), it->second.end());
+    }
+    RefreshView(conn, std::move(view));
 }
 
 void ServerWorld::ReceiveReady(NetworkConnection& conn) {
     if (conn.ready_) return;
     if (events_.Ready) GuardedNotice("The ready notification", [&] { events_.Ready(conn); });
     else SetReady(conn);
+}
+
+void ServerWorld::RefuseVersion(NetworkConnection& conn, const std::string& why) {
+    Log::Warning("Connection " + std::to_string(conn.id_) + " (" + conn.address_ + ") refused: " + why);
+    BeginMessage(scratch_, Msg::Refused, &conn);
+    scratch_.WriteString(std::string_view(why));
+    Queue(conn, Channel::Reliable, scratch_);
+    Disconnect(conn);
 }
 
 void ServerWorld::CloseForError(NetworkConnection& conn, const std::string& why) {
@@ -251,9 +270,9 @@ void ServerWorld::Poll() {
 }
 
 void ServerWorld::CloseRequested() {
+    if (closingIds_.empty()) return;
     std::vector<int> closing;
-    for (auto& [id, c] : connections_)
-        if (c->closing_) closing.push_back(id);
+    closing.swap(closingIds_);
     for (int id : closing)
         if (NetworkConnection* c = FindConnection(id)) Disconnect(*c);
 }
@@ -268,6 +287,13 @@ void ServerWorld::HandleEvent(TransportEvent& e) {
             NetworkConnection* conn = FindConnection(e.Connection);
             if (!conn || conn->closing_) return;
             const int id = e.Connection;
+            std::uint16_t version = 0;
+            if (!conn->greeted_ && net::HelloVersion(e.Payload.data(), e.Payload.size(), version) &&
+                version != net::kProtocolVersion) {
+                RefuseVersion(*conn, "it speaks network protocol version " + std::to_string(version) +
+                                         ", this server speaks version " + std::to_string(net::kProtocolVersion));
+                return;
+            }
             DecodeBudget budget;
             try {
                 net::ForEachMessage(e.Payload.data(), e.Payload.size(), settings_.Limits, [&](Reader& m) {
@@ -373,22 +399,78 @@ void ServerWorld::Tick() {
 void ServerWorld::SyncNow() {
     if (!active_) return;
     ++syncSequence_;
-    std::vector<NetworkIdentity*> list;
-    list.swap(dirty_);
-    for (NetworkIdentity* o : list)
+    // A moving object's pose and changes share one entry; its parts are looked at once per
+    // tick, a few objects ahead fetched early so that the walk does not wait on memory.
+    const std::size_t moving = transforms_.size();
+    for (std::size_t i = 0; i < moving; ++i) {
+        if (i + 8 < moving) __builtin_prefetch(transforms_[i + 8]);
+        if (i + 4 < moving) {
+            const NetworkTransform* ahead = transforms_[i + 4];
+            __builtin_prefetch(ahead->Identity());
+            __builtin_prefetch(&ahead->transform());
+        }
+        NetworkTransform* t = transforms_[i];
+        NetworkIdentity* o = t->Identity();
+        if (!o || o->observers_.empty()) continue;
+        pose_.Clear();
+        o->poseParts_ = t->WriteChanges(settings_.Grid, pose_);
+        if (o->poseParts_) o->pose_.assign(pose_.Bytes(), pose_.Bytes() + pose_.Size());
+        if (o->poseParts_ || o->inDirtyList_) SyncObject(*o);
+    }
+    syncing_.swap(dirty_);
+    const std::size_t dirty = syncing_.size();
+    for (std::size_t i = 0; i < dirty; ++i) {
+        if (i + 4 < dirty) __builtin_prefetch(syncing_[i + 4]);
+        NetworkIdentity* o = syncing_[i];
         if (o->inDirtyList_) SyncObject(*o);
-    list.clear();
-    if (dirty_.empty()) dirty_.swap(list);
-    SendPositions();
+    }
+    syncing_.clear();
+    for (NetworkConnection* c : pending_) CloseState(*c);
 }
 
 void ServerWorld::Flush() {
-    for (auto& [id, c] : connections_)
-        if (!c->local_) FlushConnection(*c);
+    std::vector<NetworkConnection*> pending;
+    pending.swap(pending_);
+    for (NetworkConnection* c : pending) {
+        c->pending_ = false;
+        FlushConnection(*c);
+    }
+    pending.clear();
+    if (pending_.empty()) pending_.swap(pending);
     transport_->Flush();
 }
 
+void ServerWorld::MarkPending(NetworkConnection& conn) {
+    if (conn.pending_ || conn.local_) return;
+    conn.pending_ = true;
+    pending_.push_back(&conn);
+}
+
+void ServerWorld::CloseState(NetworkConnection& conn) {
+    if (conn.state_.Empty()) return;
+    conn.reliable_.Append(conn.state_);
+    conn.state_.Clear();
+    conn.stateLastId_ = 0;
+    if (conn.reliable_.Size() > net::kReliableBatchBytes) {
+        transport_->Send(conn.id_, Channel::Reliable, conn.reliable_.Data().Bytes(), conn.reliable_.Size());
+        conn.reliable_.Clear();
+    }
+}
+
+void ServerWorld::AppendState(NetworkConnection& conn, std::uint32_t netId, const Writer& entry) {
+    Writer& w = conn.state_;
+    if (w.Empty()) {
+        w.WriteByte(static_cast<std::uint8_t>(Msg::State));
+        conn.stateLastId_ = 0;
+        MarkPending(conn);
+    }
+    net::WriteObjectId(w, netId, conn.stateLastId_);
+    w.WriteBytes(entry.Bytes(), entry.Size());
+    if (w.Size() > kStateMessageBytes) CloseState(conn);
+}
+
 void ServerWorld::FlushConnection(NetworkConnection& conn) {
+    CloseState(conn);
     if (!conn.reliable_.Empty()) {
         transport_->Send(conn.id_, Channel::Reliable, conn.reliable_.Data().Bytes(), conn.reliable_.Size());
         conn.reliable_.Clear();
@@ -401,6 +483,8 @@ void ServerWorld::FlushConnection(NetworkConnection& conn) {
 
 void ServerWorld::Queue(NetworkConnection& conn, Channel channel, const Writer& message) {
     if (conn.local_) return;
+    CloseState(conn);  // what was queued before this message stays before it
+    MarkPending(conn);
     if (channel == Channel::Unreliable) {
         if (!conn.unreliable_.Empty() && conn.unreliable_.Size() + message.Size() + 4 > kUnreliableBatchBytes) {
             transport_->Send(conn.id_, Channel::Unreliable, conn.unreliable_.Data().Bytes(), conn.unreliable_.Size());
@@ -451,10 +535,11 @@ bool ServerWorld::Spawn(GameObject& object, NetworkConnection* owner) {
     for (NetworkBehaviour* b : o->behaviours_) b->ClearDirty();
     spawned_[o->netId_] = o;
     if (!o->group_.IsEmpty()) objectsByGroup_[o->group_].insert(o);
+    else ungrouped_.insert(o);
     if (owner) owner->owned_.insert(o);
     if (o->netTransform_) {
         transforms_.push_back(o->netTransform_);
-        o->netTransform_->MarkSent(object.transform().Position(), object.transform().Rotation());
+        o->netTransform_->MarkSent(settings_.Grid);
     }
     Ptr<NetworkIdentity> alive(o);
     o->startedOnServer_ = true;
@@ -524,6 +609,7 @@ void ServerWorld::Unspawn(NetworkIdentity& o) {
     std::vector<NetworkConnection*> observers = o.observers_;
     for (NetworkConnection* c : observers) RemoveObserver(*c, o, true);
     spawned_.erase(o.netId_);
+    ungrouped_.erase(&o);
     if (!o.group_.IsEmpty()) {
         auto it = objectsByGroup_.find(o.group_);
         if (it != objectsByGroup_.end()) {
@@ -543,7 +629,10 @@ void ServerWorld::Unspawn(NetworkIdentity& o) {
                 RefreshView(owner, std::vector<NetworkIdentity*>(it->second.begin(), it->second.end()));
         }
     }
-    if (o.inDirtyList_) std::erase(dirty_, &o);
+    if (o.inDirtyList_) {
+        std::erase(dirty_, &o);
+        std::erase(syncing_, &o);
+    }
     if (o.netTransform_) std::erase(transforms_, o.netTransform_);
     o.server_ = nullptr;
     o.owner_ = nullptr;
@@ -592,6 +681,7 @@ void ServerWorld::RefreshView(NetworkConnection& conn, std::vector<NetworkIdenti
     ids.reserve(objects.size());
     for (NetworkIdentity* o : objects) ids.push_back(o->netId_);
     std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     const int connId = conn.id_;
     for (std::uint32_t netId : ids) {
         NetworkConnection* c = FindConnection(connId);
@@ -636,12 +726,14 @@ void ServerWorld::OnGroupChanged(NetworkIdentity& o, const Guid& oldGroup) {
         }
     }
     if (!o.group_.IsEmpty()) objectsByGroup_[o.group_].insert(&o);
+    if (oldGroup.IsEmpty()) ungrouped_.erase(&o);
+    if (o.group_.IsEmpty()) ungrouped_.insert(&o);
     NetworkConnection* player = (o.owner_ && o.owner_->player_ == &o) ? o.owner_ : nullptr;
     if (player) IndexConnectionGroup(*player, &oldGroup, &o.group_);
     if (o.stopping_) return;
 
-    // Who sees this object now.
-    std::vector<NetworkConnection*> candidates = CandidatesFor(o, oldGroup);
+    // Who sees this object now: those who saw it and those of its new group.
+    std::vector<NetworkConnection*> candidates = o.observers_;
     for (NetworkConnection* c : CandidatesFor(o, o.group_))
         if (std::find(candidates.begin(), candidates.end(), c) == candidates.end()) candidates.push_back(c);
     std::vector<int> ids;
@@ -690,8 +782,9 @@ void ServerWorld::RemoveObserver(NetworkConnection& conn, NetworkIdentity& o, bo
 }
 
 void ServerWorld::SendSpawn(NetworkConnection& conn, NetworkIdentity& o) {
-    if (o.behaviours_.size() > 255) {
-        Log::Error("'" + o.gameObject().Name() + "' has more than 255 networked components and cannot be sent");
+    if (o.behaviours_.size() > net::kMaxStateComponents) {
+        Log::Error("'" + o.gameObject().Name() + "' has more than " + std::to_string(net::kMaxStateComponents) +
+                   " networked components and cannot be sent");
         return;
     }
     Writer& w = scratch_;
@@ -702,11 +795,13 @@ void ServerWorld::SendSpawn(NetworkConnection& conn, NetworkIdentity& o) {
     std::uint8_t flags = 0;
     if (o.owner_ == &conn) flags |= 1;
     if (conn.player_ == &o) flags |= 2;
+    if (o.netTransform_) flags |= 4;
     w.WriteByte(flags);
     const Transform& t = o.gameObject().transform();
     w.WriteVector3(t.Position());
     w.WriteQuaternion(t.Rotation());
     w.WriteVector3(t.LocalScale());
+    if (o.netTransform_) o.netTransform_->WriteBaseline(w);
     w.WriteByte(static_cast<std::uint8_t>(o.behaviours_.size()));
     for (NetworkBehaviour* b : o.behaviours_) {
         std::size_t at = w.Size();
@@ -719,53 +814,54 @@ void ServerWorld::SendSpawn(NetworkConnection& conn, NetworkIdentity& o) {
 
 void ServerWorld::SyncObject(NetworkIdentity& o) {
     o.inDirtyList_ = false;
+    const std::uint8_t poseParts = o.poseParts_;
+    o.poseParts_ = 0;
     bool anyRemote = false;
     for (NetworkConnection* c : o.observers_) anyRemote = anyRemote || !c->local_;
     bool perReceiver = false;
-    for (NetworkBehaviour* b : o.behaviours_)
-        if (b->IsDirty() && b->StatePerReceiver()) perReceiver = true;
+    std::uint64_t components = 0;
+    for (std::size_t i = 0; i < o.behaviours_.size() && i < net::kMaxStateComponents; ++i) {
+        NetworkBehaviour* b = o.behaviours_[i];
+        if (!b->IsDirty()) continue;
+        components |= 1ull << i;
+        perReceiver = perReceiver || b->StatePerReceiver();
+    }
+    // The object's entry after its id: header, pose, then each dirty component's changes.
+    std::size_t poseBytes = poseParts ? o.pose_.size() : 0, fieldBytes = 0;
     auto write = [&](const NetworkConnection* receiver) -> Writer& {
         Writer& w = scratch_;
-        BeginMessage(w, Msg::State, receiver);
-        w.WriteUInt32(o.netId_);
-        for (std::size_t i = 0; i < o.behaviours_.size(); ++i) {
-            NetworkBehaviour* b = o.behaviours_[i];
-            if (!b->IsDirty()) continue;
-            w.WriteByte(static_cast<std::uint8_t>(i));
-            std::size_t at = w.Size();
-            w.WriteUInt32(0);
-            b->SerializeChanges(w);
-            w.PatchUInt32(at, static_cast<std::uint32_t>(w.Size() - at - 4));
+        w.Clear();
+        w.SetAudience(WireAudience{true, receiver});
+        w.WriteVarUInt(poseParts | (components << net::kPoseBits));
+        w.WriteBytes(o.pose_.data(), poseBytes);
+        fieldBytes = 0;
+        for (std::size_t i = 0; i < o.behaviours_.size() && i < net::kMaxStateComponents; ++i) {
+            if (!(components & (1ull << i))) continue;
+            part_.Clear();
+            part_.SetAudience(w.Audience());
+            o.behaviours_[i]->SerializeChanges(part_);
+            w.WriteVarUInt(part_.Size());
+            w.WriteBytes(part_.Bytes(), part_.Size());
+            fieldBytes += part_.Size();
         }
         return w;
     };
-    if (perReceiver) {
-        for (NetworkConnection* c : o.observers_)
-            if (!c->local_) Queue(*c, Channel::Reliable, write(c));
-    } else if (anyRemote) {
-        Writer& w = write(nullptr);
-        for (NetworkConnection* c : o.observers_) Queue(*c, Channel::Reliable, w);
+    auto send = [&](NetworkConnection& c, const Writer& entry) {
+        traffic_.PoseBytes += poseBytes;
+        traffic_.FieldBytes += fieldBytes;
+        AppendState(c, o.netId_, entry);
+    };
+    if (anyRemote && (components || poseParts)) {
+        if (perReceiver) {
+            for (NetworkConnection* c : o.observers_)
+                if (!c->local_) send(*c, write(c));
+        } else {
+            const Writer& entry = write(nullptr);
+            for (NetworkConnection* c : o.observers_)
+                if (!c->local_) send(*c, entry);
+        }
     }
     for (NetworkBehaviour* b : o.behaviours_) b->ClearDirty();
-}
-
-void ServerWorld::SendPositions() {
-    Writer& w = scratch_;
-    for (NetworkTransform* t : transforms_) {
-        NetworkIdentity* o = t->Identity();
-        if (!o || o->observers_.empty()) continue;
-        const Transform& tr = o->gameObject().transform();
-        Vector3 p = tr.Position();
-        Quaternion q = tr.Rotation();
-        if (!t->MovedSinceSent(p, q)) continue;
-        t->MarkSent(p, q);
-        BeginMessage(w, Msg::Position);
-        w.WriteUInt32(o->netId_);
-        w.WriteUInt32(syncSequence_);
-        w.WriteVector3(p);
-        w.WriteQuaternion(q);
-        for (NetworkConnection* c : o->observers_) Queue(*c, Channel::Unreliable, w);
-    }
 }
 
 void ServerWorld::SendClientRpc(NetworkIdentity& o, int behaviour, const CallInfo& call, const Writer& payload) {
@@ -815,6 +911,7 @@ void NetworkConnection::Disconnect() {
         client_->RequestDisconnect();
         return;
     }
+    if (!closing_ && server_) server_->closingIds_.push_back(id_);
     closing_ = true;
 }
 

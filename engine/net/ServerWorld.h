@@ -19,6 +19,7 @@
 #include "engine/net/HelloGate.h"
 #include "engine/net/LogLimiter.h"
 #include "engine/net/NetworkConnection.h"
+#include "engine/net/NetworkTransform.h"
 #include "engine/net/ServerGuards.h"
 #include "engine/net/Transport.h"
 #include "engine/net/Wire.h"
@@ -31,13 +32,24 @@ class NetworkIdentity;
 class NetworkTransform;
 
 class ServerWorld : public std::enable_shared_from_this<ServerWorld> {
+    friend class NetworkConnection;
+
 public:
     struct Settings {
         std::uint16_t Port = 7777;
         int MaxConnections = 100;
         double SyncInterval = 0.05;
+        // The grid positions and headings of moving objects are sent on; clients learn it
+        // when they connect.
+        PoseGrid Grid;
         WireLimits Limits;
         ServerGuards Guards = ServerGuards::Default();
+    };
+    // Bytes of the tick states queued for clients, by what they carry (the rest of what the
+    // transport sends is framing, spawns and calls).
+    struct Traffic {
+        std::uint64_t PoseBytes = 0;
+        std::uint64_t FieldBytes = 0;  // the components' changes: masks and values
     };
     // What the owner (the network manager) does at each step; a step without a handler does
     // the default shown.
@@ -95,6 +107,8 @@ public:
 
     // The server that game code means when it names none: the one delivering a message, else
     // the one started last.
+    const Traffic& TrafficSent() const { return traffic_; }
+
     static ServerWorld* Current();
     static bool AnyActive();
 
@@ -126,6 +140,9 @@ private:
     void ForgetAdmission(NetworkConnection& conn);
     void CloseRequested();
     void CloseForError(NetworkConnection& conn, const std::string& why);
+    // Tells a client of another protocol version why it is not served, logs it, and closes
+    // its connection.
+    void RefuseVersion(NetworkConnection& conn, const std::string& why);
     void RemoveConnection(NetworkConnection& conn);
     std::unique_ptr<NetworkConnection> MakeConnection(int id);
 
@@ -141,7 +158,9 @@ private:
 
     void SendSpawn(NetworkConnection& conn, NetworkIdentity& object);
     void SyncObject(NetworkIdentity& identity);
-    void SendPositions();
+    void AppendState(NetworkConnection& conn, std::uint32_t netId, const Writer& entry);
+    void CloseState(NetworkConnection& conn);
+    void MarkPending(NetworkConnection& conn);
     void Queue(NetworkConnection& conn, Channel channel, const Writer& message);
     void FlushConnection(NetworkConnection& conn);
 
@@ -159,11 +178,18 @@ private:
     ClientWorld* localClient_ = nullptr;
     std::unordered_map<std::uint32_t, NetworkIdentity*> spawned_;
     std::unordered_map<Guid, std::unordered_set<NetworkIdentity*>, GuidHash> objectsByGroup_;
+    std::unordered_set<NetworkIdentity*> ungrouped_;  // seen by every ready connection
     std::unordered_map<Guid, std::unordered_set<NetworkConnection*>, GuidHash> connectionsByGroup_;
     std::vector<NetworkIdentity*> dirty_;
+    std::vector<NetworkIdentity*> syncing_;  // the dirty list being sent
     std::vector<NetworkTransform*> transforms_;
+    std::vector<NetworkConnection*> pending_;  // connections with something queued
+    std::vector<int> closingIds_;              // connections asked to close
     std::vector<TransportEvent> events_buffer_;
     Writer scratch_;
+    Writer part_;
+    Writer pose_;
+    Traffic traffic_;
 
     net::HelloGate helloGate_;
     int greetedRemote_ = 0;

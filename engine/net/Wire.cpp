@@ -99,6 +99,23 @@ std::int32_t Reader::ReadCount(std::size_t minElementBytes) {
     return n;
 }
 
+std::uint64_t Reader::ReadVarUInt() {
+    std::uint64_t v = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+        std::uint8_t b = ReadByte();
+        if (shift == 63 && b > 1) throw WireError("variable-length integer larger than 64 bits");
+        v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+        if ((b & 0x80) == 0) return v;
+    }
+    throw WireError("variable-length integer larger than 64 bits");
+}
+
+std::uint32_t Reader::ReadVarUInt32() {
+    std::uint64_t v = ReadVarUInt();
+    if (v > 0xFFFFFFFFull) throw WireError("variable-length integer larger than 32 bits");
+    return static_cast<std::uint32_t>(v);
+}
+
 void Reader::ExpectEnd() const {
     if (!AtEnd()) throw WireError("trailing bytes after the message");
 }

@@ -136,6 +136,23 @@ public:
     void WriteQuaternion(const Quaternion& q);
     void WriteGuid(const Guid& g) { WriteBytes(g.Bytes.data(), g.Bytes.size()); }
     void WriteBytes(const void* data, std::size_t size);
+    // The layer's framing (ids, lengths, masks): seven bits a byte, low first, the high bit
+    // saying that more follow; signed values zigzag-mapped so that small magnitudes stay short.
+    void WriteVarUInt(std::uint64_t v) {
+        while (v >= 0x80) {
+            buf_.push_back(static_cast<std::uint8_t>(v | 0x80));
+            v >>= 7;
+        }
+        buf_.push_back(static_cast<std::uint8_t>(v));
+    }
+    void WriteVarInt(std::int64_t v) {
+        WriteVarUInt((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63));
+    }
+    static std::size_t VarUIntSize(std::uint64_t v) {
+        std::size_t n = 1;
+        for (; v >= 0x80; v >>= 7) ++n;
+        return n;
+    }
 
     template <class T>
     void Write(const T& value);
@@ -148,6 +165,7 @@ public:
     std::size_t Size() const { return buf_.size(); }
     bool Empty() const { return buf_.empty(); }
     void Clear() { buf_.clear(); }
+    void Reserve(std::size_t bytes) { buf_.reserve(bytes); }
     void PatchUInt32(std::size_t offset, std::uint32_t v);
 
 private:
@@ -191,6 +209,14 @@ public:
     // element taking at least `minElementBytes`.
     std::int32_t ReadCount(std::size_t minElementBytes = 1);
     const std::uint8_t* ReadBytes(std::size_t n) { return Take(n); }
+    // A variable-length integer of at most ten bytes; one that runs past 64 bits is malformed.
+    std::uint64_t ReadVarUInt();
+    // The same, no larger than 32 bits (ids, lengths).
+    std::uint32_t ReadVarUInt32();
+    std::int64_t ReadVarInt() {
+        std::uint64_t z = ReadVarUInt();
+        return static_cast<std::int64_t>(z >> 1) ^ -static_cast<std::int64_t>(z & 1);
+    }
     // A reader over the next `n` bytes; this reader moves past them. It charges the same budget.
     Reader Sub(std::size_t n) {
         const std::uint8_t* p = Take(n);

@@ -140,7 +140,7 @@ TEST(HostileWire, TheServerLogsWhyItClosedAConnection) {
     auto& bad = s.AddClient();
     ASSERT_TRUE(s.AllReady());
     const int id = s.ServerPlayerOf(bad)->ConnectionToClient()->ConnectionId();
-    std::vector<std::uint8_t> junk = {1, 0, 0, 0, 99};
+    std::vector<std::uint8_t> junk = {1, 99};
     bad.Client()->Transport()->Send(engine::Channel::Reliable, junk.data(), junk.size());
     s.Pump(3);
     EXPECT_TRUE(s.world.Logged("Connection " + std::to_string(id) + " (memory:" + std::to_string(id) +

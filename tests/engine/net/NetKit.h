@@ -114,6 +114,15 @@ struct Wide : engine::NetworkBehaviour {
     }
 };
 
+// Sixty-four plain fields, for the longest dirty mask.
+struct Wide64 : engine::NetworkBehaviour {
+    Wide64() {
+        for (int k = 0; k < 64; ++k) fields.push_back(std::make_unique<engine::SyncVar<int>>(this));
+    }
+    engine::SyncVar<int>& Field(int k) { return *fields[static_cast<std::size_t>(k)]; }
+    std::vector<std::unique_ptr<engine::SyncVar<int>>> fields;
+};
+
 inline void RegisterTemplates() {
     engine::Templates::Register("NetPlayer", [](engine::GameObject& g) {
         g.AddComponent<engine::NetworkIdentity>();
@@ -127,6 +136,15 @@ inline void RegisterTemplates() {
     });
     engine::Templates::Register("NetWide", [](engine::GameObject& g) {
         g.AddComponent<engine::NetworkIdentity>();
+        g.AddComponent<Wide>();
+    });
+    engine::Templates::Register("NetWide64", [](engine::GameObject& g) {
+        g.AddComponent<engine::NetworkIdentity>();
+        g.AddComponent<Wide64>();
+    });
+    engine::Templates::Register("NetDuo", [](engine::GameObject& g) {
+        g.AddComponent<engine::NetworkIdentity>();
+        g.AddComponent<Probe>();
         g.AddComponent<Wide>();
     });
     engine::Templates::Register("NetSecret", [](engine::GameObject& g) {
@@ -157,7 +175,7 @@ public:
         else g.AddComponent<engine::EnetTransport>().Port = 0;
         auto& m = g.AddComponent<engine::NetworkManager>();
         m.PlayerTemplate = "NetPlayer";
-        m.SpawnTemplates = {"NetCube", "NetWide"};
+        m.SpawnTemplates = {"NetCube", "NetWide", "NetWide64", "NetDuo"};
         return m;
     }
 

@@ -9,10 +9,11 @@ class SyncLists : public nettest::ServerAndTwoClients {};
 using nettest::Probe;
 using nettest::Session;
 using nettest::Wide;
+using engine::Writer;
 
 std::uint64_t MaskOf(const engine::Writer& w) {
     engine::Reader r(w.Data());
-    return r.ReadUInt64();
+    return r.ReadVarUInt();
 }
 
 TEST(SyncFields, TheMaskHasBitKForTheKthChangedFieldAndTheChangesFollowInOrder) {
@@ -46,9 +47,9 @@ TEST(SyncFields, TheMaskHasBitKForTheKthChangedFieldAndTheChangesFollowInOrder) 
             engine::Writer changes;
             w.SerializeChanges(changes);
             EXPECT_EQ(MaskOf(changes), c.mask);
-            EXPECT_EQ(changes.Size(), 8 + 4 * c.fields.size());
+            EXPECT_EQ(changes.Size(), Writer::VarUIntSize(c.mask) + 4 * c.fields.size());
             engine::Reader r(changes.Data());
-            r.ReadUInt64();
+            r.ReadVarUInt();
             for (int k : c.fields) EXPECT_EQ(r.ReadInt32(), 100 + k);
         }
         ASSERT_TRUE(s.PumpUntil([&] { return w.SyncVarDirtyBits() == 0; }));

@@ -173,7 +173,7 @@ TEST(Wire, PacketFramingRejectsEmptyAndOversizedMessages) {
     limits.MaxPacketBytes = 64;
     auto frame = [](std::uint32_t length, std::size_t body) {
         Writer w;
-        w.WriteUInt32(length);
+        w.WriteVarUInt(length);
         std::vector<std::uint8_t> b(body, 1);
         w.WriteBytes(b.data(), b.size());
         return w.Data();
@@ -189,6 +189,8 @@ TEST(Wire, PacketFramingRejectsEmptyAndOversizedMessages) {
         {"length over the limit", frame(9, 9), false},
         {"length over the packet", frame(8, 2), false},
         {"packet over the limit", std::vector<std::uint8_t>(65, 0), false},
+        {"length of more than 32 bits", {0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 1}, false},
+        {"length cut off", {0x83}, false},
     };
     for (const auto& c : cases) {
         int seen = 0;
