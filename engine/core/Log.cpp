@@ -8,6 +8,7 @@ namespace {
 
 struct LogState {
     std::vector<LogCapture*> captures;
+    LogGate* gate = nullptr;
     LogLevel consoleLevel = LogLevel::Info;
     bool consoleEnabled = true;
 };
@@ -34,6 +35,12 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
+    if (LogGate* gate = s.gate) {
+        s.gate = nullptr;
+        const bool pass = gate->Pass(level, text);
+        s.gate = gate;
+        if (!pass) return;
+    }
     for (LogCapture* c : s.captures) c->entries_.push_back(LogEntry{level, std::string(text)});
     if (s.consoleEnabled && level >= s.consoleLevel) {
         std::FILE* out = level == LogLevel::Info ? stdout : stderr;
@@ -44,6 +51,9 @@ void Log::Write(LogLevel level, std::string_view text) {
 
 void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
 void Log::SetConsoleEnabled(bool enabled) { State().consoleEnabled = enabled; }
+
+LogGateScope::LogGateScope(LogGate& gate) : previous_(State().gate) { State().gate = &gate; }
+LogGateScope::~LogGateScope() { State().gate = previous_; }
 
 LogCapture::LogCapture() { State().captures.push_back(this); }
 

@@ -29,6 +29,27 @@ public:
     static void SetConsoleEnabled(bool enabled);
 };
 
+// While installed, decides whether a line is written at all (to the console and captures): the
+// lines an outside party makes repeat can be held back and summed up. Lines the gate writes
+// itself pass straight through.
+class LogGate {
+public:
+    virtual ~LogGate() = default;
+    virtual bool Pass(LogLevel level, std::string_view text) = 0;
+};
+
+// Installs a gate for its lifetime; the innermost one decides.
+class LogGateScope {
+public:
+    explicit LogGateScope(LogGate& gate);
+    ~LogGateScope();
+    LogGateScope(const LogGateScope&) = delete;
+    LogGateScope& operator=(const LogGateScope&) = delete;
+
+private:
+    LogGate* previous_;
+};
+
 // Records every line logged while it exists. Captures nest: each sees every line.
 class LogCapture {
 public:

@@ -8,6 +8,10 @@ LogLimiter::LogLimiter(std::string subject, int burst, double window)
     : subject_(std::move(subject)), burst_(burst < 0 ? 0 : burst), window_(window > 0 ? window : 1.0) {}
 
 void LogLimiter::Report(LogLevel level, std::string_view kind, std::string_view text, double now) {
+    if (Admit(level, kind, now)) Log::Write(level, text);
+}
+
+bool LogLimiter::Admit(LogLevel level, std::string_view kind, double now) {
     Kind* k = nullptr;
     for (Kind& each : kinds_)
         if (each.Name == kind) k = &each;
@@ -19,10 +23,10 @@ void LogLimiter::Report(LogLevel level, std::string_view kind, std::string_view 
     k->Level = level;
     if (k->Logged < burst_) {
         ++k->Logged;
-        Log::Write(level, text);
-    } else {
-        ++k->Held;
+        return true;
     }
+    ++k->Held;
+    return false;
 }
 
 void LogLimiter::Flush(double now, bool all) {

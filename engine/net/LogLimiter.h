@@ -21,6 +21,8 @@ public:
     // Logs `text` unless `kind` ("commands for objects that do not exist") had its burst in
     // this window. `now` is real time in seconds.
     void Report(LogLevel level, std::string_view kind, std::string_view text, double now);
+    // The same count without writing: true when a line of `kind` may be logged now.
+    bool Admit(LogLevel level, std::string_view kind, double now);
     // Logs the summary of every kind whose window is over; of every kind when `all`.
     void Flush(double now, bool all = false);
     // Some lines are counted and not yet summed up.

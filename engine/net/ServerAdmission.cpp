@@ -3,6 +3,8 @@
 // refuses to a connection are logged within limits and close it when they keep coming.
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -91,10 +93,14 @@ void ServerWorld::CloseSilentConnections() {
     }
 }
 
+net::Conduct& ServerWorld::ConductOf(NetworkConnection& conn) {
+    if (!conn.conduct_) conn.conduct_ = std::make_unique<net::Conduct>(Named(conn), settings_.Guards);
+    return *conn.conduct_;
+}
+
 void ServerWorld::Refuse(NetworkConnection& from, LogLevel level, std::string_view kind, std::string_view text) {
     const double now = Time::RealtimeSinceStartupPrecise();
-    if (!from.conduct_) from.conduct_ = std::make_unique<net::Conduct>(Named(from), settings_.Guards);
-    const bool tooMany = from.conduct_->Refused(level, kind, text, now);
+    const bool tooMany = ConductOf(from).Refused(level, kind, text, now);
     if (from.conduct_->Log().Holding() &&
         std::find(holdingWarnings_.begin(), holdingWarnings_.end(), from.id_) == holdingWarnings_.end())
         holdingWarnings_.push_back(from.id_);
@@ -102,6 +108,53 @@ void ServerWorld::Refuse(NetworkConnection& from, LogLevel level, std::string_vi
     Log::Error(Named(from) + " closed: " + std::to_string(settings_.Guards.MaxRefusedMessages) +
                " refused messages within " + Seconds(settings_.Guards.RefusalWindow) + " s");
     from.Disconnect();
+}
+
+namespace {
+
+// The lines a remote connection's command logs, limited like its refusals: a peer that repeats a
+// command whose handler logs must not fill the log either.
+class CommandLines : public LogGate {
+public:
+    // `conduct` gives the connection's record, or null once the connection is gone.
+    CommandLines(std::function<net::Conduct*()> conduct, const std::string& call)
+        : conduct_(std::move(conduct)), kind_("lines logged by " + call) {}
+    bool Pass(LogLevel level, std::string_view) override {
+        net::Conduct* c = conduct_();
+        return !c || c->Log().Admit(level, kind_, Time::RealtimeSinceStartupPrecise());
+    }
+
+private:
+    std::function<net::Conduct*()> conduct_;
+    std::string kind_;
+};
+
+}  // namespace
+
+void ServerWorld::RunCommand(NetworkConnection& from, const CallInfo& call, NetworkBehaviour& target, Reader& payload) {
+    const int fromId = from.id_;
+    // The handler may close the connection: it is looked up again by id, never used once gone.
+    auto alive = [&] { return FindConnection(fromId) == &from; };
+    std::optional<std::string> failure;
+    {
+        CommandLines lines([&]() -> net::Conduct* { return alive() ? &ConductOf(from) : nullptr; }, call.Name);
+        std::optional<LogGateScope> gate;
+        if (!from.local_) gate.emplace(lines);
+        try {
+            call.Invoke(target, payload);
+        } catch (const CallFailed& e) {
+            failure = e.what();
+        }
+    }
+    if (!alive()) {
+        if (failure) Log::Error("Command " + call.Name + " threw: " + *failure);
+        return;
+    }
+    if (failure)
+        Refuse(from, LogLevel::Error, "commands whose handler failed", "Command " + call.Name + " threw: " + *failure);
+    else if (from.conduct_ && from.conduct_->Log().Holding() &&
+             std::find(holdingWarnings_.begin(), holdingWarnings_.end(), fromId) == holdingWarnings_.end())
+        holdingWarnings_.push_back(fromId);
 }
 
 void ServerWorld::FlushWarnings(bool all) {

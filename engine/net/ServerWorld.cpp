@@ -369,17 +369,7 @@ void ServerWorld::ReceiveCommand(NetworkConnection& from, std::uint32_t netId, i
     }
     if (behaviour < 0 || behaviour >= static_cast<int>(o->behaviours_.size())) throw WireError("no such component");
     DeliveringScope scope(this);
-    const int fromId = from.id_;
-    try {
-        info->Invoke(*o->behaviours_[static_cast<std::size_t>(behaviour)], payload);
-    } catch (const CallFailed& e) {
-        // The handler may have closed the connection.
-        if (FindConnection(fromId) == &from)
-            Refuse(from, LogLevel::Error, "commands whose handler failed",
-                   "Command " + info->Name + " threw: " + e.what());
-        else
-            Log::Error("Command " + info->Name + " threw: " + e.what());
-    }
+    RunCommand(from, *info, *o->behaviours_[static_cast<std::size_t>(behaviour)], payload);
 }
 
 void ServerWorld::Tick() {

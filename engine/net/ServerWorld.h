@@ -28,6 +28,7 @@ namespace engine {
 
 class ClientWorld;
 class GameObject;
+class NetworkBehaviour;
 class NetworkIdentity;
 class NetworkTransform;
 
@@ -136,6 +137,9 @@ private:
     void Greet(NetworkConnection& conn, Reader& hello);
     void CloseSilentConnections();
     void Refuse(NetworkConnection& from, LogLevel level, std::string_view kind, std::string_view text);
+    // Runs a command's handler; the lines it logs count against its connection's limits.
+    void RunCommand(NetworkConnection& from, const CallInfo& call, NetworkBehaviour& target, Reader& payload);
+    net::Conduct& ConductOf(NetworkConnection& conn);
     void FlushWarnings(bool all);
     void ForgetAdmission(NetworkConnection& conn);
     void CloseRequested();

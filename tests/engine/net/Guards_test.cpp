@@ -248,6 +248,29 @@ TEST_F(Guarded, AConnectionRefusedNowAndThenStaysAndItsRepeatedWarningsAreSummed
     EXPECT_GE(LinesWith(s.world.Log(), "more commands for objects that do not exist in the last"), 2);
 }
 
+TEST_F(Guarded, TheLinesACommandLogsAreLimitedPerConnectionAndTheHostsOwnAreNot) {
+    engine::ServerGuards g;
+    g.WarningsPerWindow = 5;
+    g.RefusalWindow = 10.0;
+    Start(g);
+    auto& client = s.AddClient();
+    ASSERT_TRUE(s.AllReady());
+    const int id = s.ServerPlayerOf(client)->ConnectionToClient()->ConnectionId();
+    for (int i = 0; i < 300; ++i) s.LocalPlayer(client)->CmdNote(engine::String("from the client"));
+    s.Pump(3);
+    EXPECT_EQ(LinesWith(s.world.Log(), "Note: from the client"), 5);
+    s.world.Advance(10.5f);
+    EXPECT_TRUE(s.world.Logged("Connection " + std::to_string(id) + " (memory:" + std::to_string(id) +
+                               "): 295 more lines logged by CmdNote in the last 10 s"));
+    EXPECT_TRUE(client.IsClientConnected());  // logging is not refusing
+
+    Session hosted;
+    hosted.StartHost();
+    ASSERT_TRUE(hosted.AllReady());
+    for (int i = 0; i < 20; ++i) hosted.LocalPlayer(*hosted.server)->CmdNote(engine::String("from the host"));
+    EXPECT_EQ(LinesWith(hosted.world.Log(), "Note: from the host"), 20);
+}
+
 // A raw UDP socket on loopback, for datagrams no ENet peer would send.
 class Datagrams {
 public:

@@ -62,6 +62,10 @@ struct Probe : engine::NetworkBehaviour {
         if (SendCommand(&Probe::CmdThrow)) return;
         throw std::runtime_error("boom");
     }
+    void CmdNote(engine::String text) {
+        if (SendCommand(&Probe::CmdNote, text)) return;
+        engine::Log::Warning("Note: " + text.str());
+    }
     void CmdSetIndex(std::uint16_t value) {
         if (SendCommand(&Probe::CmdSetIndex, value)) return;
         Index = value;
@@ -99,6 +103,7 @@ struct Probe : engine::NetworkBehaviour {
         t.Command("CmdSay", &Probe::CmdSay);
         t.Command("CmdThrow", &Probe::CmdThrow);
         t.Command("CmdSetIndex", &Probe::CmdSetIndex);
+        t.Command("CmdNote", &Probe::CmdNote);
         t.ClientRpc("RpcPing", &Probe::RpcPing);
         t.Target("TargetPong", &Probe::TargetPong);
     }
