@@ -50,6 +50,15 @@ void DeclareAllSettings() {
                       "save server: scrypt cost N of new password hashes (a power of two; 2048 takes about 10 ms)");
     Settings::Declare("PasswordHashBlockSize", "8", "save server: scrypt block size r of new password hashes");
     Settings::Declare("PasswordHashParallelism", "1", "save server: scrypt parallelism p of new password hashes");
+    Settings::Declare("PasswordCheckMsPerFrame", "20",
+                      "save server: time a frame may spend on password checks; later requests wait their turn");
+    Settings::Declare("PasswordFailuresPerAccount", "5",
+                      "save server: failed password attempts for one e-mail within the window before it is refused");
+    Settings::Declare("PasswordFailuresPerConnection", "5",
+                      "save server: failed password attempts on one connection within the window before it is refused");
+    Settings::Declare("PasswordFailureWindowSeconds", "60", "save server: window of the failed password attempt limits");
+    Settings::Declare("SaveRequestsWaitingPerConnection", "64",
+                      "save server: requests one connection may have waiting for their turn; later ones are refused");
     ConnectionSettings::Declare();
     DeclareServerGuardSettings();
 }
@@ -71,10 +80,15 @@ bool ParseCommandLine(int argc, const char* const* argv, LaunchOptions& options,
     cli.add_option("--settings", options.SettingsFile, "settings file (default: settings.json in the data folder)");
     cli.add_option("--screenshot", options.Screenshot, "client: draw --frames frames, write this PNG picture and quit");
     cli.add_option("--frames", options.Frames, "frames to draw before the screenshot")->check(CLI::Range(1, 100000));
+    cli.add_flag("--check-store", options.CheckStore,
+                 "with --server or --save-server: check that server's embedded store files, print the result and quit");
     cli.add_flag("--init-settings", options.InitSettingsOnly, "write the first-run settings (a cipher pass phrase) and quit");
     std::map<std::string, std::string> given;
     for (const auto& s : engine::Settings::Declared()) {
-        std::string help = s.Help + (s.Secret ? " (secret)" : (s.Default.empty() ? "" : " [" + s.Default + "]"));
+        std::string help =
+            s.Help + (s.Secret ? " (secret: other users of this machine can read a value given on the command line; "
+                                 "put it in the settings file)"
+                               : (s.Default.empty() ? "" : " [" + s.Default + "]"));
         cli.add_option(FlagOf(s.Name), given[s.Name], help);
     }
     cli.add_option("--db", given["DatabaseUri"], "same as --database-uri");

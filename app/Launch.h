@@ -16,6 +16,7 @@ struct LaunchOptions {
     std::string Screenshot;     // client only: draw Frames frames, write this picture, quit
     int Frames = 60;
     bool InitSettingsOnly = false;  // write the first-run settings and stop
+    bool CheckStore = false;        // check the server's embedded store files and stop
 };
 
 // Declares the settings every process kind knows, so that --help lists them all.
@@ -39,6 +40,10 @@ std::string SettingsFilePath(const LaunchOptions& options);
 // First-run set-up: when no cipher pass phrase is set, a random one is written into the
 // settings file so that this machine's client and save server share it.
 bool EnsureCipherPassPhrase(const LaunchOptions& options, std::string& error);
+
+// Checks the embedded store files of the server kind (SQLite's integrity check with the store's
+// own functions): prints each file's result; 0 when every one is whole.
+int RunCheckStore(const LaunchOptions& options);
 
 int RunClient(const LaunchOptions& options);
 int RunMatchServer(const LaunchOptions& options);

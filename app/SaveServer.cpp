@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <string>
+#include <type_traits>
 
 #include "app/Launch.h"
 #include "engine/core/Log.h"
@@ -14,12 +15,44 @@
 
 namespace {
 
-bool ReadWhole(const std::string& name, unsigned long long& out, std::string& error) {
+// The setting as a number of type T: a whole number, or any number for a floating-point T.
+template <class T>
+bool ReadNumber(const std::string& name, T& out, std::string& error) {
     std::string text = engine::Settings::GetString(name);
     auto r = std::from_chars(text.data(), text.data() + text.size(), out);
     if (r.ec == std::errc() && r.ptr == text.data() + text.size() && !text.empty()) return true;
-    error = "the setting " + name + " is not a whole number: '" + text + "'";
+    error = "the setting " + name + " is not " + (std::is_floating_point_v<T> ? "a number" : "a whole number") + ": '" +
+            text + "'";
     return false;
+}
+
+bool ReadWhole(const std::string& name, unsigned long long& out, std::string& error) {
+    return ReadNumber(name, out, error);
+}
+
+bool ReadCount(const std::string& name, int& out, std::string& error) {
+    unsigned long long n = 0;
+    if (!ReadWhole(name, n, error)) return false;
+    if (n > 1000000) {
+        error = "the setting " + name + " is above 1000000";
+        return false;
+    }
+    out = static_cast<int>(n);
+    return true;
+}
+
+bool ReadLimits(PasswordLimits& l, std::string& error) {
+    if (!ReadNumber("PasswordCheckMsPerFrame", l.CheckMsPerFrame, error) ||
+        !ReadCount("PasswordFailuresPerAccount", l.FailuresPerAccount, error) ||
+        !ReadCount("PasswordFailuresPerConnection", l.FailuresPerConnection, error) ||
+        !ReadNumber("PasswordFailureWindowSeconds", l.FailureWindowSeconds, error) ||
+        !ReadCount("SaveRequestsWaitingPerConnection", l.WaitingPerConnection, error))
+        return false;
+    if (std::string problem = l.Problem(); !problem.empty()) {
+        error = "the password limit settings are not usable: " + problem;
+        return false;
+    }
+    return true;
 }
 
 bool ReadSettings(SaveSceneSettings& s, std::string& error) {
@@ -42,7 +75,7 @@ bool ReadSettings(SaveSceneSettings& s, std::string& error) {
         error = "the password hash settings are not usable: " + problem;
         return false;
     }
-    return true;
+    return ReadLimits(s.Limits, error);
 }
 
 }  // namespace

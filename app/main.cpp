@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (options.CheckStore) return RunCheckStore(options);
     engine::Application::SetBatchMode(options.BatchMode);
     switch (options.Kind) {
         case ProcessKind::MatchServer: return RunMatchServer(options);

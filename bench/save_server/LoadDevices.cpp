@@ -1,5 +1,9 @@
 #include "bench/save_server/LoadDevices.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <thread>
 
 #include "engine/core/Runtime.h"
@@ -17,7 +21,9 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 }  // namespace
 
-LoadDevices::LoadDevices(int first, int count, std::uint16_t port) {
+LoadDevices::LoadDevices(int first, int count, std::uint16_t port, std::string acknowledgements) {
+    if (!acknowledgements.empty())
+        acknowledgements_ = ::open(acknowledgements.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     for (int i = first; i < first + count; ++i) {
         Device d;
         d.Email = "device" + std::to_string(i) + "@example.com";
@@ -32,6 +38,10 @@ LoadDevices::LoadDevices(int first, int count, std::uint16_t port) {
     smallRecord_ = std::make_shared<DataUser>(DataStoreInGame::DefaultPlayerRecord());
 }
 
+LoadDevices::~LoadDevices() {
+    if (acknowledgements_ >= 0) ::close(acknowledgements_);
+}
+
 bool LoadDevices::Connect() {
     const auto until = Clock::now() + std::chrono::seconds(30);
     while (Clock::now() < until) {
@@ -40,7 +50,7 @@ bool LoadDevices::Connect() {
         for (Device& d : devices_) {
             auto* c = d.Scene.Manager->Client();
             if (c && c->LocalPlayer()) {
-                d.Player = c->LocalPlayer()->gameObject().GetComponent<SavePlayer>();
+                d.Player = engine::Ptr<SavePlayer>(c->LocalPlayer()->gameObject().GetComponent<SavePlayer>());
                 ++ready;
             }
         }
@@ -69,13 +79,20 @@ PhaseResult LoadDevices::Run(Op op, Clock::time_point begin, double seconds) {
     while (!done()) {
         if (Clock::now() > stopSending + std::chrono::seconds(30)) break;
         for (Device& d : devices_) {
-            if (d.Busy || !sending()) continue;
+            if (d.Busy || !d.Player || !sending()) continue;
             Send(d, op);
             ++sent;
         }
         Frame();
         for (Device& d : devices_) {
-            if (!d.Busy || d.Player->LoadingPanel->ActiveSelf()) continue;
+            if (!d.Busy) continue;
+            SavePlayer* p = d.Player.get();
+            if (!p) {
+                d.Busy = false;  // its connection is gone: the request stays unanswered
+                ++r.Unanswered;
+                continue;
+            }
+            if (p->LoadingPanel->ActiveSelf()) continue;
             d.Busy = false;
             const auto now = Clock::now();
             r.LatenciesMs.push_back(Ms(now - d.SentAt));
@@ -84,7 +101,8 @@ PhaseResult LoadDevices::Run(Op op, Clock::time_point begin, double seconds) {
             const auto second = static_cast<std::size_t>(at);
             if (r.AnswersInSecond.size() <= second) r.AnswersInSecond.resize(second + 1, 0);
             ++r.AnswersInSecond[second];
-            if (!Succeeded(d, op)) ++r.Failures;
+            if (!Succeeded(*p, op)) ++r.Failures;
+            else if (op == Op::Upload) Acknowledged(d);
             // A restore installed the account's records on this device: the next starts afresh.
             DataStore::DataUser = smallRecord_;
             DataStore::ItemData.reset();
@@ -95,7 +113,8 @@ PhaseResult LoadDevices::Run(Op op, Clock::time_point begin, double seconds) {
 }
 
 void LoadDevices::Close() {
-    for (Device& d : devices_) d.Scene.Manager->StopClient();
+    for (Device& d : devices_)
+        if (d.Scene.Manager) d.Scene.Manager->StopClient();
     for (int i = 0; i < 20; ++i) Frame();
 }
 
@@ -108,6 +127,7 @@ void LoadDevices::Frame() {
 
 void LoadDevices::Send(Device& d, Op op) {
     SavePlayer& p = *d.Player;
+    if (op == Op::Upload) snapshot_->DataUserOnDb.Coins = ++d.Uploads;
     for (engine::GameObject* g : {p.UserOrPasswordWrong, p.DataSaveSuccess, p.DataSaveSuccessFirstTime,
                                   p.DataLoadedSuccess, p.ExistEmailPopUp})
         g->SetActive(false);
@@ -121,8 +141,15 @@ void LoadDevices::Send(Device& d, Op op) {
     }
 }
 
-bool LoadDevices::Succeeded(const Device& d, Op op) {
-    const SavePlayer& p = *d.Player;
+void LoadDevices::Acknowledged(const Device& d) {
+    if (acknowledgements_ < 0) return;
+    const std::string line = d.Email + " " + std::to_string(d.Uploads) + "\n";
+    // One write of a short line with O_APPEND: the workers' lines never interleave.
+    if (::write(acknowledgements_, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+        std::fprintf(stderr, "cannot write the acknowledgement of %s\n", d.Email.c_str());
+}
+
+bool LoadDevices::Succeeded(const SavePlayer& p, Op op) {
     switch (op) {
         case Op::Create: return p.DataSaveSuccessFirstTime->ActiveSelf();
         case Op::Upload: return p.DataSaveSuccess->ActiveSelf();

@@ -1,7 +1,10 @@
 #pragma once
 // The devices of the account save server's load driver that one process runs: each keeps one
 // request in flight, creating its account, uploading a full-size record over it, or restoring
-// it, and notes when every answer came.
+// it, and notes when every answer came. Each upload carries the device's next upload number as
+// its coins; with an acknowledgement file, every acknowledged upload is appended to it as a line
+// "<e-mail> <number>" as soon as its answer comes, so that a crash test can check that the
+// server kept them. A device whose connection is gone (the server died) stops.
 
 #include <chrono>
 #include <cstdint>
@@ -30,7 +33,8 @@ struct PhaseResult {
 class LoadDevices {
 public:
     // Devices device<first>@example.com ... for `count` devices, connecting to the port.
-    LoadDevices(int first, int count, std::uint16_t port);
+    LoadDevices(int first, int count, std::uint16_t port, std::string acknowledgements = {});
+    ~LoadDevices();
 
     // Frames until every device has its player object; false after 30 s.
     bool Connect();
@@ -45,19 +49,22 @@ private:
     struct Device {
         std::string Email;
         SaveScene Scene;
-        SavePlayer* Player = nullptr;
+        engine::Ptr<SavePlayer> Player;  // null once the connection is gone
         Clock::time_point SentAt;
         bool Busy = false;
+        std::int32_t Uploads = 0;  // the number of the last upload sent
     };
     void Frame();
     void Send(Device& d, Op op);
-    static bool Succeeded(const Device& d, Op op);
+    static bool Succeeded(const SavePlayer& p, Op op);
+    void Acknowledged(const Device& d);
 
     std::vector<Device> devices_;
     std::shared_ptr<UserOnServer> snapshot_;
     std::string cipher_;
     std::shared_ptr<DataUser> smallRecord_;
     Clock::time_point last_ = Clock::now();
+    int acknowledgements_ = -1;
 };
 
 }  // namespace saveload

@@ -85,8 +85,9 @@ void Merge(PhaseResult& into, const PhaseResult& r) {
 // A worker's life: connect its devices, report, then run the phases it is sent until told to
 // quit. It ends with _exit: what the parent owns (the server process among it) is not its to
 // tear down.
-[[noreturn]] void WorkerMain(int first, int count, std::uint16_t port, int commands, int results) {
-    LoadDevices devices(first, count, port);
+[[noreturn]] void WorkerMain(int first, int count, std::uint16_t port, const std::string& acknowledgements,
+                             int commands, int results) {
+    LoadDevices devices(first, count, port, acknowledgements);
     const std::int32_t ready = devices.Connect() ? 1 : 0;
     if (!WriteAll(results, &ready, sizeof ready) || !ready) ::_exit(1);
     Command c{};
@@ -102,7 +103,8 @@ void Merge(PhaseResult& into, const PhaseResult& r) {
 
 LoadWorkers::~LoadWorkers() { Stop(); }
 
-bool LoadWorkers::Start(int clients, int workers, std::uint16_t port, const std::string& deviceDir, std::string& error) {
+bool LoadWorkers::Start(int clients, int workers, std::uint16_t port, const std::string& deviceDir,
+                        const std::string& acknowledgements, std::string& error) {
     std::fflush(stdout);
     std::fflush(stderr);
     const pid_t parent = ::getpid();
@@ -131,7 +133,7 @@ bool LoadWorkers::Start(int clients, int workers, std::uint16_t port, const std:
             const std::string folder = (std::filesystem::path(deviceDir) / ("worker" + std::to_string(w))).string();
             std::filesystem::create_directories(folder);
             engine::Paths::SetPersistentDataPath(folder);
-            WorkerMain(first, count, port, toWorker[0], fromWorker[1]);
+            WorkerMain(first, count, port, acknowledgements, toWorker[0], fromWorker[1]);
         }
         ::close(toWorker[0]);
         ::close(fromWorker[1]);

@@ -19,8 +19,10 @@ public:
     LoadWorkers& operator=(const LoadWorkers&) = delete;
 
     // Forks `workers` processes sharing `clients` devices, each keeping its files in a folder of
-    // its own under `deviceDir`; true once every device is connected.
-    bool Start(int clients, int workers, std::uint16_t port, const std::string& deviceDir, std::string& error);
+    // its own under `deviceDir` and appending its acknowledged uploads to `acknowledgements`
+    // (none when empty); true once every device is connected.
+    bool Start(int clients, int workers, std::uint16_t port, const std::string& deviceDir,
+               const std::string& acknowledgements, std::string& error);
     // Runs the phase on every worker from a common start and merges what they saw.
     bool Run(Op op, double seconds, PhaseResult& merged, std::string& error);
     // Disconnects the devices and ends the workers.

@@ -7,8 +7,11 @@
 // percentiles.
 //
 //     save_server_load [--clients 50] [--workers W] [--seconds 6] [--folder DIR]
-//                      [--hash default|cheapest|both]
+//                      [--hash default|cheapest|both] [--acknowledged FILE]
 //
+// With --acknowledged, every upload the server acknowledged is appended to FILE as a line
+// "<e-mail> <number>", the number being the upload's coins (1, 2, ... for each device), written
+// as its answer comes: a crash test that kills the server meanwhile checks them against the store.
 // W defaults to one worker for every 10 devices. DIR (default: a fresh folder in the temporary
 // directory) holds the server's data folder; the devices keep their files in /dev/shm when it
 // exists, so that their own saves stay cheap.
@@ -53,6 +56,7 @@ struct Options {
     double seconds = 6;
     std::string folder;
     std::string hash = "both";
+    std::string acknowledged;
 };
 
 struct HashCase {
@@ -88,6 +92,7 @@ bool ParseOptions(int argc, char** argv, Options& o) {
         else if (!std::strcmp(argv[i], "--seconds")) o.seconds = std::atof(argv[i + 1]);
         else if (!std::strcmp(argv[i], "--folder")) o.folder = argv[i + 1];
         else if (!std::strcmp(argv[i], "--hash")) o.hash = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--acknowledged")) o.acknowledged = argv[i + 1];
         else return false;
     }
     if (o.workers == 0) o.workers = (o.clients + 9) / 10;
@@ -115,7 +120,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: save_server_load [--clients 1..90] [--workers 1..clients] [--seconds S] "
-                     "[--folder DIR] [--hash default|cheapest|both]\n");
+                     "[--folder DIR] [--hash default|cheapest|both] [--acknowledged FILE]\n");
         return 2;
     }
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
@@ -145,7 +150,7 @@ int main(int argc, char** argv) {
         }
         std::string error;
         saveload::LoadWorkers workers;
-        if (!workers.Start(options.clients, options.workers, port, deviceDir, error)) {
+        if (!workers.Start(options.clients, options.workers, port, deviceDir, options.acknowledged, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }

@@ -10,6 +10,7 @@
 namespace engine::docdb {
 
 Result<std::unique_ptr<Store>> OpenSqliteStore(const std::string& folder, std::string_view databaseName);
+Result<std::string> CheckSqliteStore(const std::string& folder, std::string_view databaseName);
 Result<std::unique_ptr<Store>> OpenMongoStore(const std::string& uri, std::string_view databaseName);
 
 }  // namespace engine::docdb

@@ -13,4 +13,11 @@ Result<std::unique_ptr<Store>> OpenStore(std::string_view uriOrFolder, std::stri
     return OpenSqliteStore(std::string(uriOrFolder), databaseName);
 }
 
+Result<std::string> CheckStore(std::string_view uriOrFolder, std::string_view databaseName) {
+    if (uriOrFolder.empty()) return MakeError(ErrorCode::InvalidArgument, "no data folder or MongoDB URI was given");
+    if (IsMongoUri(uriOrFolder))
+        return MakeError(ErrorCode::InvalidArgument, "a MongoDB server checks its own data (its validate command)");
+    return CheckSqliteStore(std::string(uriOrFolder), databaseName);
+}
+
 }  // namespace engine::docdb

@@ -1,5 +1,11 @@
 #include "engine/docdb/SqliteDb.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "engine/docdb/SqliteEncoding.h"
 
 namespace engine::docdb::sqlite {
@@ -22,9 +28,23 @@ ErrorCode CodeOf(int extended) {
     }
 }
 
+// SQLite would create the file with the process's default mode (often readable by everyone);
+// made first, readable by its owner only, it also gives its journal files that mode (SQLite
+// copies the database file's). An empty file is an empty database.
+Result<void> CreateOwnerOnly(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    if (errno == EEXIST) return {};
+    return MakeError(ErrorCode::Storage, "cannot create the database file " + path + ": " + std::strerror(errno));
+}
+
 }  // namespace
 
 Result<std::shared_ptr<Db>> Db::Open(const std::string& path) {
+    if (auto made = CreateOwnerOnly(path); !made) return made.Err();
     std::shared_ptr<Db> db(new Db());
     db->path_ = path;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -71,6 +91,21 @@ Result<std::shared_ptr<Db>> Db::Open(const std::string& path) {
         return r.Err();
     }
     return db;
+}
+
+Result<std::string> Db::CheckIntegrity() {
+    auto check = Prepare("PRAGMA integrity_check");
+    if (!check) return check.Err();
+    Statement s(*check);
+    std::string report;
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        const unsigned char* line = sqlite3_column_text(s.get(), 0);
+        if (!report.empty()) report += '\n';
+        report += line ? reinterpret_cast<const char*>(line) : "";
+    }
+    if (rc != SQLITE_DONE) return Fail("cannot check the database file " + path_, rc);
+    return report;
 }
 
 Db::~Db() { Close(); }

@@ -33,7 +33,8 @@ private:
 
 class Db {
 public:
-    // Opens (creating when missing) the database file in WAL mode with full syncs on commit.
+    // Opens (creating when missing, readable by its owner only) the database file in WAL mode
+    // with full syncs on commit.
     static Result<std::shared_ptr<Db>> Open(const std::string& path);
     ~Db();
 
@@ -42,6 +43,9 @@ public:
     sqlite3* Handle() const { return db_; }
     const std::string& Path() const { return path_; }
 
+    // SQLite's integrity check, with the document functions its indexes use: "ok", or the
+    // problems it found, one a line.
+    Result<std::string> CheckIntegrity();
     // Closed error when the connection was closed.
     Result<void> CheckOpen() const;
     // A cached prepared statement for the text.

@@ -315,6 +315,17 @@ private:
 
 }  // namespace
 
+Result<std::string> CheckSqliteStore(const std::string& folder, std::string_view databaseName) {
+    if (auto r = CheckDatabaseName(databaseName); !r) return r.Err();
+    namespace fs = std::filesystem;
+    std::string path = (fs::path(folder) / (std::string(databaseName) + ".db")).string();
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return MakeError(ErrorCode::NotFound, "there is no store file " + path);
+    auto db = Db::Open(path);
+    if (!db) return db.Err();
+    return (*db)->CheckIntegrity();
+}
+
 Result<std::unique_ptr<Store>> OpenSqliteStore(const std::string& folder, std::string_view databaseName) {
     if (auto r = CheckDatabaseName(databaseName); !r) return r.Err();
     namespace fs = std::filesystem;

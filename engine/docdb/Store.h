@@ -98,4 +98,9 @@ Result<std::unique_ptr<Store>> OpenStore(std::string_view uriOrFolder, std::stri
 
 bool IsMongoUri(std::string_view text);
 
+// Checks an embedded store's file (SQLite's integrity check, with the functions the store's
+// indexes use, which the stock sqlite3 tool lacks): "ok", or the problems found, one a line.
+// A NotFound error when the folder holds no such store; MongoDB stores are not checked here.
+Result<std::string> CheckStore(std::string_view uriOrFolder, std::string_view databaseName);
+
 }  // namespace engine::docdb

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -72,6 +75,77 @@ bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
         return false;
     }
     return true;
+}
+
+std::string Stamp(DateTime when) {
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", when.Year(), when.Month(), when.Day(),
+                  when.Hour(), when.Minute(), when.Second());
+    return stamp;
+}
+
+// The number after the highest of `base` (1), `base-2`, `base-3`, ... in its folder; 1 when none
+// is there. Copies of one second are numbered in the order they were made, also after some of
+// them were removed.
+int NextNumber(const std::string& base) {
+    namespace fs = std::filesystem;
+    const std::string name = fs::path(base).filename().string();
+    int highest = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(FolderOf(base), ec)) {
+        const std::string n = e.path().filename().string();
+        if (n == name) highest = std::max(highest, 1);
+        else if (n.size() > name.size() + 1 && n.rfind(name + "-", 0) == 0 &&
+                 n.find_first_not_of("0123456789", name.size() + 1) == std::string::npos && n.size() - name.size() < 6)
+            highest = std::max(highest, std::stoi(n.substr(name.size() + 1)));
+    }
+    return highest + 1;
+}
+
+// Tries `base`, `base-2`, `base-3`, ... (from the next free number) with `place` until one is
+// free; the name placed.
+FileResult PlaceAside(const std::string& path, const std::string& base, const std::function<bool(const std::string&)>& place,
+                      std::string* placedAt) {
+    for (int n = NextNumber(base); n < 1000; ++n) {
+        std::string target = n == 1 ? base : base + "-" + std::to_string(n);
+        if (place(target)) {
+            SyncFolder(FolderOf(path));
+            if (placedAt) *placedAt = target;
+            return FileResult::Success();
+        }
+        if (errno != EEXIST) return SystemFailure("cannot set aside", path, errno);
+    }
+    return FileResult::Failure("cannot set aside " + path + ": too many earlier copies", "too many earlier copies");
+}
+
+// Keeps the copies of `path` of one kind within Files::kKeptAside: the first and the latest.
+void TrimAside(const std::string& path, std::string_view kind) {
+    namespace fs = std::filesystem;
+    const std::string prefix = fs::path(path).filename().string() + "." + std::string(kind) + "-";
+    constexpr std::size_t kStamp = 15;  // yyyyMMdd-HHmmss
+    struct Copy {
+        std::string Stamp;
+        long Number;
+        fs::path Path;
+    };
+    std::vector<Copy> copies;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(FolderOf(path), ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind(prefix, 0) != 0 || name.size() < prefix.size() + kStamp) continue;
+        const std::string rest = name.substr(prefix.size() + kStamp);
+        long number = 1;
+        if (!rest.empty()) {
+            if (rest[0] != '-' || rest.size() < 2 || rest.find_first_not_of("0123456789", 1) != std::string::npos) continue;
+            number = std::stol(rest.substr(1));
+        }
+        copies.push_back({name.substr(prefix.size(), kStamp), number, e.path()});
+    }
+    if (copies.size() <= static_cast<std::size_t>(Files::kKeptAside)) return;
+    std::sort(copies.begin(), copies.end(),
+              [](const Copy& a, const Copy& b) { return std::tie(a.Stamp, a.Number) < std::tie(b.Stamp, b.Number); });
+    const std::size_t extra = copies.size() - static_cast<std::size_t>(Files::kKeptAside);
+    for (std::size_t i = 1; i <= extra; ++i) fs::remove(copies[i].Path, ec);
 }
 
 }  // namespace
@@ -145,20 +219,35 @@ FileResult Files::Delete(const std::string& path) {
 }
 
 FileResult Files::MoveAside(const std::string& path, DateTime when, std::string* movedTo) {
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d", when.Year(), when.Month(), when.Day(),
-                  when.Hour(), when.Minute(), when.Second());
-    const std::string base = path + ".corrupt-" + stamp;
-    for (int n = 1; n < 1000; ++n) {
-        std::string target = n == 1 ? base : base + "-" + std::to_string(n);
-        if (MoveWithoutReplacing(path, target)) {
-            SyncFolder(FolderOf(path));
-            if (movedTo) *movedTo = target;
-            return FileResult::Success();
-        }
-        if (errno != EEXIST) return SystemFailure("cannot move aside", path, errno);
-    }
-    return FileResult::Failure("cannot move aside " + path + ": too many earlier copies", "too many earlier copies");
+    FileResult r = PlaceAside(path, path + ".corrupt-" + Stamp(when),
+                              [&](const std::string& target) { return MoveWithoutReplacing(path, target); }, movedTo);
+    if (r) TrimAside(path, "corrupt");
+    return r;
+}
+
+FileResult Files::CopyAside(const std::string& path, std::string_view kind, DateTime when, std::string* copiedTo) {
+    std::string content;
+    if (FileResult read = Load(path, content); !read) return read;
+    FileResult failure;
+    FileResult r = PlaceAside(
+        path, path + "." + std::string(kind) + "-" + Stamp(when),
+        [&](const std::string& target) {
+            int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) return false;
+            if (!WriteAll(fd, content) || ::fsync(fd) != 0) {
+                failure = SystemFailure("cannot write", target, errno);
+                CloseKeepingErrno(fd);
+                ::unlink(target.c_str());
+                errno = EIO;
+                return false;
+            }
+            ::close(fd);
+            return true;
+        },
+        copiedTo);
+    if (!r) return failure.Ok ? r : failure;
+    TrimAside(path, kind);
+    return r;
 }
 
 void Files::SetSaveHookForTesting(std::function<bool(SaveStage)> hook) { SaveHook() = std::move(hook); }

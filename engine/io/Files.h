@@ -41,6 +41,14 @@ public:
     // added when that name is taken), so a file that cannot be read is kept for inspection and
     // a fresh one can take its place. `movedTo` receives the new path.
     static FileResult MoveAside(const std::string& path, DateTime when, std::string* movedTo = nullptr);
+    // Copies `path` to `path` + "." + kind + "-" + the time, named as above and readable by its
+    // owner only, before the file is reset or replaced.
+    static FileResult CopyAside(const std::string& path, std::string_view kind, DateTime when,
+                                std::string* copiedTo = nullptr);
+    // Copies set aside of one file and kind that are kept: beyond them, a new copy removes the
+    // second oldest, so the first one (what the file held before anything went wrong) and the
+    // latest stay.
+    static constexpr int kKeptAside = 5;
 
     // Points where a test can make a save stop as if the process had died there.
     enum class SaveStage {

@@ -80,6 +80,15 @@ bool JsonReader::Fail(std::string_view message) {
     return false;
 }
 
+bool JsonReader::Repaired(std::string_view done) {
+    JsonError fault = error_;
+    fault.Message += "; " + std::string(done);
+    options_.Repairs->push_back(std::move(fault));
+    error_ = {};
+    failed_ = false;
+    return true;
+}
+
 bool JsonReader::FailType(const nlohmann::json& in, std::string_view expected) {
     return Fail("expected " + std::string(expected) + ", found " + TypeName(in));
 }

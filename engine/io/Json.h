@@ -64,6 +64,11 @@ struct ReadOptions {
     // Data tables ask for every field of every record. Versioned local files leave it off: a
     // field that an older file lacks keeps the member's current (default) value.
     bool MissingFieldIsError = false;
+    // When set, a value that cannot be read does not fail the read: a member of a record keeps
+    // the value it had (a fresh record's default), an element of a list is left out, an element
+    // of a fixed-size array keeps its value, and each such fault is added here with its path.
+    // Only a whole value of the wrong kind (not an object for a record) still fails.
+    std::vector<JsonError>* Repairs = nullptr;
 };
 
 class JsonReader;
@@ -195,6 +200,9 @@ public:
     // Reads element `index` of an array.
     template <class T>
     bool Element(const nlohmann::json& item, std::size_t index, T& value);
+    // Field, but with Options().Repairs a member that cannot be read keeps its value.
+    template <class T>
+    bool FieldOrKeep(const nlohmann::json& in, std::string_view name, T& value);
 
 private:
     class Scope;
@@ -206,6 +214,8 @@ private:
     bool ReadTimeSpan(const nlohmann::json& in, TimeSpan& value);
     bool FailRange(const nlohmann::json& in, std::int64_t min, std::uint64_t max);
     bool FailType(const nlohmann::json& in, std::string_view expected);
+    // Moves the fault just recorded to Options().Repairs, saying what was done; true.
+    bool Repaired(std::string_view done);
     template <class T>
     bool ReadRecord(const nlohmann::json& in, T& value);
     template <class Seq>
@@ -226,7 +236,7 @@ struct RecordReader {
     bool ok = true;
     template <class M>
     void operator()(std::string_view name, M& member) {
-        if (ok) ok = reader.Field(in, name, member);
+        if (ok) ok = reader.FieldOrKeep(in, name, member);
     }
 };
 }  // namespace detail
@@ -262,6 +272,22 @@ bool JsonReader::Field(const nlohmann::json& in, std::string_view name, T& value
     }
     Scope scope(path_, name);
     return Read(*it, value);
+}
+
+template <class T>
+bool JsonReader::FieldOrKeep(const nlohmann::json& in, std::string_view name, T& value) {
+    if constexpr (std::is_copy_constructible_v<T>) {
+        if (options_.Repairs) {
+            auto it = in.find(name);
+            if (it == in.end()) return Field(in, name, value);
+            Scope scope(path_, name);
+            T read = value;
+            if (!Read(*it, read)) return Repaired("it keeps its default");
+            value = std::move(read);
+            return true;
+        }
+    }
+    return Field(in, name, value);
 }
 
 template <class T>
@@ -320,7 +346,11 @@ bool JsonReader::ReadArray(const nlohmann::json& in, Seq& items) {
     read.reserve(in.size());
     for (std::size_t i = 0; i < in.size(); ++i) {
         Item item{};
-        if (!Element(in[i], i, item)) return false;
+        if (!Element(in[i], i, item)) {
+            if (!options_.Repairs) return false;
+            Repaired("it is left out");
+            continue;
+        }
         read.push_back(std::move(item));
     }
     items = std::move(read);
@@ -331,8 +361,12 @@ template <class T, std::size_t N>
 bool JsonReader::ReadFixedArray(const nlohmann::json& in, std::array<T, N>& items) {
     if (!in.is_array()) return FailType(in, "an array");
     if (in.size() != N) return Fail("expected " + std::to_string(N) + " elements, found " + std::to_string(in.size()));
-    for (std::size_t i = 0; i < N; ++i)
-        if (!Element(in[i], i, items[i])) return false;
+    for (std::size_t i = 0; i < N; ++i) {
+        T item = items[i];
+        if (Element(in[i], i, item)) items[i] = std::move(item);
+        else if (!options_.Repairs) return false;
+        else Repaired("it keeps its default");
+    }
     return true;
 }
 

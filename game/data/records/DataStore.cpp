@@ -59,6 +59,11 @@ bool DataStore::LoadDataFromServer(const UserOnServer& dataUserOnServer) {
         engine::Log::Error("The account could not be restored on this device: " + error);
         return false;
     }
+    // The device's own records stay beside the restored ones.
+    if (!IOData::KeepAside(name_file, "replaced") || !IOData::KeepAside(nameItem_file, "replaced")) {
+        engine::Log::Error("The account could not be restored on this device: its own records could not be kept");
+        return false;
+    }
     // Written before they are installed, so that a restore the device cannot store is no restore:
     // the player would otherwise be told it is done and find the old records at the next start.
     if (!IOData::Save(*user, name_file)) {

@@ -6,12 +6,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/io/Clock.h"
+#include "game/data/records/IOData.h"
 
 namespace {
 
 constexpr std::uint16_t kNoAchievement = 9999;
 constexpr int kDeveloperHeroes = 17;
 constexpr int kDeveloperGems = 64;
+// A reset keeps the file it replaces under this name, so that nothing the player had is lost.
+constexpr const char* kResetCopy = "reset";
 
 bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos; }
 
@@ -146,7 +149,7 @@ void DataStoreInGame::DataInitialValue() {
     ResetItemData();
     ResetAutomaticsHeroData();
     DataStore::DataUser = dataUser;
-    DataStore::Save();
+    if (IOData::KeepAside(DataStore::name_file, kResetCopy)) DataStore::Save();
 }
 
 void DataStoreInGame::ResetItemData() {
@@ -159,7 +162,7 @@ void DataStoreInGame::ResetItemData() {
     DataStore::ItemData = ItemData;
     // Absent stays absent: the start-up's owner test tells an absent nickname from an empty one.
     ItemData->UserId = dataUser->NickName;
-    DataStore::ItemDataSave();
+    if (IOData::KeepAside(DataStore::nameItem_file, kResetCopy)) DataStore::ItemDataSave();
 }
 
 void DataStoreInGame::ResetAutomaticsHeroData() {
@@ -169,7 +172,7 @@ void DataStoreInGame::ResetAutomaticsHeroData() {
     AutomaticHeroConfigData->AutomaticHeroes = engine::List<AutomaticHero>::Empty();
     AutomaticHeroConfigData->HeroesOnGuildWars = HeroesOnGuildWar{0, 0, engine::List<int>::Empty()};
     DataStore::AutomaticHeroConfigData = AutomaticHeroConfigData;
-    DataStore::SaveHeroAutomaticData();
+    if (IOData::KeepAside(DataStore::nameSkillConfig_file, kResetCopy)) DataStore::SaveHeroAutomaticData();
 }
 
 void DataStoreInGame::CheckOlderVersions() {

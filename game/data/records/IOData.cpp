@@ -1,5 +1,7 @@
 #include "game/data/records/IOData.h"
 
+#include <filesystem>
+
 #include "engine/io/Clock.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
@@ -12,6 +14,11 @@ IOData::Opened IOData::Open(std::string_view name_file, std::string_view typeNam
                             std::string& problem) {
     const std::string path = PathOf(name_file);
     if (!engine::Files::Exists(path)) return Opened::Missing;
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > kMaxFileBytes) {
+        problem = "larger than the " + std::to_string(kMaxFileBytes >> 20) + " MiB a record file may hold";
+        return Opened::Corrupt;
+    }
     std::string text;
     if (engine::FileResult read = engine::Files::Load(path, text); !read) {
         // Moved aside like a corrupt file, so that a fresh save cannot overwrite it.
@@ -58,6 +65,28 @@ void IOData::MoveAside(std::string_view name_file, std::string_view problem) {
     }
     engine::Log::Warning(std::string(name_file) + " could not be read (" + std::string(problem) + "); moved to " +
                          movedTo);
+}
+
+void IOData::Repaired(std::string_view name_file, const std::vector<std::string>& repairs) {
+    constexpr std::size_t kNamed = 20;
+    for (std::size_t i = 0; i < repairs.size() && i < kNamed; ++i)
+        engine::Log::Warning(std::string(name_file) + ": " + repairs[i]);
+    if (repairs.size() > kNamed)
+        engine::Log::Warning(std::string(name_file) + ": " + std::to_string(repairs.size() - kNamed) +
+                             " more values keep their defaults");
+    KeepAside(name_file, "repaired");
+}
+
+bool IOData::KeepAside(std::string_view name_file, std::string_view why) {
+    const std::string path = PathOf(name_file);
+    if (!engine::Files::Exists(path)) return true;
+    std::string copiedTo;
+    if (engine::FileResult copied = engine::Files::CopyAside(path, why, engine::Clock::Now(), &copiedTo); !copied) {
+        engine::Log::Error("Cannot keep a copy of " + path + " before it is replaced: " + copied.Error);
+        return false;
+    }
+    engine::Log::Info(std::string(name_file) + " as it was is kept in " + copiedTo);
+    return true;
 }
 
 bool IOData::Write(std::string_view name_file, std::string_view typeName, nlohmann::json record) {

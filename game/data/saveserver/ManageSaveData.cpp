@@ -77,6 +77,7 @@ bool ManageSaveData::Open(std::string& error) {
     // A frame's commands reach the store from the network's poll at the frame's start; their
     // commit waits for the late phase, or the frame's end for operations made after it.
     auto& runtime = engine::Runtime::Get();
+    hooks_.push_back(runtime.AddHook(engine::FramePhase::AfterUpdate, [this] { Turns.RunTurns(); }));
     hooks_.push_back(runtime.AddHook(engine::FramePhase::Late, [this] { CommitNow(); }, kLateCommitOrder));
     hooks_.push_back(runtime.AddHook(engine::FramePhase::FrameEnd, [this] { CommitNow(); }));
     return true;
@@ -148,16 +149,29 @@ ManageSaveData::Result<std::optional<AccountKey>> ManageSaveData::CheckUserAndPa
     if (!IsOpen()) return NotOpen();
     JoinFrameCommit();
     auto found = keys_->FindOne(ByEmail(email));
-    if (!found || !*found) return found;
+    if (!found) return found;
+    if (!*found) {
+        HashInVain(password);
+        return found;
+    }
     AccountKey& account = **found;
     const std::string& stored = account.UserPassWord.str();
     if (PasswordHash::IsHash(stored)) {
         if (!PasswordHash::Verify(password, stored)) return std::optional<AccountKey>();
         return found;
     }
-    if (!LegacyMatches(password, stored)) return std::optional<AccountKey>();
+    if (!LegacyMatches(password, stored)) {
+        HashInVain(password);
+        return std::optional<AccountKey>();
+    }
     UpgradePassword(account, password);
     return found;
+}
+
+void ManageSaveData::HashInVain(std::string_view password) {
+    // A hash under the parameters of new hashes, made once; what it matches does not matter.
+    if (vainHash_.empty()) vainHash_ = PasswordHash::Hash("", HashParameters);
+    PasswordHash::Verify(password, vainHash_);
 }
 
 void ManageSaveData::UpgradePassword(AccountKey& account, std::string_view password) {

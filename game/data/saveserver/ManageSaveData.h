@@ -31,6 +31,7 @@
 #include "engine/docdb/Store.h"
 #include "engine/docdb/TypedCollection.h"
 #include "game/data/saveserver/PasswordHash.h"
+#include "game/data/saveserver/PasswordTurns.h"
 #include "game/data/saveserver/UserOnServer.h"
 
 class ManageSaveData : public engine::Component {
@@ -51,6 +52,9 @@ public:
     // parameters of new password hashes.
     std::string DatabaseUri;
     PasswordHashParameters HashParameters;
+    // The commands' password work, run in turns each frame once the store is open (their
+    // limits are set with the other settings).
+    PasswordTurns Turns;
 
     // Opens the store now; false with `error` set when it cannot. Start opens it when nothing
     // has yet.
@@ -60,7 +64,8 @@ public:
 
     // The account of `email` when `password` (the presented cipher text) is its password; empty
     // when there is no such account or the password is wrong. Reads the account without its
-    // snapshot.
+    // snapshot. An e-mail of no account costs the same hash as a wrong password, so that the
+    // time of the answer does not tell which e-mails have accounts.
     Result<std::optional<AccountKey>> CheckUserAndPassword(std::string_view email, std::string_view password);
     // True when an account has this e-mail.
     Result<bool> ExistUserEmail(std::string_view email);
@@ -89,6 +94,8 @@ public:
 private:
     // Writes the account's hash in place of a password stored before hashing.
     void UpgradePassword(AccountKey& account, std::string_view password);
+    // A check that matches nothing, at the cost of a real one.
+    void HashInVain(std::string_view password);
     // Inside a frame, the operation joins the frame's commit.
     void JoinFrameCommit();
     void RemoveHooks();
@@ -96,6 +103,7 @@ private:
     std::unique_ptr<engine::docdb::Store> store_;
     std::vector<std::function<void(bool)>> waiting_;
     std::vector<std::uint64_t> hooks_;
+    std::string vainHash_;
     std::unique_ptr<engine::docdb::TypedCollection<UserOnServer>> users_;
     std::unique_ptr<engine::docdb::TypedCollection<AccountKey>> keys_;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/Network.h"
+#include "engine/net/NetworkConnection.h"
 #include "game/data/saveserver/ManageSaveData.h"
 #include "game/data/saveserver/SaveWire.h"
 
@@ -30,14 +31,16 @@ void StoreFailed(const char* command, const engine::docdb::Error& error) {
 }
 
 // The account when the presented password is its password; empty when it is not, when there is
-// no such account and when the store failed (logged).
+// no such account and when the store failed (logged). `outcome` tells which.
 std::optional<AccountKey> MatchedAccount(ManageSaveData& store, const char* command, const std::string& email,
-                                         const std::string& password) {
+                                         const std::string& password, PasswordTurns::Outcome& outcome) {
     auto account = store.CheckUserAndPassword(email, password);
     if (!account) {
         StoreFailed(command, account.Err());
+        outcome = PasswordTurns::Outcome::NotChecked;
         return std::nullopt;
     }
+    outcome = *account ? PasswordTurns::Outcome::Passed : PasswordTurns::Outcome::Failed;
     return std::move(*account);
 }
 
@@ -72,51 +75,93 @@ void SavePlayer::RegisterCalls(engine::CallTable<SavePlayer>& t) {
 void SavePlayer::Awake() { RegisterSaveWireTypes(); }
 
 // --- commands ----------------------------------------------------------------------------------
+// Each command waits for its turn at the store's password work (see PasswordTurns), then runs
+// its steps; every outcome is answered once what it did is stored.
 
 void SavePlayer::CmdTryToCreateNewUser(engine::String email, engine::String password,
                                        std::shared_ptr<UserOnServer> dataUserOnServer) {
     if (SendCommand(&SavePlayer::CmdTryToCreateNewUser, email, password, dataUserOnServer)) return;
-    Creation outcome = Guarded("CmdTryToCreateNewUser", Creation::Failed, [&] {
-        std::optional<bool> exists = CheckEmail(email.str());
-        if (!exists) return Creation::Failed;
-        if (*exists) return Creation::EmailTaken;
-        if (!dataUserOnServer) return Creation::Failed;
-        return CreateNewUser(email, password, *dataUserOnServer);
-    });
-    AnswerWhenStored([outcome, email, password](SavePlayer& p, bool stored) {
-        switch (stored ? outcome : Creation::Failed) {
-            case Creation::Created: p.TargetNewUserSaveOnBd(email, password); break;
-            case Creation::EmailTaken: p.TargetExistEmail(); break;
-            // The protocol's one negative answer to an upload.
-            case Creation::Failed: p.TargetUserSaveOnBd(false); break;
-        }
+    // The protocol's one negative answer to an upload.
+    auto refuse = [](SavePlayer& p, bool) { p.TargetUserSaveOnBd(false); };
+    WaitForTurn("CmdTryToCreateNewUser", email.str(), false, refuse, [=, this] {
+        Creation outcome = Guarded("CmdTryToCreateNewUser", Creation::Failed, [&] {
+            std::optional<bool> exists = CheckEmail(email.str());
+            if (!exists) return Creation::Failed;
+            if (*exists) return Creation::EmailTaken;
+            if (!dataUserOnServer) return Creation::Failed;
+            return CreateNewUser(email, password, *dataUserOnServer);
+        });
+        AnswerWhenStored([outcome, email, password](SavePlayer& p, bool stored) {
+            switch (stored ? outcome : Creation::Failed) {
+                case Creation::Created: p.TargetNewUserSaveOnBd(email, password); break;
+                case Creation::EmailTaken: p.TargetExistEmail(); break;
+                case Creation::Failed: p.TargetUserSaveOnBd(false); break;
+            }
+        });
+        return PasswordTurns::Outcome::NotChecked;
     });
 }
 
 void SavePlayer::CmdTryToUpdateUserData(engine::String email, engine::String password,
                                         std::shared_ptr<UserOnServer> userOnServer) {
     if (SendCommand(&SavePlayer::CmdTryToUpdateUserData, email, password, userOnServer)) return;
-    bool saved = Guarded("CmdTryToUpdateUserData", false, [&] {
-        return userOnServer && UpdateUserData(email.str(), password.str(), *userOnServer);
+    auto refuse = [](SavePlayer& p, bool) { p.TargetUserSaveOnBd(false); };
+    WaitForTurn("CmdTryToUpdateUserData", email.str(), true, refuse, [=, this] {
+        auto check = PasswordTurns::Outcome::NotChecked;
+        bool saved = Guarded("CmdTryToUpdateUserData", false, [&] {
+            return userOnServer && UpdateUserData(email.str(), password.str(), *userOnServer, check);
+        });
+        AnswerWhenStored([saved](SavePlayer& p, bool stored) { p.TargetUserSaveOnBd(saved && stored); });
+        return check;
     });
-    AnswerWhenStored([saved](SavePlayer& p, bool stored) { p.TargetUserSaveOnBd(saved && stored); });
 }
 
 void SavePlayer::CmdLoadData(engine::String email, engine::String password) {
     if (SendCommand(&SavePlayer::CmdLoadData, email, password)) return;
-    auto account = Guarded("CmdLoadData", std::shared_ptr<UserOnServer>(),
-                           [&] { return GetUserDataOnServer(email.str(), password.str()); });
-    // What was read may be a write of this frame that is not stored yet.
-    AnswerWhenStored([account](SavePlayer& p, bool stored) {
-        if (account && stored) p.TargetSaveUserDataOnDeviceFromServer(account);
-        else p.TargetLoadUserSaveOnBd(false);
+    auto refuse = [](SavePlayer& p, bool) { p.TargetLoadUserSaveOnBd(false); };
+    WaitForTurn("CmdLoadData", email.str(), true, refuse, [=, this] {
+        auto check = PasswordTurns::Outcome::NotChecked;
+        auto account = Guarded("CmdLoadData", std::shared_ptr<UserOnServer>(),
+                               [&] { return GetUserDataOnServer(email.str(), password.str(), check); });
+        // What was read may be a write of this frame that is not stored yet.
+        AnswerWhenStored([account](SavePlayer& p, bool stored) {
+            if (account && stored) p.TargetSaveUserDataOnDeviceFromServer(account);
+            else p.TargetLoadUserSaveOnBd(false);
+        });
+        return check;
     });
 }
 
 void SavePlayer::CmdDeleteDataOnServer(engine::String email, engine::String password) {
     if (SendCommand(&SavePlayer::CmdDeleteDataOnServer, email, password)) return;
-    bool deleted = Guarded("CmdDeleteDataOnServer", false, [&] { return DeleteUserData(email.str(), password.str()); });
-    AnswerWhenStored([deleted](SavePlayer& p, bool stored) { p.TargetDeleteUserOnBd(deleted && stored); });
+    auto refuse = [](SavePlayer& p, bool) { p.TargetDeleteUserOnBd(false); };
+    WaitForTurn("CmdDeleteDataOnServer", email.str(), true, refuse, [=, this] {
+        auto check = PasswordTurns::Outcome::NotChecked;
+        bool deleted = Guarded("CmdDeleteDataOnServer", false,
+                               [&] { return DeleteUserData(email.str(), password.str(), check); });
+        AnswerWhenStored([deleted](SavePlayer& p, bool stored) { p.TargetDeleteUserOnBd(deleted && stored); });
+        return check;
+    });
+}
+
+void SavePlayer::WaitForTurn(const char* command, std::string email, bool checksPassword,
+                             std::function<void(SavePlayer&, bool)> refuse,
+                             std::function<PasswordTurns::Outcome()> steps) {
+    ManageSaveData* store = ManageSaveData::Instance;
+    if (!store || !store->IsOpen()) {
+        steps();
+        return;
+    }
+    engine::NetworkConnection* connection = ConnectionToClient();
+    PasswordTurns::Request r;
+    r.Command = command;
+    r.Connection = connection ? connection->ConnectionId() : -1;
+    r.Email = std::move(email);
+    r.CountsFailures = checksPassword;
+    r.Owner = engine::Ptr<engine::Object>(this);
+    r.Run = std::move(steps);
+    r.Refuse = [this, refuse = std::move(refuse)] { AnswerWhenStored(refuse); };
+    store->Turns.Add(std::move(r));
 }
 
 void SavePlayer::AnswerWhenStored(std::function<void(SavePlayer& player, bool stored)> answer) {
@@ -164,11 +209,11 @@ SavePlayer::Creation SavePlayer::CreateNewUser(const engine::String& email, cons
 }
 
 bool SavePlayer::UpdateUserData(const std::string& email, const std::string& password,
-                                const UserOnServer& userOnServer) {
+                                const UserOnServer& userOnServer, PasswordTurns::Outcome& check) {
     if (NoServer("UpdateUserData")) return false;
     ManageSaveData* store = Store("CmdTryToUpdateUserData");
     if (!store) return false;
-    auto account = MatchedAccount(*store, "CmdTryToUpdateUserData", email, password);
+    auto account = MatchedAccount(*store, "CmdTryToUpdateUserData", email, password, check);
     if (!account) return false;
     // UpdateUser stamps the save time.
     auto updated = store->UpdateUser(userOnServer, *account);
@@ -179,11 +224,12 @@ bool SavePlayer::UpdateUserData(const std::string& email, const std::string& pas
     return true;
 }
 
-std::shared_ptr<UserOnServer> SavePlayer::GetUserDataOnServer(const std::string& email, const std::string& password) {
+std::shared_ptr<UserOnServer> SavePlayer::GetUserDataOnServer(const std::string& email, const std::string& password,
+                                                              PasswordTurns::Outcome& check) {
     if (NoServer("GetUserDataOnServer")) return nullptr;
     ManageSaveData* store = Store("CmdLoadData");
     if (!store) return nullptr;
-    if (!MatchedAccount(*store, "CmdLoadData", email, password)) return nullptr;
+    if (!MatchedAccount(*store, "CmdLoadData", email, password, check)) return nullptr;
     auto account = store->GetUserOnServerByEmail(email);
     if (!account || !*account) {
         if (!account) StoreFailed("CmdLoadData", account.Err());
@@ -195,10 +241,11 @@ std::shared_ptr<UserOnServer> SavePlayer::GetUserDataOnServer(const std::string&
     return out;
 }
 
-bool SavePlayer::DeleteUserData(const std::string& email, const std::string& password) {
+bool SavePlayer::DeleteUserData(const std::string& email, const std::string& password,
+                                PasswordTurns::Outcome& check) {
     ManageSaveData* store = Store("CmdDeleteDataOnServer");
     if (!store) return false;
-    if (!MatchedAccount(*store, "CmdDeleteDataOnServer", email, password)) return false;
+    if (!MatchedAccount(*store, "CmdDeleteDataOnServer", email, password, check)) return false;
     auto deleted = store->DeleteUser(email);
     if (!deleted) {
         StoreFailed("CmdDeleteDataOnServer", deleted.Err());

@@ -19,6 +19,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Nullable.h"
 #include "engine/net/NetworkBehaviour.h"
+#include "game/data/saveserver/PasswordTurns.h"
 #include "game/data/saveserver/UserOnServer.h"
 
 // A label of the account screen: the text it shows. The interface draws Text and may follow
@@ -56,6 +57,8 @@ public:
     ScreenLabel Nickname;
     ScreenLabel Email;
     ScreenLabel LastSave;
+    // Answers this device has had from the server (load drivers and tests follow it).
+    int AnswersReceived = 0;
     engine::GameObject* DirectSaveDataPanel = nullptr;
     engine::GameObject* ExistEmailPopUp = nullptr;
     engine::GameObject* PasswordNotMatch = nullptr;
@@ -117,12 +120,19 @@ private:
     // Server-side steps; without a running server each logs a warning and does nothing.
     std::optional<bool> CheckEmail(const std::string& email);
     Creation CreateNewUser(const engine::String& email, const engine::String& password, UserOnServer dataUserOnServer);
-    bool UpdateUserData(const std::string& email, const std::string& password, const UserOnServer& userOnServer);
+    bool UpdateUserData(const std::string& email, const std::string& password, const UserOnServer& userOnServer,
+                        PasswordTurns::Outcome& check);
     // Sends an answer once what the command did is stored (see ManageSaveData::AfterCommit);
     // `stored` is false when the store could not keep it.
     void AnswerWhenStored(std::function<void(SavePlayer& player, bool stored)> answer);
-    std::shared_ptr<UserOnServer> GetUserDataOnServer(const std::string& email, const std::string& password);
-    bool DeleteUserData(const std::string& email, const std::string& password);
+    std::shared_ptr<UserOnServer> GetUserDataOnServer(const std::string& email, const std::string& password,
+                                                      PasswordTurns::Outcome& check);
+    bool DeleteUserData(const std::string& email, const std::string& password, PasswordTurns::Outcome& check);
+    // Queues the command's steps for their turn at the store's password work; `refuse` answers
+    // the command's failure when it is refused without its turn. Without an open store the
+    // steps run at once.
+    void WaitForTurn(const char* command, std::string email, bool checksPassword,
+                     std::function<void(SavePlayer&, bool)> refuse, std::function<PasswordTurns::Outcome()> steps);
 
     engine::Routine ShowScreenWhenStarted();
 };

@@ -154,12 +154,14 @@ void SavePlayer::SaveUserDataOnDevice(const UserOnServer& dataUserOnServer) {
 
 void SavePlayer::TargetExistEmail() {
     if (SendTarget(&SavePlayer::TargetExistEmail)) return;
+    ++AnswersReceived;
     Hide(LoadingPanel);
     Show(ExistEmailPopUp);
 }
 
 void SavePlayer::TargetNewUserSaveOnBd(engine::String email, engine::String password) {
     if (SendTarget(&SavePlayer::TargetNewUserSaveOnBd, email, password)) return;
+    ++AnswersReceived;
     Show(DataSaveSuccessFirstTime);
     if (auto& user = DataStore::DataUser) {
         user->Email = std::move(email);
@@ -173,6 +175,7 @@ void SavePlayer::TargetNewUserSaveOnBd(engine::String email, engine::String pass
 
 void SavePlayer::TargetUserSaveOnBd(bool success) {
     if (SendTarget(&SavePlayer::TargetUserSaveOnBd, success)) return;
+    ++AnswersReceived;
     Hide(LoadingPanel);
     if (!success || !DataStore::DataUser) {
         Show(UserOrPasswordWrong);
@@ -186,6 +189,7 @@ void SavePlayer::TargetUserSaveOnBd(bool success) {
 
 void SavePlayer::TargetLoadUserSaveOnBd(bool success) {
     if (SendTarget(&SavePlayer::TargetLoadUserSaveOnBd, success)) return;
+    ++AnswersReceived;
     Hide(LoadingPanel);
     if (!success) {
         Show(UserOrPasswordWrong);
@@ -197,6 +201,7 @@ void SavePlayer::TargetLoadUserSaveOnBd(bool success) {
 
 void SavePlayer::TargetSaveUserDataOnDeviceFromServer(std::shared_ptr<UserOnServer> userOnServer) {
     if (SendTarget(&SavePlayer::TargetSaveUserDataOnDeviceFromServer, userOnServer)) return;
+    ++AnswersReceived;
     if (!userOnServer || !DataStore::LoadDataFromServer(*userOnServer)) {
         Hide(LoadingPanel);
         Show(UserOrPasswordWrong);
@@ -210,6 +215,7 @@ void SavePlayer::TargetSaveUserDataOnDeviceFromServer(std::shared_ptr<UserOnServ
 
 void SavePlayer::TargetDeleteUserOnBd(bool success) {
     if (SendTarget(&SavePlayer::TargetDeleteUserOnBd, success)) return;
+    ++AnswersReceived;
     Hide(LoadingPanel);
     if (!success || !DataStore::DataUser) {
         Show(UserOrPasswordWrong);

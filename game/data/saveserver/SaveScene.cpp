@@ -50,6 +50,7 @@ SaveScene BuildSaveScene(engine::GameObject& root, const SaveSceneSettings& sett
         scene.Store = &root.AddComponent<ManageSaveData>();
         scene.Store->DatabaseUri = settings.DatabaseUri;
         scene.Store->HashParameters = settings.HashParameters;
+        scene.Store->Turns.Limits = settings.Limits;
     }
     scene.Starter = &root.AddComponent<AutoConnect>();
     scene.Starter->networkManager = scene.Manager;

@@ -32,6 +32,7 @@ struct SaveSceneSettings {
     bool WithStore = false;
     std::string DatabaseUri;
     PasswordHashParameters HashParameters;
+    PasswordLimits Limits;
 };
 
 struct SaveScene {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/Nullable.h"
 #include "game/data/tables/Achievements.h"
@@ -41,6 +42,11 @@ CV_TABLE_ENUM(Potion::PotionType, "Potion.PotionType", v >= 0 && v <= 2)
 CV_TABLE_ENUM(IaDifficultLevel, "BotTeamController.IaDifficultLevel", v >= 0 && v <= 3)
 
 #undef CV_TABLE_ENUM
+
+template <class T>
+struct EnumWalkIsList : std::false_type {};
+template <class T>
+struct EnumWalkIsList<engine::List<T>> : std::true_type {};
 
 class EnumCheck {
 public:
@@ -80,10 +86,76 @@ public:
 
 private:
     template <class T>
-    struct IsList : std::false_type {};
-    template <class T>
-    struct IsList<engine::List<T>> : std::true_type {};
+    using IsList = EnumWalkIsList<T>;
 
     std::string path_;
     std::string fault_;
+};
+
+// The same walk over a record read from a local file: every enumeration value that names no
+// member is put back to the value a fresh record holds there (a fresh element's, in a list),
+// and each such repair is listed, "UnlockedWeapons[2].Type: 99 is not a Weapon.WeaponType
+// value; it keeps its default".
+class EnumRepair {
+public:
+    const std::vector<std::string>& Repairs() const { return repairs_; }
+
+    template <class T>
+    void Walk(T& value, const T& fresh = T{}) {
+        if constexpr (std::is_enum_v<T>) {
+            const int raw = static_cast<int>(value);
+            if (EnumInfo<T>::IsMember(raw)) return;
+            repairs_.push_back(path_ + ": " + std::to_string(raw) + " is not a " + std::string(EnumInfo<T>::Name) +
+                               " value; it keeps its default");
+            value = fresh;
+        } else if constexpr (IsList<T>::value) {
+            using Item = typename T::value_type;
+            if constexpr (std::is_enum_v<Item> || IsList<Item>::value || requires(Item& item) { item.Fields(*this); }) {
+                const Item freshItem{};
+                for (std::size_t i = 0; i < value.size(); ++i) {
+                    const std::size_t size = path_.size();
+                    path_ += "[" + std::to_string(i) + "]";
+                    Walk(value[i], freshItem);
+                    path_.resize(size);
+                }
+            }
+        } else if constexpr (requires(Collect& c) { value.Fields(c); }) {
+            // The fresh record's members, in the order the walk meets the record's.
+            T freshRecord = fresh;
+            Collect defaults;
+            freshRecord.Fields(defaults);
+            Member visit{*this, defaults.Members};
+            value.Fields(visit);
+        }
+    }
+
+private:
+    template <class T>
+    using IsList = EnumWalkIsList<T>;
+
+    struct Collect {
+        std::vector<const void*> Members;
+        template <class M>
+        void operator()(std::string_view, M& member) {
+            Members.push_back(&member);
+        }
+    };
+    struct Member {
+        EnumRepair& repair;
+        const std::vector<const void*>& defaults;
+        std::size_t next = 0;
+        template <class M>
+        void operator()(std::string_view name, M& member) {
+            const M& fresh = *static_cast<const M*>(defaults[next++]);
+            std::string& path = repair.path_;
+            const std::size_t size = path.size();
+            if (!path.empty()) path += '.';
+            path += name;
+            repair.Walk(member, fresh);
+            path.resize(size);
+        }
+    };
+
+    std::string path_;
+    std::vector<std::string> repairs_;
 };

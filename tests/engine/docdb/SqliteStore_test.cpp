@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +41,55 @@ TEST(SqliteStore, OneFilePerDatabaseInTheDataFolder) {
     ASSERT_TRUE(store);
     ASSERT_TRUE(store->GetCollection("QzvUsers").Ok());
     EXPECT_TRUE(std::filesystem::exists(folder / "data/Qzv.db")) << "the missing data folder is made";
+}
+
+unsigned ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 01000;
+}
+
+TEST(SqliteStore, ItsFilesAreReadableByTheirOwnerOnly) {
+    test::TempFolder folder;
+    const mode_t before = ::umask(022);
+    auto store = OpenIn(folder.Path());
+    ::umask(before);
+    ASSERT_TRUE(store);
+    auto c = store->GetCollection("QzvUsers", kRanking).Value();
+    ASSERT_TRUE(c->InsertOne(Rated("kai", 1)).Ok());
+    for (const char* name : {"Qzv.db", "Qzv.db-wal", "Qzv.db-shm"}) EXPECT_EQ(ModeOf(folder / name), 0600u) << name;
+}
+
+// A stand-in for the store's field function, so that a plain connection can write rows whose
+// index entries disagree with the real one.
+void WrongField(sqlite3_context* ctx, int, sqlite3_value**) { sqlite3_result_int(ctx, 42); }
+
+TEST(SqliteStore, TheIntegrityCheckRunsWithTheStoresOwnFunctions) {
+    test::TempFolder folder;
+    EXPECT_EQ(CheckStore(folder.Path(), "Qzv").Err().Code, ErrorCode::NotFound);
+    {
+        auto store = OpenIn(folder.Path());
+        auto c = store->GetCollection("QzvUsers", CollectionOptions{{{{"Nick"}, false}}}).Value();
+        for (int i = 0; i < 50; ++i) ASSERT_TRUE(c->InsertOne(Rated("p" + std::to_string(i), i)).Ok());
+    }
+    auto whole = CheckStore(folder.Path(), "Qzv");
+    ASSERT_TRUE(whole.Ok()) << whole.Err().ToString();
+    EXPECT_EQ(*whole, "ok");
+
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((folder / "Qzv.db").c_str(), &raw), SQLITE_OK);
+    for (const char* f : {"cv_field", "cv_bucket"})
+        sqlite3_create_function_v2(raw, f, 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, WrongField, nullptr,
+                                   nullptr, nullptr);
+    EXPECT_EQ(sqlite3_exec(raw, "INSERT INTO QzvUsers(id, doc) SELECT x'0102030405060708090a0b0c', doc FROM QzvUsers "
+                                "WHERE seq = 7",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(raw);
+    sqlite3_close(raw);
+    auto damaged = CheckStore(folder.Path(), "Qzv");
+    ASSERT_TRUE(damaged.Ok()) << damaged.Err().ToString();
+    EXPECT_NE(*damaged, "ok");
+    EXPECT_NE(damaged->find("index"), std::string::npos) << *damaged;
 }
 
 TEST(SqliteStore, AFileThatCannotServeIsAStorageError) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "engine/core/TestWorld.h"
@@ -89,6 +91,16 @@ protected:
         i.CurrentGemsInInventory = {Gems(4)};
         i.CurrentPotions = {1};
         return i;
+    }
+
+    // The folder's names with the time stamps of the copies set aside left out, sorted.
+    std::vector<std::string> Kinds() const {
+        std::vector<std::string> kinds;
+        for (const std::string& n : FolderNames()) {
+            auto dash = n.find('-');
+            kinds.push_back(dash == std::string::npos ? n : n.substr(0, dash));
+        }
+        return kinds;
     }
 
     engine::test::World world;
@@ -343,9 +355,10 @@ TEST_F(StartUpTest, AnUnreadablePlayerFileIsMovedAsideAndThePlayerStartsAsNew) {
     ASSERT_TRUE(DataStore::DataUser);
     EXPECT_EQ(DataStore::DataUser->Coins, 500);
     EXPECT_TRUE(log.Contains("Cindervault could not be read"));
-    std::vector<std::string> names = FolderNames();
-    ASSERT_EQ(names.size(), 4u);
-    EXPECT_EQ(names[1].rfind("Cindervault.corrupt-", 0), 0u);
+    // The new player's reset of the other two files keeps what they held.
+    EXPECT_EQ(Kinds(), (std::vector<std::string>{"Cindervault", "Cindervault.corrupt", "CindervaultItem",
+                                                 "CindervaultItem.reset", "CindervaultSkillConfig",
+                                                 "CindervaultSkillConfig.reset"}));
     EXPECT_TRUE(IOData::Load<DataUser>(DataStore::name_file));
 
     // The same for the other two files.
@@ -354,7 +367,7 @@ TEST_F(StartUpTest, AnUnreadablePlayerFileIsMovedAsideAndThePlayerStartsAsNew) {
     Restart(Scene());
     ASSERT_TRUE(DataStore::ItemData && DataStore::AutomaticHeroConfigData);
     EXPECT_TRUE(DataStore::AutomaticHeroConfigData->NotActivateOnMovement);
-    EXPECT_EQ(FolderNames().size(), 6u);
+    EXPECT_EQ(FolderNames().size(), 8u);
 }
 
 TEST_F(StartUpTest, NothingHappensWhenTheSceneSaysSoOrOnAServer) {
@@ -406,3 +419,99 @@ TEST_F(StartUpTest, DeveloperOperations) {
 }
 
 }  // namespace
+
+// What the start-up keeps, sets aside and resets when one file is damaged. Whatever happens,
+// every file that was there before the start is still there byte for byte, as the live file or
+// as a copy set aside.
+TEST_F(StartUpTest, ADamagedFileLosesNothingThatWasThere) {
+    using Edit = std::function<void(nlohmann::json& record)>;
+    auto editPlayer = [](Edit edit) {
+        return [edit](std::string text) {
+            nlohmann::json j = nlohmann::json::parse(text);
+            edit(j["Record"]);
+            return j.dump();
+        };
+    };
+    auto half = [](std::string text) { return text.substr(0, text.size() / 2); };
+    const std::vector<std::string> repaired = {"Cindervault", "Cindervault.repaired", "CindervaultItem",
+                                               "CindervaultSkillConfig"};
+    const std::vector<std::string> newPlayer = {"Cindervault",     "Cindervault.corrupt",    "CindervaultItem",
+                                                "CindervaultItem.reset", "CindervaultSkillConfig",
+                                                "CindervaultSkillConfig.reset"};
+    const std::vector<std::string> untouched = {"Cindervault", "CindervaultItem", "CindervaultSkillConfig"};
+    struct Case {
+        const char* what;
+        std::string file;
+        std::function<std::string(std::string)> damage;
+        std::vector<std::string> kinds;
+        // The player record the start installs, from the one written; none for a new player.
+        std::function<void(DataUser&)> player;
+    };
+    const Case cases[] = {
+        {"a truncated player file", "Cindervault", half, newPlayer, nullptr},
+        {"a player file holding another record type", "Cindervault",
+         [](std::string) { return engine::json::Dump(nlohmann::json{{"Version", 1}, {"Type", "ItemData"}, {"Record", {}}}); },
+         newPlayer, nullptr},
+        {"a player file larger than any record", "Cindervault",
+         editPlayer([](nlohmann::json& r) { r["LastCode"] = std::string(17 << 20, 'x'); }), newPlayer, nullptr},
+        {"a truncated item file", "CindervaultItem", half,
+         {"Cindervault", "CindervaultItem", "CindervaultItem.corrupt", "CindervaultSkillConfig"}, [](DataUser&) {}},
+        {"a number out of its range", "Cindervault", editPlayer([](nlohmann::json& r) { r["Rank"] = 70000; }), repaired,
+         [](DataUser& d) { d.Rank = 0; }},
+        {"a date of no kind", "Cindervault", editPlayer([](nlohmann::json& r) { r["EnergyTimer"]["Kind"] = 7; }),
+         repaired, [](DataUser& d) { d.EnergyTimer = engine::DateTime(); }},
+        {"an enumeration value that names no member", "Cindervault",
+         editPlayer([](nlohmann::json& r) { r["CurrentShopWeapon"][0]["WeaponType"] = 99; }), repaired,
+         [](DataUser& d) { d.CurrentShopWeapon[0].WeaponType = WeaponUnlocked().WeaponType; }},
+        {"a list element of the wrong shape", "Cindervault",
+         editPlayer([](nlohmann::json& r) { r["TutorialsIndex"] = nlohmann::json::array({3, "x", 8}); }), repaired,
+         [](DataUser&) {}},
+        {"a field of the wrong shape in a listed record", "Cindervault",
+         editPlayer([](nlohmann::json& r) { r["UnlockedHeroes"][0]["Level"] = "high"; }), repaired,
+         [](DataUser& d) { d.UnlockedHeroes[0].Level = HeroUnlocked().Level; }},
+        {"a huge text", "Cindervault", editPlayer([](nlohmann::json& r) { r["LastCode"] = std::string(2 << 20, 'x'); }),
+         untouched, [](DataUser& d) { d.LastCode = std::string(2 << 20, 'x'); }},
+        {"a development-build record", "Cindervault",
+         editPlayer([](nlohmann::json& r) { r["ProductionBuild"] = false; }),
+         {"Cindervault", "Cindervault.reset", "CindervaultItem", "CindervaultItem.reset", "CindervaultSkillConfig",
+          "CindervaultSkillConfig.reset"},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.Path());
+        std::filesystem::create_directories(dir.Path());
+        WritePlayerFile(Veteran());
+        WriteItemFile(ItemsOf("Kai"));
+        AutomaticHeroConfigData settings = DataStoreInGame::DefaultSettingsRecord();
+        settings.NotActivateOnMovement = false;
+        ASSERT_TRUE(IOData::Save(settings, DataStore::nameSkillConfig_file));
+        std::string damaged;
+        ASSERT_TRUE(Files::Load(File(c.file), damaged));
+        damaged = c.damage(damaged);
+        ASSERT_TRUE(Files::Save(File(c.file), damaged));
+        std::vector<std::string> before;
+        for (const char* name : {"Cindervault", "CindervaultItem", "CindervaultSkillConfig"}) {
+            before.emplace_back();
+            ASSERT_TRUE(Files::Load(File(name), before.back()));
+        }
+
+        Restart(Scene());
+        EXPECT_EQ(Kinds(), c.kinds);
+        if (c.player) {
+            DataUser expected = Veteran();
+            c.player(expected);
+            EXPECT_TRUE(*DataStore::DataUser == expected);
+        } else {
+            EXPECT_EQ(DataStore::DataUser->Coins, 500);
+        }
+        for (const std::string& text : before) {
+            bool kept = false;
+            for (const std::string& name : FolderNames()) {
+                std::string now;
+                kept = kept || (Files::Load(File(name), now) && now == text);
+            }
+            EXPECT_TRUE(kept) << text.substr(0, 80);
+        }
+    }
+}

@@ -248,9 +248,7 @@ TEST_F(RecordsTest, AFileThatCannotBeUsedIsMovedAsideAndGivesNoRecord) {
         {"no record", R"({"Version":1,"Type":"DataUser"})"},
         {"a newer form", R"({"Version":2,"Type":"DataUser","Record":{}})"},
         {"another record type", R"({"Version":1,"Type":"ItemData","Record":{}})"},
-        {"a field of the wrong shape", R"({"Version":1,"Type":"DataUser","Record":{"Coins":"many"}})"},
-        {"a number out of its range", R"({"Version":1,"Type":"DataUser","Record":{"Rank":70000}})"},
-        {"a list of the wrong shape", R"({"Version":1,"Type":"DataUser","Record":{"UnlockedHeroes":[{"Level":-1}]}})"},
+        {"a record that is no object", R"({"Version":1,"Type":"DataUser","Record":[]})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -279,6 +277,62 @@ TEST_F(RecordsTest, AFileThatCannotBeUsedIsMovedAsideAndGivesNoRecord) {
     ASSERT_TRUE(DataStore::DataUser);
     EXPECT_EQ(DataStore::DataUser->Coins, 3);
     EXPECT_TRUE(DataStore::DataUser->UnlockedHeroes.IsNull());
+}
+
+TEST_F(RecordsTest, AFieldThatCannotBeReadTakesItsDefaultAndTheRestIsKept) {
+    struct Case {
+        const char* what;
+        const char* record;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a field of the wrong shape", R"({"Coins":"many","Diamonds":7})", "Coins: expected an integer"},
+        {"a number out of its range", R"({"Rank":70000,"Diamonds":7})", "Rank: 70000 is out of range"},
+        {"a listed record's field", R"({"UnlockedHeroes":[{"Index":4,"Level":-1}],"Diamonds":7})",
+         "UnlockedHeroes[0].Level: -1 is out of range"},
+        {"a list element of the wrong shape", R"({"HeroesOnTeams":[2,"x",-1,3],"Diamonds":7})",
+         "HeroesOnTeams[1]: expected an integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.Path());
+        std::filesystem::create_directories(dir.Path());
+        log.Clear();
+        const std::string content = std::string(R"({"Version":1,"Type":"DataUser","Record":)") + c.record + "}";
+        ASSERT_TRUE(engine::Files::Save(File("Cindervault"), content));
+        DataStore::LoadData();
+        ASSERT_TRUE(DataStore::DataUser);
+        const DataUser& d = *DataStore::DataUser;
+        EXPECT_EQ(d.Diamonds, 7);
+        EXPECT_EQ(d.Coins, DataUser().Coins);
+        EXPECT_EQ(d.Rank, DataUser().Rank);
+        EXPECT_TRUE(log.Contains(std::string("Cindervault: ") + c.logged)) << c.logged;
+        std::vector<std::string> names = FolderNames();
+        ASSERT_EQ(names.size(), 2u);
+        EXPECT_EQ(names[1].rfind("Cindervault.repaired-", 0), 0u) << names[1];
+        std::string kept;
+        ASSERT_TRUE(engine::Files::Load(File(names[1]), kept));
+        EXPECT_EQ(kept, content);
+    }
+    EXPECT_EQ(DataStore::DataUser->HeroesOnTeams, (engine::List<std::uint16_t>{2, 3}));
+    ASSERT_EQ(IOData::Load<DataUser>(DataStore::name_file)->HeroesOnTeams.size(), 2u);
+}
+
+TEST_F(RecordsTest, CopiesSetAsideAreBoundedKeepingTheFirstAndTheLatest) {
+    ASSERT_TRUE(IOData::Save(FullItems(), DataStore::nameItem_file));
+    std::vector<std::string> made;
+    for (int i = 0; i < engine::Files::kKeptAside + 3; ++i) {
+        std::string to;
+        ASSERT_TRUE(engine::Files::CopyAside(File("CindervaultItem"), "reset", engine::DateTime(2024, 5, 6, 7, 8, 9), &to));
+        made.push_back(std::filesystem::path(to).filename());
+    }
+    std::vector<std::string> names = FolderNames();
+    names.erase(names.begin());  // the live file
+    std::vector<std::string> expected = {made[0]};
+    expected.insert(expected.end(), made.end() - (engine::Files::kKeptAside - 1), made.end());
+    std::sort(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
 }
 
 TEST_F(RecordsTest, AFileOfAnotherRecordTypeGivesNoRecord) {

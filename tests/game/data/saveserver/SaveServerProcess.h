@@ -115,6 +115,17 @@ public:
         return exitCode_;
     }
 
+    // Ends the server at once, as a crash would (SIGKILL); the exit code (128 + 9).
+    int Kill() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            Reap(status);
+        }
+        return exitCode_;
+    }
+
     // Runs to its end (for the refusals); the exit code.
     int RunToEnd(const std::vector<std::string>& args, double seconds = 20) {
         if (!Launch(args)) return -1;

@@ -18,46 +18,14 @@
 #include "game/data/saveserver/SaveScene.h"
 #include "tests/engine/io/TempDir.h"
 #include "tests/game/data/saveserver/FullRecord.h"
+#include "tests/game/data/saveserver/SaveDevice.h"
 #include "tests/game/data/saveserver/SaveServerProcess.h"
 
 namespace {
 
 constexpr const char* kPhrase = "TESTPHRASE0123456789XYZ";
 
-// One device of the player: its data folder, its records and its save connection. Only one
-// device is in use at a time: using one installs its folder and records in the process.
-class Device {
-public:
-    Device(const char* name, std::uint16_t port, DataUser user, ItemData items)
-        : user(std::make_shared<DataUser>(std::move(user))), items(std::make_shared<ItemData>(std::move(items))) {
-        root = &engine::Runtime::Get().CreateObject(name);
-        SaveSceneSettings s;
-        s.Address = "127.0.0.1";
-        s.Port = port;
-        scene = BuildSaveScene(*root, s);
-    }
-
-    void Use() {
-        engine::Paths::SetPersistentDataPath(dir.Path());
-        DataStore::DataUser = user;
-        DataStore::ItemData = items;
-    }
-    void Leave() {
-        user = DataStore::DataUser;
-        items = DataStore::ItemData;
-        DataStore::Clear();
-    }
-    SavePlayer* Screen() const {
-        auto* c = scene.Manager->Client();
-        return c && c->LocalPlayer() ? c->LocalPlayer()->gameObject().GetComponent<SavePlayer>() : nullptr;
-    }
-
-    engine::test::TempDir dir;
-    std::shared_ptr<DataUser> user;
-    std::shared_ptr<ItemData> items;
-    engine::GameObject* root = nullptr;
-    SaveScene scene;
-};
+using savetest::Device;
 
 class SaveServerProcessTest : public ::testing::Test {
 protected:
@@ -262,6 +230,10 @@ TEST(SaveServerStart, RefusesToStartWithoutAPassPhraseOrWithUnusableSettings) {
         {"a hash cost that is no power of two", {"--cipher-pass-phrase", kPhrase, "--password-hash-cost", "1000"},
          "power of two"},
         {"a port out of range", {"--cipher-pass-phrase", kPhrase, "--save-server-port", "70000"}, "SaveServerPort"},
+        {"no failed password attempt allowed", {"--cipher-pass-phrase", kPhrase, "--password-failures-per-account", "0"},
+         "failed password attempts allowed"},
+        {"a check time that is no number", {"--cipher-pass-phrase", kPhrase, "--password-check-ms-per-frame", "soon"},
+         "PasswordCheckMsPerFrame is not a number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,6 +243,23 @@ TEST(SaveServerStart, RefusesToStartWithoutAPassPhraseOrWithUnusableSettings) {
         EXPECT_NE(p.Output().find(c.says), std::string::npos) << p.Output();
         EXPECT_EQ(p.Output().find(kPhrase), std::string::npos);
     }
+}
+
+TEST(SaveServerStart, HelpSaysThatTheSettingsFileIsThePlaceForAPassPhrase) {
+    engine::test::TempDir dir;
+    savetest::SaveServerProcess p(CV_CINDERVAULT_BINARY, dir.Path());
+    EXPECT_EQ(p.RunToEnd({"--help"}), 0);
+    const std::string out = p.Output();
+    const auto option = out.find("--cipher-pass-phrase");
+    ASSERT_NE(option, std::string::npos) << out;
+    EXPECT_NE(out.find("other users of this machine can read a value given on the command line; put it in the "
+                       "settings file",
+                       option),
+              std::string::npos)
+        << out;
+    // A store that is not there cannot be checked.
+    EXPECT_EQ(p.RunToEnd({"--check-store"}), 1);
+    EXPECT_NE(p.Output().find("QzvUserData: cannot be checked: not found: there is no store file"), std::string::npos) << p.Output();
 }
 
 }  // namespace
