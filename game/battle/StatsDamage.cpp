@@ -9,6 +9,7 @@
 #include "game/battle/AttackSystem.h"
 #include "game/battle/Player.h"
 #include "game/battle/Saturate.h"
+#include "game/battle/ServerOnly.h"
 #include "game/battle/Stats.h"
 #include "game/net/PlayerController.h"
 
@@ -43,11 +44,7 @@ float Sane(float v) {
     return std::clamp(v, -kLimit, kLimit);
 }
 
-bool NoServer(std::string_view signature) {
-    if (engine::NetworkServer::Active()) return false;
-    engine::Log::Warning("[Server] function '" + std::string(signature) + "' called when server was not active");
-    return true;
-}
+using battle::NoServer;
 
 }  // namespace
 

@@ -109,7 +109,9 @@ TEST(StatsEffects, PoisonTicksByCase) {
         a.Advance(c.seconds);
         EXPECT_EQ(s.LifePoints, c.expectLife) << c.name;
         EXPECT_EQ(s.Poisoned, c.poisoned) << c.name;
-        if (c.expectLife == 0) EXPECT_EQ(s._poisonStack, 0) << c.name;
+        if (c.expectLife == 0) {
+            EXPECT_EQ(s._poisonStack, 0) << c.name;
+        }
     }
 }
 
