@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "game/battle/MatchHeroesService.h"
 #include "game/data/records/DataStoreInGame.h"
 #include "game/data/records/Internationalization.h"
 #include "game/data/records/InternationalizationDb.h"
@@ -14,15 +15,35 @@
 #include "game/net/connect/ConnectionMenu.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/ManageConnections.h"
+#include "game/net/server/MatchMaker.h"
+#include "game/net/server/MatchMakerSettings.h"
 
 namespace {
 
 void RegisterLobbyScenes() {
     using S = ConnectionSettings;
-    for (const std::string& name : {S::Text(S::OnlineSceneLobby), S::Text(S::TournamentSceneOnline),
-                                    S::Text(S::LanSceneLobby), std::string(ManageConnections::GuildWarServerScene)}) {
+    MatchMaker::SceneValues region = MatchMakerSettings::ServerValues();
+    region.Tournament = false, region.PveMatchMaker = false, region.OnlineMatchMaker = true;
+    MatchMaker::SceneValues tournament = region;
+    tournament.Tournament = true;
+    // The local-network lobby is hosted by a device, which also hosts its own missions.
+    MatchMaker::SceneValues local = region;
+    local.OnlineMatchMaker = false, local.PveMatchMaker = true;
+    MatchMaker::SceneValues guildWar = region;
+    guildWar.OnlineMatchMaker = false;
+    const std::pair<std::string, MatchMaker::SceneValues> lobbies[] = {
+        {S::Text(S::OnlineSceneLobby), region},
+        {S::Text(S::TournamentSceneOnline), tournament},
+        {S::Text(S::LanSceneLobby), local},
+        {std::string(ManageConnections::GuildWarServerScene), guildWar},
+    };
+    for (const auto& [name, values] : lobbies) {
         if (!name.empty() && !engine::SceneManager::IsRegistered(name))
-            engine::SceneManager::Register(name, FrontendScenes::BuildLobbyPlaceholder);
+            engine::SceneManager::Register(name, [values](engine::Scene& scene) {
+                // Each lobby carries the match registry with the values of its kind of server.
+                MatchMaker::Build(values);
+                FrontendScenes::BuildLobbyPlaceholder(scene);
+            });
     }
 }
 
@@ -50,5 +71,7 @@ bool RegisterClientScenes(std::string& error) {
     });
     engine::SceneManager::Register(FrontendScenes::BazaarOnline, FrontendScenes::BuildBazaarPlaceholder);
     RegisterLobbyScenes();
+    // A device hosts its own matches, whose referees read the heroes.
+    MatchHeroesService::InstallPersistent();
     return true;
 }

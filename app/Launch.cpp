@@ -11,6 +11,7 @@
 #include "engine/io/Settings.h"
 #include "game/data/accounts/Md5.h"
 #include "game/net/connect/ConnectionSettings.h"
+#include "game/net/server/MatchMakerSettings.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ void DeclareAllSettings() {
     Settings::Declare("SaveRequestsWaitingPerConnection", "64",
                       "save server: requests one connection may have waiting for their turn; later ones are refused");
     ConnectionSettings::Declare();
+    MatchMakerSettings::Declare();
     DeclareServerGuardSettings();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/MainLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/io/Settings.h"
+#include "game/battle/MatchHeroesService.h"
 #include "game/data/accounts/ManageUserDataOnBd.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/GameNetworkManager.h"
@@ -53,6 +54,7 @@ int RunMatchServer(const LaunchOptions&) {
         return 2;
     }
     MatchServerScenes::Register(config);
+    MatchHeroesService::InstallPersistent();
     engine::SceneManager::LoadScene(MatchServerScenes::StartScene);
 
     int frames = 0;

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "game/tools/db/AccountTools.h"
+#include "game/tools/db/BotTools.h"
 #include "game/tools/db/LegacyTools.h"
 #include "game/tools/db/RankingTools.h"
 
@@ -29,13 +30,15 @@ int Finish(const ToolResult& r) {
 struct DbCommands::State {
     std::string Db;
     bool Apply = false;
-    std::string Id, Nick, Plan;
+    std::string Id, Nick, Plan, Out, Low, High;
+    std::uint64_t Seed = 1;
     int OldId = -1;
     int Honor = 0;
     int From = 0;
     CLI::App *Exists = nullptr, *Show = nullptr, *Add = nullptr, *SetHonor = nullptr, *Best = nullptr,
              *AddTest = nullptr, *Reset = nullptr, *List = nullptr, *Purge = nullptr, *Migrate = nullptr,
-             *Smoke = nullptr, *HashAll = nullptr, *SetPassword = nullptr;
+             *Smoke = nullptr, *HashAll = nullptr, *SetPassword = nullptr,
+             *BotsExport = nullptr, *BotsSplit = nullptr;
 
     CLI::App* WithDb(CLI::App* sub, bool writes) {
         sub->add_option("--db", Db,
@@ -106,6 +109,20 @@ DbCommands::DbCommands(CLI::App& cli) : state_(std::make_shared<State>()) {
                              true);
     s.SetPassword->add_option("id", s.Id, "the account's 24-digit id")->required();
 
+    CLI::App* bots = cli.add_subcommand("bots", "bot tables from strong players' teams");
+    bots->require_subcommand(1);
+    s.BotsExport = s.WithDb(bots->add_subcommand("export",
+                                                 "the 500 best accounts above level 10 of \"QzvUserData\" / "
+                                                 "\"GameUsers_copy\" as bots, appended to --out"),
+                            true);
+    s.BotsExport->add_option("--out", s.Out, "the bot table (a Bots.json file)")->required();
+    s.BotsExport->add_option("--seed", s.Seed, "seed of the drawn difficulties [1]");
+    s.BotsSplit = bots->add_subcommand("split", "split a bot table by level: up to 35, and 36 and above");
+    s.BotsSplit->add_option("file", s.Out, "the bot table")->required();
+    s.BotsSplit->add_option("--low", s.Low, "the table of bots up to level 35")->required();
+    s.BotsSplit->add_option("--high", s.High, "the table of bots of level 36 and above")->required();
+    s.BotsSplit->add_flag("--apply", s.Apply, "write; without it only counts");
+
     CLI::App* db = cli.add_subcommand("db", "database checks");
     db->require_subcommand(1);
     s.Smoke = db->add_subcommand("smoke-test", "insert \"hope5\" into \"TestDB\"/\"collectionName\" and list the names");
@@ -119,6 +136,12 @@ std::optional<int> DbCommands::Run() {
     ToolResult error;
     if (s.List->parsed()) return Finish(LegacyList());
     if (s.Purge->parsed()) return Finish(LegacyPurgeZero(s.Apply));
+    if (s.BotsSplit->parsed()) return Finish(SplitBots(s.Out, s.Low, s.High, s.Apply));
+    if (s.BotsExport->parsed()) {
+        DbTarget target;
+        if (auto r = s.Target(target); r.ExitCode) return Finish(r);
+        return Finish(ExportBots(target, s.Out, s.Seed, s.Apply));
+    }
     if (s.Smoke->parsed()) {
         DbTarget target;
         if (auto r = s.Target(target); r.ExitCode) return Finish(r);

@@ -16,6 +16,8 @@
 #include "game/data/records/DataStore.h"
 #include "game/data/tables/AssetsRoot.h"
 #include "game/data/tables/GameData.h"
+#include "engine/core/Runtime.h"
+#include "game/tools/EmailUtility.h"
 #include "game/tools/GetGoogleSheetData.h"
 #include "game/tools/SheetTool.h"
 #include "game/tools/showcase/ShowcaseScenes.h"
@@ -90,10 +92,21 @@ int RunShowcase(const std::string& which, const std::string& type, const std::st
     return code;
 }
 
+int SendTestMail() {
+    auto& holder = engine::Runtime::Get().CreateObject("EmailUtility");
+    auto& mail = holder.AddComponent<EmailUtility>();
+    engine::MainLoop::Run({}, [&] { return !mail.Done(); });
+    mail.Cancel();
+    const bool sent = mail.Sent();
+    engine::Runtime::Get().DestroyImmediate(&holder);
+    return sent ? 0 : kRefused;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     DeclareAllSettings();
+    EmailUtility::DeclareSettings();
     CLI::App cli{"Cindervault's maintenance tools: designers' sheets, showcase scenes, the ranking database and the legacy ranking list.", "cindervault-tools"};
     cli.footer(SettingsHelp());
     cli.require_subcommand(1);
@@ -134,6 +147,11 @@ int main(int argc, char** argv) {
     showcase->add_option("--screenshot", screenshot, "draw --frames frames, write this PNG picture and quit");
     showcase->add_option("--frames", frames, "frames to draw before the screenshot")->check(CLI::Range(1, 100000));
 
+    CLI::App* mail = cli.add_subcommand("mail", "mail checks");
+    mail->require_subcommand(1);
+    CLI::App* mailTest = mail->add_subcommand("test", "send the test message with the Smtp* and Mail* settings "
+                                                      "(STARTTLS required, certificates checked)");
+
     DbCommands db(cli);
 
     try {
@@ -170,6 +188,7 @@ int main(int argc, char** argv) {
     if (copy->parsed()) return Finish(CopyWeaponValues(assets, copyFrom, copyTo, copyEnemies));
     if (download->parsed()) return GetGoogleSheetData::ObtainSheetData(url, out) ? 0 : kRefused;
     if (showcase->parsed()) return RunShowcase(which, showType, screenshot, frames);
+    if (mailTest->parsed()) return SendTestMail();
     if (auto code = db.Run()) return *code;
     return kUsage;
 }

@@ -12,6 +12,7 @@
 // handlers live in player/, one file per group of calls.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Nullable.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/SyncVar.h"
@@ -35,6 +37,8 @@ class PlayerParty;
 class GameManager;
 class BotTeamController;
 class MatchDisplay;
+class LobbyCard;
+class MatchMaker;
 
 class PlayerController : public engine::NetworkBehaviour {
 public:
@@ -78,6 +82,11 @@ public:
     bool EndGame = false;
     bool _levelComplete = false;
     int _checkNumber = 0;
+    // Server: the account check found the account banned; it may host and join nothing.
+    bool AccountBanned = false;
+
+    // The slot a bot's player object takes: opposite the host's first slot.
+    static constexpr std::uint16_t BotPlayerSlot = 1;
 
     PlayerController();
 
@@ -101,6 +110,49 @@ public:
     // Server: out of its match, back to the group of no match, and on a dedicated server every
     // client of the object told to leave.
     void ServerDisconnect();
+
+    // --- hosting and joining: client senders, and the bot's join on the server ---
+    void HostGame(bool publicMatch, std::int16_t gameType);
+    void HostGameSinglePlayer(const engine::String& matchId, bool publicMatch, std::int16_t gameType,
+                              const engine::String& matchScene, std::uint16_t matchMissionId,
+                              std::uint16_t playerLevel);
+    void JoinGame(const engine::String& inputId);
+    void JoinGameLikeObserver(const engine::String& inputId);
+    void JoinGamePveOnline(const engine::String& inputId);
+    void JoinGameLikeIaPlayerController(const engine::String& matchId);
+
+    // --- lobby slots and readiness ---
+    // Server: the first slot 0-3 the match has not given; 0 when all four are taken.
+    std::uint16_t GetAvailableSlot() const;
+    // Server: takes the first free slot now and shows it on every client half a second later.
+    void InitialTeam();
+    // Server: a spectator's slot number, for display only.
+    void InitialTeamObserver();
+    // Server: moves to a free slot 0-3; a taken one changes nothing.
+    void SelectTeam(std::uint16_t teamSlot);
+    // Places this player's card on the slot button of its slot.
+    void SelectTeamSlot();
+    // Server: shows the slot again on every client.
+    void CheckTeamPosition();
+    // Client: the ready button of the player's own card.
+    void ReadyToPlay();
+    // Server: not ready, and every client told.
+    void NotReady();
+
+    // --- beginning and leaving ---
+    // Client senders: the lobby's begin buttons, the guild-war launcher, the leave button.
+    void BeginGame();
+    void BeginGameGuildWar();
+    void DisconnectGame();
+    // Server: tells the player its match begins (a bot sets itself up instead).
+    void StartGame();
+    // Server: sends a spectator into the running match, once.
+    void StartGameLikeObserver();
+    // Server: a bot's set-up of its party in a begun match.
+    void StartInitializeGameSettingsLikeIaPlayer();
+    // Server: the end of a match for a bot (the result does not matter to it).
+    void PlayerBotFinishGame(std::uint16_t winnerTeamIndex, std::uint16_t winnerElo, std::uint16_t loserElo);
+    void PlayerBotFinishGameInDraw();
 
     // --- network lifetime ---
     // A player object starts in the group of no match, apart from every match's clients.
@@ -209,6 +261,27 @@ protected:
     static void NotHandledYet(std::string_view what);
 
 private:
+    // The match a begin command may begin, or null (logged).
+    std::shared_ptr<Match> MatchToBegin(std::string_view call, std::int16_t gameType) const;
+    engine::Routine StartEndGameBot();
+    engine::Routine SelectTeamByDelay(std::uint16_t teamSlot, float delay);
+    engine::Routine SelectTeamByDelayObserver(std::uint16_t teamSlot, float delay);
+    // Why a host or join request is refused before the registry is asked, or empty.
+    std::string MatchRequestRefusal(const engine::String& code);
+    // Asks the registry to let the player in; on success the player carries the code and joins
+    // the match's interest group. The index the registry writes is stored without a send.
+    // A request refused here (or by `refusal`, when it gives a reason) is logged and asks nothing.
+    bool EnterMatch(std::string_view call, const engine::String& matchId, const std::function<std::string()>& refusal,
+                    const std::function<bool(MatchMaker&, std::uint16_t&)>& ask);
+    // The index a host or join answer carries.
+    std::uint16_t AnsweredIndex(bool success) const;
+    // The match a slot or ready command acts on, or null (logged).
+    std::shared_ptr<Match> SlotCommandMatch(std::string_view command) const;
+    // This player's card in the lobby of this process, or null.
+    LobbyCard* Card() const;
+    // Puts the card on a slot button; false (logged) when there is no card or no lobby.
+    bool PlaceCard(std::uint16_t slot, std::string_view call);
+
     void WriteSyncField(engine::Writer& w, const engine::SyncVarBase& field) const;
     void ReadSyncField(engine::Reader& r, engine::SyncVarBase& field);
 };

@@ -26,8 +26,11 @@
 #include "engine/docdb/ObjectId.h"
 #include "engine/net/EnetTransport.h"
 #include "game/data/accounts/ManageUserDataOnBd.h"
+#include "game/net/Match.h"
 #include "game/net/PlayerController.h"
 #include "game/net/PlayerTemplate.h"
+#include "game/net/referee/GameManager.h"
+#include "game/net/referee/RefereeTemplates.h"
 #include "game/net/connect/GameNetworkManager.h"
 #include "tests/engine/io/TempDir.h"
 #include "tests/game/net/ConnectKit.h"
@@ -132,6 +135,7 @@ class MatchServerProcess : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterPlayerTemplate();
+        RegisterRefereeTemplates();
         port = FreeLoopbackPort();
         ASSERT_NE(port, 0);
         server = std::make_unique<ServerProcess>(serverFolder.Path(), port);
@@ -168,6 +172,7 @@ protected:
         auto& client = g.AddComponent<GameNetworkManager>();
         client.NetworkAddress = "127.0.0.1";
         client.PlayerTemplate = kPlayerTemplate;
+        client.SpawnTemplates = RefereeTemplateNames();
         client.StartClient();
         EXPECT_TRUE(Until([&] { return client.Client() && client.Client()->LocalPlayer(); })) << server->Log();
         EXPECT_TRUE(Until(answered)) << server->Log();
@@ -265,6 +270,120 @@ TEST_F(MatchServerProcess, StartsHeadlessChecksEveryAccountKindAndStopsCleanly) 
     EXPECT_TRUE(cat.IsClientConnected());
     Disconnect(cat);
 
+    EXPECT_EQ(server->Stop(SIGTERM), 0) << server->Log();
+}
+
+// Players of the server's lobby: A hosts a private one-against-one, B joins it by its code, C is
+// refused and watches instead, D stays in the lobby. The lobby stand-in answers as the lobby
+// does: the reply's card for the player, then the player's first slot. The two ready players
+// begin the match; B gives up and A's team wins.
+TEST_F(MatchServerProcess, HostingJoiningByCodeSlotsReadinessBeginAndEnd) {
+    auto account = [&](const char* nick, std::uint16_t honor) {
+        auto added = ranking->AddNewUser(engine::String(nick), -1);
+        EXPECT_TRUE(added.Ok());
+        const std::string id = added.Ok() ? added->Id.ToHex() : std::string();
+        EXPECT_TRUE(ranking->UpdateHonorPointsById(id, honor).Ok());
+        return id;
+    };
+    const std::string annId = account("Ann", 1200), bobId = account("Bob", 1100);
+    auto opened = [] { return true; };
+    auto& a = Connect({.nick = "Ann", .dbId = annId}, opened);
+    auto& b = Connect({.nick = "Bob", .dbId = bobId}, opened);
+    auto& c = Connect({.nick = "Cat", .dbId = "Cat-placeholder-3"}, HasAccountId);
+    auto& d = Connect({.nick = "Dan", .dbId = "Dan-placeholder-4"}, HasAccountId);
+    ASSERT_TRUE(Until([&] { return Local(a).PlayerElo.Get() == 1200 && Local(b).PlayerElo.Get() == 1100; }));
+    auto answered = [&](const std::string& kind) {
+        return Until([&] { return lobby->Replies(kind, true) + lobby->Replies(kind, false) > 0; });
+    };
+
+    Local(a).HostGame(false, 0);
+    ASSERT_TRUE(answered("host")) << server->Log();
+    ASSERT_TRUE(lobby->replies.back().success);
+    const std::string code = lobby->replies.back().code;
+    EXPECT_TRUE(MatchCode::IsWellFormed(code));
+    EXPECT_EQ(Local(a).PlayerIndex.Get(), 1);
+    EXPECT_EQ(Local(a).matchID.Get().str(), code);
+    connecttest::FakeCard& annCard = lobby->GiveCard(Local(a));
+    Local(a).CmdSetInitialTeam();
+    lobby->replies.clear();
+
+    Local(b).JoinGame(engine::String(code));
+    ASSERT_TRUE(answered("join")) << server->Log();
+    ASSERT_TRUE(lobby->replies.back().success);
+    EXPECT_EQ(Local(b).PlayerIndex.Get(), 2);
+    lobby->GiveCard(Local(b));
+    Local(b).CmdSetInitialTeam();
+    lobby->replies.clear();
+
+    // The match is full: C is refused and stays where it was.
+    Local(c).JoinGame(engine::String(code));
+    ASSERT_TRUE(answered("join"));
+    EXPECT_FALSE(lobby->replies.back().success);
+    EXPECT_TRUE(Local(c).matchID.Get().empty());
+    lobby->replies.clear();
+
+    // Each slot is shown on both players' clients: A's card on slot 0, B's on slot 1.
+    auto copyOn = [](GameNetworkManager& side, const PlayerController& of) -> PlayerController* {
+        engine::NetworkIdentity* id = side.Client()->Find(of.NetId());
+        return id ? id->gameObject().GetComponent<PlayerController>() : nullptr;
+    };
+    auto slotOf = [&](PlayerController* p) { return p ? lobby->SlotOf(p->playerLobbyUI.get()) : -1; };
+    EXPECT_TRUE(Until([&] {
+        return slotOf(&Local(a)) == 0 && slotOf(copyOn(b, Local(a))) == 0 && slotOf(&Local(b)) == 1 &&
+               slotOf(copyOn(a, Local(b))) == 1;
+    })) << server->Log();
+    // C, in the lobby's group, holds no copy of A or B.
+    EXPECT_EQ(copyOn(c, Local(a)), nullptr);
+    EXPECT_EQ(copyOn(c, Local(b)), nullptr);
+
+    // C watches instead; its client readies it once its slot number arrives.
+    Local(c).JoinGameLikeObserver(engine::String(code));
+    ASSERT_TRUE(answered("observer"));
+    ASSERT_TRUE(lobby->replies.back().success);
+    Local(c).CmdSetObserverOnMatch();
+    ASSERT_TRUE(Until([&] { return Local(c).ReadyToStar.Get(); })) << server->Log();
+
+    auto count = [&](const std::string& line) {
+        int n = 0;
+        for (const auto& t : w.Log().Texts()) n += t == line ? 1 : 0;
+        return n;
+    };
+    auto refereeOn = [](GameNetworkManager& side) {
+        for (engine::GameObject* g : engine::Runtime::Get().AllObjects()) {
+            auto* referee = g->GetComponent<GameManager>();
+            if (referee && referee->Identity() && referee->Identity()->Client() == side.Client()) return true;
+        }
+        return false;
+    };
+    Local(a).ReadyToPlay();
+    Local(b).ReadyToPlay();
+    const std::string beginning = "[-----------------------Game Beginning--------------------------]";
+    EXPECT_TRUE(Until([&] { return server->HasLine(beginning); })) << server->Log();
+    EXPECT_TRUE(Until([&] { return !annCard.readyStates.empty() && annCard.readyStates.back(); }));
+    EXPECT_TRUE(Until([&] { return Local(a).PlayerTeam.Get() == 1 && Local(b).PlayerTeam.Get() == 2; }));
+    EXPECT_TRUE(Until([&] { return refereeOn(a) && refereeOn(b) && refereeOn(c); })) << server->Log();
+    EXPECT_TRUE(server->HasLine("MatchMaker: " + code + " begins: Ann vs Bob")) << server->Log();
+    EXPECT_EQ(count("PlayerController.TargetBeginGame is not handled yet."), 2);
+    EXPECT_EQ(count("PlayerController.TargetBeginGameLikeObserver is not handled yet."), 1);
+    EXPECT_FALSE(refereeOn(d));
+
+    // B gives up: A's team wins, with both ratings; the spectator is told the same.
+    Local(b).CmdLeaveMatch();
+    const std::string finish = "PlayerController.TargetFinishGame(1, 1200, 1100) is not handled yet.";
+    ASSERT_TRUE(Until([&] { return count(finish) == 3; })) << server->Log();
+    const auto ended = Clock::now();
+    EXPECT_TRUE(Until([&] { return !refereeOn(a) && !refereeOn(b); }, 10.0));
+    const double gone = std::chrono::duration<double>(Clock::now() - ended).count();
+    EXPECT_GT(gone, 5.0);
+    EXPECT_LT(gone, 7.5);
+
+    const std::string connections = "-----------------Number of player connected: 4 ------------------------------";
+    const std::string matches = "-----------------Number of matches connected: 1------------------------------------------------";
+    EXPECT_TRUE(Until([&] { return server->HasLine(connections) && server->HasLine(matches); }, 20.0)) << server->Log();
+    int beginnings = 0;
+    for (const auto& line : server->Lines()) beginnings += line == beginning ? 1 : 0;
+    EXPECT_EQ(beginnings, 1);
+    for (auto* side : {&a, &b, &c, &d}) Disconnect(*side);
     EXPECT_EQ(server->Stop(SIGTERM), 0) << server->Log();
 }
 

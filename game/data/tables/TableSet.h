@@ -47,3 +47,7 @@ struct TableFiles {
 // references between tables, required names, and fighting values that would not fit 16 bits.
 // Returns the first fault as "file: entry.field: message", or an empty text.
 std::string LinkAndCheckTables(TableSet& tables, const TableFiles& files);
+
+// The loader's checks of one bot record against the hero tables: the first fault as
+// "bot: bot.field: message", or an empty text.
+std::string CheckBotRecord(const Bot& bot, const HeroDB& heroes, std::size_t potionCount);

@@ -301,19 +301,20 @@ void CheckPositions(Checker& c, const std::string& file, const PlayerPositions& 
     }
 }
 
+void CheckBot(Checker& c, const std::string& file, const std::string& path, const Bot& bot, const HeroDB& heroes,
+              std::size_t potionCount) {
+    c.Named(file, path + ".BotName", bot.BotName);
+    // The bot player takes its party leader from the first record.
+    if (bot.HeroUnlocks.empty()) c.Fail(file, path + ".HeroUnlocks", "a bot needs at least one hero");
+    for (std::size_t i = 0; i < bot.HeroesOnParty.size(); ++i)
+        c.InRange(file, At(path + ".HeroesOnParty", i), bot.HeroesOnParty[i], heroes.Heroes.size(), "hero");
+    for (std::size_t i = 0; i < bot.HeroUnlocks.size() && c.Ok(); ++i)
+        CheckHeroRecord(c, file, At(path + ".HeroUnlocks", i), bot.HeroUnlocks[i], heroes, potionCount);
+}
+
 void CheckBots(Checker& c, const std::string& file, BotDb& db, const HeroDB& heroes, std::size_t potionCount) {
     c.Enums(file, "", db);
-    for (std::size_t b = 0; b < db.Bots.size() && c.Ok(); ++b) {
-        const Bot& bot = db.Bots[b];
-        const std::string path = At("Bots", b);
-        c.Named(file, path + ".BotName", bot.BotName);
-        // The bot player takes its party leader from the first record.
-        if (bot.HeroUnlocks.empty()) c.Fail(file, path + ".HeroUnlocks", "a bot needs at least one hero");
-        for (std::size_t i = 0; i < bot.HeroesOnParty.size(); ++i)
-            c.InRange(file, At(path + ".HeroesOnParty", i), bot.HeroesOnParty[i], heroes.Heroes.size(), "hero");
-        for (std::size_t i = 0; i < bot.HeroUnlocks.size() && c.Ok(); ++i)
-            CheckHeroRecord(c, file, At(path + ".HeroUnlocks", i), bot.HeroUnlocks[i], heroes, potionCount);
-    }
+    for (std::size_t b = 0; b < db.Bots.size() && c.Ok(); ++b) CheckBot(c, file, At("Bots", b), db.Bots[b], heroes, potionCount);
 }
 
 void CheckAchievements(Checker& c, const std::string& file, AchievementsDb& db, const LevelsDb& levels) {
@@ -332,6 +333,15 @@ void CheckAchievements(Checker& c, const std::string& file, AchievementsDb& db, 
 }
 
 }  // namespace
+
+std::string CheckBotRecord(const Bot& bot, const HeroDB& heroes, std::size_t potionCount) {
+    std::string fault;
+    Checker c(fault);
+    Bot copy = bot;
+    c.Enums("bot", "", copy);
+    CheckBot(c, "bot", "bot", bot, heroes, potionCount);
+    return fault;
+}
 
 std::string LinkAndCheckTables(TableSet& t, const TableFiles& files) {
     std::string fault;

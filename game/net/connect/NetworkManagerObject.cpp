@@ -7,12 +7,14 @@
 #include "game/net/PlayerTemplate.h"
 #include "game/net/connect/GameNetworkManager.h"
 #include "game/net/connect/NetworkDiscoveryCustom.h"
+#include "game/net/referee/RefereeTemplates.h"
 #include "game/net/wire/GameWireTypes.h"
 
 GameNetworkManager& NetworkManagerObject::Create(std::uint16_t port, bool answerDiscovery) {
     // Before any networking: a registry object's state may arrive before any player object exists.
     RegisterGameWireTypes();
     RegisterPlayerTemplate();
+    RegisterRefereeTemplates();
     engine::ConstructionScope scope;
     engine::GameObject& root = engine::Runtime::Get().CreateObject("NetworkManager");
     root.SetTag(GameNetworkManager::Tag);
@@ -20,6 +22,7 @@ GameNetworkManager& NetworkManagerObject::Create(std::uint16_t port, bool answer
     transport.Port = port;
     auto& manager = root.AddComponent<GameNetworkManager>();
     manager.PlayerTemplate = kPlayerTemplate;
+    for (const std::string& name : RefereeTemplateNames()) manager.SpawnTemplates.push_back(name);
     engine::GameObject& discovery = engine::Runtime::Get().CreateObject("NetworkDiscovery", &root);
     auto& layer = discovery.AddComponent<engine::NetworkDiscovery>();
     layer.AnswerWhileServing = answerDiscovery;

@@ -126,7 +126,8 @@ void PlayerController::CmdCheckUser(const engine::String& userName, std::int16_t
             PlayerMaxElo = *best;
             auto legacy = store->GetOldIdByServerId(id);
             if (Failed(legacy, "GetOldIdByServerId")) return;
-            if (*legacy == kBannedOldId) TargetAccountBaned();
+            AccountBanned = *legacy == kBannedOldId;
+            if (AccountBanned) TargetAccountBaned();
             if (leaveOnlineMatch) {
                 const std::uint16_t elo = PlayerElo;
                 PlayerElo = static_cast<std::uint16_t>(elo <= kLeavePenalty ? 0 : elo - kLeavePenalty);

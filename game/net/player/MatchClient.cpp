@@ -1,5 +1,7 @@
 // The owning client's match start and end.
 
+#include <string>
+
 #include "game/net/PlayerController.h"
 
 void PlayerController::TargetStartGameGuildWarPlayer(std::uint16_t currentTurn) {
@@ -25,7 +27,8 @@ void PlayerController::TargetBeginGameLikeObserver() {
 void PlayerController::TargetFinishGame(std::uint16_t winnerTeamIndex, std::uint16_t winnerElo,
                                         std::uint16_t loserElo) {
     if (SendTarget(&PlayerController::TargetFinishGame, winnerTeamIndex, winnerElo, loserElo)) return;
-    NotHandledYet("TargetFinishGame");
+    NotHandledYet("TargetFinishGame(" + std::to_string(winnerTeamIndex) + ", " + std::to_string(winnerElo) + ", " +
+                  std::to_string(loserElo) + ")");
 }
 
 void PlayerController::TargetFinishPveGame(bool winner) {

@@ -7,10 +7,13 @@
 #include "game/net/connect/GameNetworkManager.h"
 #include "game/net/connect/ManageConnections.h"
 #include "game/net/connect/NetworkManagerObject.h"
+#include "game/net/server/MatchMaker.h"
+#include "game/net/server/MatchMakerSettings.h"
 
 void MatchServerScenes::BuildServerComponents(const Config& config) {
     engine::GameObject& g = engine::Runtime::Get().CreateObject("ServerComponents");
     g.AddComponent<ManageUserDataOnBd>().Endpoint = config.DatabaseUri;
+    MatchMaker::Build(MatchMakerSettings::ServerValues());
 }
 
 void MatchServerScenes::Register(const Config& config) {

@@ -1,7 +1,7 @@
 #pragma once
 // The match server's scenes: the start scene with the network manager and the start component
 // (which starts the server on a process without graphics), and the online scene whose server
-// components start with the server: for now the ranking store.
+// components start with the server: the ranking store and the match registry.
 
 #include <cstdint>
 #include <string>

@@ -27,28 +27,70 @@
 
 namespace connecttest {
 
-// Records what the player object's replies ask of the lobby; every card is an object of its own.
+// A lobby card: counts its refreshes and shows the last ready state it was given.
+struct FakeCard : engine::Component, LobbyCard {
+    int refreshed = 0;
+    std::vector<bool> readyStates;
+    void UpdateUi() override { ++refreshed; }
+    void SetButtonReady(bool ready) override { readyStates.push_back(ready); }
+};
+
+// Records what the player object's replies ask of the lobby; every card and slot button is an
+// object of its own.
 struct FakeLobby : engine::Component, LobbyScreen {
+    struct Reply {
+        std::string kind;  // "host", "join" or "observer"
+        bool success;
+        std::string code;
+    };
     int banned = 0;
+    int loadingHidden = 0;
     std::vector<bool> versionPanels;
+    std::vector<Reply> replies;
     std::vector<engine::Ptr<engine::GameObject>> cards;
+    std::vector<engine::Ptr<engine::GameObject>> buttons;
 
     void Awake() override { Install(*this); }
     void OnDestroy() override { Uninstall(*this); }
 
     void ActiveAccountBannedCanvas() override { ++banned; }
-    void ActiveLoadingCanvas(bool) override {}
+    void ActiveLoadingCanvas(bool active) override { loadingHidden += active ? 0 : 1; }
     void ActiveNotSameVersionCanvas(bool notSameVersion) override { versionPanels.push_back(notSameVersion); }
-    void HostSuccess(bool, const engine::String&) override {}
-    void JoinSuccess(bool, const engine::String&) override {}
-    void JoinSuccessLikeObserver(bool, const engine::String&) override {}
+    void HostSuccess(bool success, const engine::String& code) override { replies.push_back({"host", success, code}); }
+    void JoinSuccess(bool success, const engine::String& code) override { replies.push_back({"join", success, code}); }
+    void JoinSuccessLikeObserver(bool success, const engine::String& code) override {
+        replies.push_back({"observer", success, code});
+    }
     void SearchGameSuccess(bool, const engine::String&) override {}
     engine::GameObject* SpawnPlayerUiPrefab(PlayerController& player) override {
         engine::GameObject& card = engine::Runtime::Get().CreateObject("Card " + player.PlayerNickName.Get().str());
+        card.AddComponent<FakeCard>();
         cards.emplace_back(&card);
         return &card;
     }
-    engine::GameObject* SlotLobbyButton(int) override { return nullptr; }
+    // What the lobby's host and join answers do for the local player's own card.
+    FakeCard& GiveCard(PlayerController& player) {
+        engine::GameObject* card = SpawnPlayerUiPrefab(player);
+        player.playerLobbyUI = card;
+        return *card->GetComponent<FakeCard>();
+    }
+    engine::GameObject* SlotLobbyButton(int slot) override {
+        if (slot < 0 || slot > 3) return nullptr;
+        while (buttons.size() < 4)
+            buttons.emplace_back(&engine::Runtime::Get().CreateObject("Slot " + std::to_string(buttons.size())));
+        return buttons[static_cast<std::size_t>(slot)].get();
+    }
+    // The slot whose button holds the card, or -1.
+    int SlotOf(const engine::GameObject* card) const {
+        for (std::size_t i = 0; card && i < buttons.size(); ++i)
+            if (card->Parent() == buttons[i].get()) return static_cast<int>(i);
+        return -1;
+    }
+    int Replies(const std::string& kind, bool success) const {
+        int n = 0;
+        for (const auto& r : replies) n += r.kind == kind && r.success == success ? 1 : 0;
+        return n;
+    }
     void ShowLoadingScenePanel() override {}
     void FadeOutLoadingScenePanel() override {}
     std::uint16_t TeamMaxLevelPLayerLevel() override { return 0; }

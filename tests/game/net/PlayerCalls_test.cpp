@@ -115,7 +115,13 @@ const std::vector<Call>& Protocol() {
 const std::set<std::string>& HandledAlready() {
     static const std::set<std::string> calls = {"CmdCheckUser",      "CmdGetServerVersion",       "CmdSetHeroPartyLeader",
                                                 "RpcDisconnectGame", "TargetReturnServerVersion", "TargetAccountBaned",
-                                                "TargetSetUserDbId"};
+                                                "TargetSetUserDbId", "CmdHostGameSinglePlayer", "CmdHostGame",
+                                                "CmdJoinGame", "CmdJoinGameLikeObserver", "CmdJoinGamePveOnline",
+                                                "CmdReadyToPlay", "CmdSetInitialTeam", "CmdSetObserverOnMatch",
+                                                "CmdSelectTeam", "RpcReadyToPlay", "RpcNotReadyToPlay",
+                                                "RpcSelectTeamSlot", "RpcSelectTeamSlotObserver", "TargetHostGame",
+                                                "TargetJoinGame", "TargetJoinGameLikeObserver", "CmdBeginGame",
+                                                "CmdBeginGameGuildWar", "CmdDisconnectGame", "CmdLeaveMatch"};
     return calls;
 }
 
@@ -153,8 +159,13 @@ TEST(PlayerCalls, EachReadsExactlyItsPayloadAndReachesItsHandler) {
         world.Log().Clear();
         engine::Reader exact(payload.Data());
         EXPECT_NO_THROW(info->Invoke(player, exact));
-        EXPECT_EQ(world.Log().Count(std::string("PlayerController.") + call.name + " is not handled yet."),
-                  HandledAlready().count(call.name) ? 0 : 1);
+        int stubbed = 0;
+        for (const std::string& line : world.Log().Texts()) {
+            const std::string name = std::string("PlayerController.") + call.name;
+            stubbed += line.rfind(name, 0) == 0 && (line[name.size()] == ' ' || line[name.size()] == '(') &&
+                       line.ends_with(" is not handled yet.");
+        }
+        EXPECT_EQ(stubbed, HandledAlready().count(call.name) ? 0 : 1);
 
         engine::Writer longer = payload;
         longer.WriteByte(0);

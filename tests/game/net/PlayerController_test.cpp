@@ -5,6 +5,7 @@
 #include "engine/core/TestWorld.h"
 #include "engine/net/Protocol.h"
 #include "game/net/MatchExtensions.h"
+#include "tests/game/net/ConnectKit.h"
 #include "tests/game/net/PlayerKit.h"
 
 namespace {
@@ -21,7 +22,12 @@ std::string HookLine(const char* hook, int oldValue, int newValue) {
            ") is not handled yet.";
 }
 
-std::string Handled(const char* call) { return std::string("PlayerController.") + call + " is not handled yet."; }
+// A lobby card of its own for the player object, counting what it is asked.
+connecttest::FakeCard& CardOf(PlayerController& p) {
+    engine::GameObject& card = engine::Runtime::Get().CreateObject("Card");
+    p.playerLobbyUI = &card;
+    return card.AddComponent<connecttest::FakeCard>();
+}
 
 // --- the synchronised state, on a player object of its own ---
 
@@ -181,10 +187,13 @@ TEST_F(OneClient, AClientSeeingAPlayerFirstRunsTheHooksOfEveryNonZeroValueOnce) 
 }
 
 TEST_F(OneClient, ADedicatedServerRunsNoHookAndItsClientRunsItOnArrival) {
+    auto& serverCard = CardOf(s.OnServer(a));
+    auto& clientCard = CardOf(s.Local(a));
     s.OnServer(a).PlayerIndex = 4;
-    EXPECT_FALSE(s.world.Logged("ChangePlayerIndexUi"));
+    EXPECT_EQ(serverCard.refreshed, 0);
     ASSERT_TRUE(s.PumpUntil([&] { return s.Local(a).PlayerIndex.Get() == 4; }));
-    EXPECT_EQ(s.world.Log().Count(HookLine("ChangePlayerIndexUi", 0, 4)), 1);
+    EXPECT_EQ(clientCard.refreshed, 1);
+    EXPECT_EQ(serverCard.refreshed, 0);
 }
 
 TEST(PlayerHooks, AHostRunsTheHookAtOnceFromTheServersSetter) {
@@ -192,26 +201,28 @@ TEST(PlayerHooks, AHostRunsTheHookAtOnceFromTheServersSetter) {
     s.StartHost();
     ASSERT_TRUE(s.AllReady());
     PlayerController& own = s.Local(*s.server);
+    auto& card = CardOf(own);
     own.PlayerIndex = 3;
-    EXPECT_EQ(s.world.Log().Count(HookLine("ChangePlayerIndexUi", 0, 3)), 1);
+    EXPECT_EQ(card.refreshed, 1);
     own.PlayerIndex = 3;
-    EXPECT_EQ(s.world.Log().Count(HookLine("ChangePlayerIndexUi", 0, 3)), 1);
+    EXPECT_EQ(card.refreshed, 1);
     own.PlayerElo = 900;
     EXPECT_EQ(s.world.Log().Count(HookLine("ChangePlayerElo", 0, 900)), 1);
 }
 
 TEST_F(OneClient, AClientsOwnSetterRunsNoHookAndAnEqualValueArrivingRunsNone) {
     PlayerController& local = s.Local(a);
+    auto& card = CardOf(local);
     local.PlayerIndex = 5;
     s.Pump(4);
     EXPECT_EQ(local.PlayerIndex.Get(), 5);
     EXPECT_EQ(s.OnServer(a).PlayerIndex.Get(), 0);  // nothing goes up
     s.OnServer(a).PlayerIndex = 5;
     s.Pump(4);
-    EXPECT_FALSE(s.world.Logged("ChangePlayerIndexUi"));
+    EXPECT_EQ(card.refreshed, 0);
     s.OnServer(a).PlayerIndex = 6;
     ASSERT_TRUE(s.PumpUntil([&] { return local.PlayerIndex.Get() == 6; }));
-    EXPECT_EQ(s.world.Log().Count(HookLine("ChangePlayerIndexUi", 5, 6)), 1);
+    EXPECT_EQ(card.refreshed, 1);
 }
 
 TEST_F(OneClient, AWriteWithoutSyncMarksNothingAndArrivesWithTheNextFullState) {
@@ -319,20 +330,23 @@ TEST_F(PlayerSession, TargetCallsReachTheOwnerClientCallsEveryClientOfTheMatchOn
     ann.networkMatchChecker->SetMatchId(MatchExtensions::ToGuid("AB12Z"));
     bob.networkMatchChecker->SetMatchId(MatchExtensions::ToGuid("AB12Z"));
     ASSERT_TRUE(s.PumpUntil([&] { return s.Copy(*b, ann) && s.Copy(*a, bob); }));
-    s.world.Log().Clear();
+    s.Pump(6);  // the copies made while the groups changed have been replaced
+    auto& onA = CardOf(s.Local(*a));
+    auto& onB = CardOf(*s.Copy(*b, ann));
     ann.RpcReadyToPlay();
     ann.TargetHostGame(true, engine::String("AB12Z"), 1);
     s.Pump(3);
-    EXPECT_EQ(s.world.Log().Count(Handled("RpcReadyToPlay")), 2);
-    EXPECT_EQ(s.world.Log().Count(Handled("TargetHostGame")), 1);
+    EXPECT_EQ(onA.readyStates, std::vector<bool>{true});
+    EXPECT_EQ(onB.readyStates, std::vector<bool>{true});
+    EXPECT_EQ(s.Local(*a).matchID.Get(), "AB12Z");
+    EXPECT_TRUE(s.Copy(*b, ann)->matchID.Get().empty());
 
     bob.networkMatchChecker->SetMatchId(MatchExtensions::ToGuid("ZZZZZ"));
     ASSERT_TRUE(s.PumpUntil([&] { return s.Copy(*b, ann) == nullptr; }));
-    s.world.Log().Clear();
-    ann.RpcReadyToPlay();
+    ann.RpcNotReadyToPlay();
     ann.PlayerNickName = engine::String("Ann");
     Settle();
-    EXPECT_EQ(s.world.Log().Count(Handled("RpcReadyToPlay")), 1);
+    EXPECT_EQ(onA.readyStates, (std::vector<bool>{true, false}));
     EXPECT_EQ(s.Copy(*b, ann), nullptr);
     EXPECT_EQ(s.Local(*a).PlayerNickName.Get(), "Ann");
 }
@@ -365,7 +379,7 @@ TEST_F(PlayerSession, OnlyTheOwnersCommandsRunOnTheServer) {
     s.Local(*a).CmdReadyToPlay();
     s.Copy(*b, ann)->CmdReadyToPlay();
     s.Pump(3);
-    EXPECT_EQ(s.world.Log().Count(Handled("CmdReadyToPlay")), 1);
+    EXPECT_EQ(s.world.Log().Count("PlayerController.CmdReadyToPlay: the player is in no match"), 1);
     EXPECT_TRUE(s.world.Logged("Command CmdReadyToPlay refused"));
 }
 
