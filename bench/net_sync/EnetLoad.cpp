@@ -20,6 +20,8 @@
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkManager.h"
+#include "engine/net/ServerGuards.h"
+#include "bench/net_sync/MatchShape.h"
 
 namespace {
 
@@ -54,15 +56,7 @@ struct Pinger : engine::NetworkBehaviour {
 };
 
 engine::NetworkManager& Manager(const char* name, std::uint16_t port) {
-    auto& g = engine::Runtime::Get().CreateObject(name);
-    auto& t = g.AddComponent<engine::EnetTransport>();
-    t.Port = port;
-    t.BindAddress = "127.0.0.1";
-    auto& m = g.AddComponent<engine::NetworkManager>();
-    m.NetworkAddress = "127.0.0.1";
-    m.PlayerTemplate = "LoadPlayer";
-    m.PersistAcrossScenes = false;
-    return m;
+    return benchshape::EnetManager(name, port, "LoadPlayer");
 }
 
 double Percentile(std::vector<double> v, double p) {
@@ -82,6 +76,8 @@ int main(int argc, char** argv) {
         g.AddComponent<Pinger>();
     });
 
+    // One process greets for every client: many wait for their hello at once.
+    engine::ServerGuards::Default().MaxAwaitingHello = clients;
     auto& server = Manager("Server", 0);
     server.MaxConnections = clients;
     if (!server.StartServer()) return 1;

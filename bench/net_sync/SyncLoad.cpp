@@ -36,44 +36,16 @@
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkManager.h"
 #include "engine/net/NetworkTransform.h"
+#include "engine/net/ServerGuards.h"
+#include "bench/net_sync/MatchShape.h"
 
 namespace {
 
-struct Unit : engine::NetworkBehaviour {
-    engine::SyncVar<int> Life{this};
-    engine::SyncVar<int> Mana{this};
-    engine::SyncVar<std::uint16_t> State{this};
-};
-
-engine::Guid Group(int k) {
-    engine::Guid g;
-    g.Bytes[0] = static_cast<std::uint8_t>(k);
-    g.Bytes[1] = static_cast<std::uint8_t>(k >> 8);
-    g.Bytes[15] = 1;
-    return g;
-}
-
-// A match server puts a player into its match's group when it spawns the player object.
-struct JoinsMatchOnSpawn : engine::NetworkBehaviour {
-    static inline int joined = 0;
-    static inline bool enabled = true;
-    void OnStartServer() override {
-        if (enabled) Identity()->SetGroup(Group(joined++ / 2));
-    }
-};
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-double RssMb() {
-    std::ifstream f("/proc/self/statm");
-    long pages = 0, resident = 0;
-    f >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
+using benchshape::Heroes;
+using benchshape::JoinsMatchOnSpawn;
+using benchshape::RssMb;
+using benchshape::ThreadCpuMs;
+using benchshape::Unit;
 
 engine::NetworkManager& Manager(const char* name, std::uint16_t port) {
     auto& g = engine::Runtime::Get().CreateObject(name);
@@ -99,24 +71,14 @@ const Case kCases[] = {
 
 int Run(const Case& c, int clients, int ticks) {
     const int groups = clients / 2;
-    const int objectsPerGroup = 6;
+    const int objectsPerGroup = benchshape::kHeroesPerMatch;
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
-    engine::Templates::Register("BenchPlayer", [](engine::GameObject& g) {
-        g.AddComponent<engine::NetworkIdentity>();
-        g.AddComponent<JoinsMatchOnSpawn>();
-    });
-    engine::Templates::Register("BenchUnit", [](engine::GameObject& g) {
-        g.AddComponent<engine::NetworkIdentity>();
-        g.AddComponent<Unit>();
-    });
-    engine::Templates::Register("BenchHero", [](engine::GameObject& g) {
-        g.AddComponent<engine::NetworkIdentity>();
-        g.AddComponent<engine::NetworkTransform>();
-        g.AddComponent<Unit>();
-    });
+    benchshape::RegisterTemplates();
     JoinsMatchOnSpawn::enabled = !c.groupAfterConnect;
     const double rssStart = RssMb();
 
+    // Every in-memory client connects in the same frame: all wait for their hello at once.
+    engine::ServerGuards::Default().MaxAwaitingHello = clients;
     auto& server = Manager("Server", 0);
     server.MaxConnections = clients;
     if (!server.StartServer()) return 1;
@@ -137,36 +99,25 @@ int Run(const Case& c, int clients, int ticks) {
         return 1;
     }
 
-    std::vector<Unit*> units;
-    std::vector<engine::GameObject*> bodies;
+    Heroes heroes;
     for (int k = 0; k < groups; ++k) {
         if (c.groupAfterConnect)
             for (int j = 0; j < 2; ++j) {
                 auto id = cs[static_cast<std::size_t>(2 * k + j)]->Client()->LocalPlayer()->NetId();
-                server.Server()->Find(id)->SetGroup(Group(k));
+                server.Server()->Find(id)->SetGroup(benchshape::Match(k));
             }
         for (int o = 0; o < objectsPerGroup; ++o) {
             engine::GameObject* g = engine::Templates::Instantiate(c.moving ? "BenchHero" : "BenchUnit");
-            g->GetComponent<engine::NetworkIdentity>()->SetGroup(Group(k));
+            g->GetComponent<engine::NetworkIdentity>()->SetGroup(benchshape::Match(k));
             server.Server()->Spawn(*g);
-            units.push_back(g->GetComponent<Unit>());
-            bodies.push_back(g);
+            heroes.Add(*g);
         }
     }
     for (int f = 0; f < 5; ++f) engine::Runtime::Get().Frame(0.001f);
 
-    // Heroes walk circles of 3 m at 3.5 m/s, facing where they go.
     const double interval = server.SyncInterval;
-    auto move = [&](int t) {
-        for (std::size_t i = 0; i < bodies.size(); ++i) {
-            const float a = static_cast<float>(t * interval * 3.5 / 3.0) + static_cast<float>(i);
-            bodies[i]->transform().SetPositionAndRotation(
-                engine::Vector3(20.f + 3.f * std::cos(a), 0.f, 20.f + 3.f * std::sin(a)),
-                glm::angleAxis(-a, engine::Vector3(0.f, 1.f, 0.f)));
-        }
-    };
     if (c.moving) {
-        move(0);
+        heroes.Move(0);
         server.Server()->SyncNow();
         server.Server()->Flush();
         for (auto* m : cs) m->Client()->Poll();
@@ -179,14 +130,8 @@ int Run(const Case& c, int clients, int ticks) {
     std::vector<double> cost;
     cost.reserve(static_cast<std::size_t>(ticks));
     for (int t = 1; t <= ticks; ++t) {
-        if (c.moving) move(t);
-        for (Unit* u : units) {
-            u->Life = t;
-            if (c.allFields) {
-                u->Mana = t * 2;
-                u->State = static_cast<std::uint16_t>(t);
-            }
-        }
+        if (c.moving) heroes.Move(t * interval);
+        heroes.Change(t, c.allFields);
         double start = ThreadCpuMs();
         server.Server()->SyncNow();
         double synced = ThreadCpuMs();
@@ -210,7 +155,7 @@ int Run(const Case& c, int clients, int ticks) {
     const double fields = static_cast<double>(trafficAfter.FieldBytes - trafficBefore.FieldBytes) * perSecond;
     std::printf("%-9s clients %5d objects %5zu | tick mean %6.3f ms (sync %5.3f) p99 %6.3f ms | per client %5.3f us | "
                 "B/s per client %5.0f (positions %4.0f fields %4.0f framing %4.0f) | memory %7.1f MB, %6.1f KB per client\n",
-                c.name, clients, units.size(), mean, syncCost / ticks, cost[cost.size() * 99 / 100], 1000.0 * mean / clients, total, pose,
+                c.name, clients, heroes.Count(), mean, syncCost / ticks, cost[cost.size() * 99 / 100], 1000.0 * mean / clients, total, pose,
                 fields, total - pose - fields, rss, rss * 1024.0 / clients);
     std::fflush(stdout);
     engine::Runtime::Get().Reset();

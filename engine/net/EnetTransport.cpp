@@ -21,6 +21,15 @@ constexpr int kMaxEventsPerPoll = 4096;
 // service call that read it. Receiving goes on past it, so that a flood of such datagrams
 // cannot hold back the peers' datagrams queued behind them; up to this many a poll.
 constexpr int kMaxBadDatagramsPerPoll = 4096;
+// One service call reads at most 256 datagrams. Thousands of peers acknowledge every tick's
+// state, and most datagrams make no event: a poll goes on reading while the socket has more,
+// lest acknowledgements pile up in the socket buffer, get dropped, and peers time out.
+constexpr int kMaxReceiveRounds = 64;
+
+bool Readable(ENetHost* host) {
+    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+    return enet_socket_wait(host->socket, &condition, 0) == 0 && (condition & ENET_SOCKET_WAIT_RECEIVE);
+}
 
 bool EnsureEnet() {
     static bool ok = [] {
@@ -44,9 +53,13 @@ template <class F>
 int Service(ENetHost* host, F&& onEvent) {
     int failures = 0;
     ENetEvent ev;
+    int rounds = 0;
     for (int events = 0; events < kMaxEventsPerPoll;) {
         const int r = enet_host_service(host, &ev, 0);
-        if (r == 0) break;
+        if (r == 0) {
+            if (++rounds >= kMaxReceiveRounds || !Readable(host)) break;
+            continue;
+        }
         if (r < 0) {
             if (++failures >= kMaxBadDatagramsPerPoll) break;
             continue;

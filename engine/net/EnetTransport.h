@@ -64,8 +64,9 @@ class EnetTransport : public Transport {
 public:
     // Address the server binds to; empty for every interface.
     std::string BindAddress;
-    // Most peers a server accepts at the transport level.
-    std::size_t MaxPeers = 1024;
+    // Most peers a server holds at the transport level, those still to greet included: ENet's
+    // own limit. How many clients are served is the manager's MaxConnections.
+    std::size_t MaxPeers = 4095;
 
     std::unique_ptr<TransportServer> MakeServer() override {
         return std::make_unique<EnetTransportServer>(BindAddress, MaxPeers);

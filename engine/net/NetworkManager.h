@@ -33,7 +33,13 @@ public:
     std::string OfflineScene;
     std::string PlayerTemplate;
     std::vector<std::string> SpawnTemplates;
-    int MaxConnections = 100;
+    // Most clients a server serves at once. Its default: 100 for a client that hosts, the
+    // operator's setting on the dedicated servers (4,000 unless set).
+    int MaxConnections = DefaultMaxConnections();
+    static int& DefaultMaxConnections() {
+        static int limit = 100;
+        return limit;
+    }
     // Seconds between two sends of dirty state and positions.
     float SyncInterval = 0.05f;
     bool PersistAcrossScenes = true;

@@ -52,6 +52,8 @@ inline constexpr int kPoseBits = 5;
 inline constexpr std::size_t kMaxStateComponents = 64 - kPoseBits;
 // A reliable batch this large is sent at once, so that no packet outgrows what a peer accepts.
 inline constexpr std::size_t kReliableBatchBytes = 256 * 1024;
+// The buffer a connection's batch keeps between frames.
+inline constexpr std::size_t kKeptBatchBytes = 16 * 1024;
 
 // Messages queued for one peer and one channel, sent together at the end of the frame.
 class Batch {
@@ -64,7 +66,12 @@ public:
     bool Empty() const { return out_.Empty(); }
     std::size_t Size() const { return out_.Size(); }
     const Writer& Data() const { return out_; }
-    void Clear() { out_.Clear(); }
+    // Empties the batch; a buffer grown by a burst (a client's first view of a crowded lobby)
+    // is given back rather than held for the rest of the connection.
+    void Clear() {
+        out_.Clear();
+        if (out_.Capacity() > kKeptBatchBytes) out_.Release();
+    }
 
 private:
     Writer out_;

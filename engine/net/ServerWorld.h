@@ -38,7 +38,7 @@ class ServerWorld : public std::enable_shared_from_this<ServerWorld> {
 public:
     struct Settings {
         std::uint16_t Port = 7777;
-        int MaxConnections = 100;
+        int MaxConnections = 4000;
         double SyncInterval = 0.05;
         // The grid positions and headings of moving objects are sent on; clients learn it
         // when they connect.

@@ -166,6 +166,9 @@ public:
     bool Empty() const { return buf_.empty(); }
     void Clear() { buf_.clear(); }
     void Reserve(std::size_t bytes) { buf_.reserve(bytes); }
+    std::size_t Capacity() const { return buf_.capacity(); }
+    // Empties the writer and frees its buffer.
+    void Release() { std::vector<std::uint8_t>().swap(buf_); }
     void PatchUInt32(std::size_t offset, std::uint32_t v);
 
 private:

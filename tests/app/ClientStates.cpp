@@ -7,6 +7,7 @@
 //     click PATH         click the object at PATH as a player would
 //     type PATH TEXT     set the text of the input field at PATH
 //     nick TEXT          give the installed player record this nickname
+//     level N            give it this player level
 //     show PATH          switch the object at PATH on
 //     shot NAME PATH     write OUT_DIR/NAME.png and OUT_DIR/NAME.rect, the screen rectangle
 //                        (left, top, width, height in pixels) of the object at PATH
@@ -74,6 +75,10 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
         } else if (step == "nick") {
             if (!DataStore::DataUser) return Fail("no player record");
             DataStore::DataUser->NickName = arg(1);
+            i += 1;
+        } else if (step == "level") {
+            if (!DataStore::DataUser) return Fail("no player record");
+            DataStore::DataUser->PlayerGlobalLevel = std::stoi(arg(1));
             i += 1;
         } else if (step == "show") {
             engine::GameObject* g = Find(arg(1));

@@ -103,6 +103,13 @@ TEST_F(ClientStates, SplashNicknameAndFirstHero) {
 TEST_F(ClientStates, MainMenuFadeAndConnectionMenu) {
     ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "scene", "MainMenu", "frames", "70",
                      "shot", "main-menu", "MainMenu/Menu",
+                     "click", "MainMenu/Menu/SettingsButton", "frames", "3", "shot", "settings", "SettingsPopup/Panel",
+                     "click", "SettingsPopup/Panel/CameraButton", "frames", "2",
+                     "shot", "settings-top-camera", "SettingsPopup/Panel",
+                     "click", "SettingsPopup/Panel/CloseButton", "frames", "2",
+                     "level", "2", "click", "MainMenu/Menu/MultiPlayerButton", "frames", "5",
+                     "shot", "gate-popup", "MultiplayerLockedPopup/Panel",
+                     "click", "MultiplayerLockedPopup/Panel/CloseButton", "level", "3",
                      "click", "MainMenu/Menu/MultiPlayerButton", "frames", "30",
                      "shot", "fade-half-way", "MainMenu/Menu",
                      "frames", "100", "shot", "connection-menu", "ConnectionMenu/Menu",
@@ -110,7 +117,8 @@ TEST_F(ClientStates, MainMenuFadeAndConnectionMenu) {
                      "shot", "connection-failure", "NetWorkErrorMessage/Panel"}),
               0)
         << "see " << (out / "driver.log");
-    for (const char* s : {"main-menu", "fade-half-way", "connection-menu", "connection-failure"}) ExpectDrawn(s);
+    for (const char* s : {"main-menu", "settings", "settings-top-camera", "gate-popup", "fade-half-way", "connection-menu", "connection-failure"})
+        ExpectDrawn(s);
 }
 
 }  // namespace

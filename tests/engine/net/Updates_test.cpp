@@ -38,7 +38,9 @@ TEST(VariableLengthIntegers, RoundTripAtTheByteBoundaries) {
     for (std::int64_t v : signedCases) {
         Writer w;
         w.WriteVarInt(v);
-        if (v >= -64 && v <= 63) EXPECT_EQ(w.Size(), 1u) << v;
+        if (v >= -64 && v <= 63) {
+            EXPECT_EQ(w.Size(), 1u) << v;
+        }
         Reader r(w.Data());
         EXPECT_EQ(r.ReadVarInt(), v);
     }
