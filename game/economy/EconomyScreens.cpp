@@ -226,7 +226,7 @@ void BuildAchievements(EconomyMenu& menu, engine::GameObject& panel, const Achie
 void BuildToast(EconomyMenu& menu) {
     engine::GameObject& canvas = ui::CreateCanvas("AchievementToast", {1920.f, 1080.f}, 400);
     ui::Image& panel = ui::CreateImage(canvas, "Panel", "ui.popup", ui::Color::White());
-    ui::RectOf(panel.gameObject()).Place({0.5f, 1.f}, {700.f, 150.f}, {0.f, -110.f});
+    ui::RectOf(panel.gameObject()).Place({0.5f, 1.f}, {700.f, 150.f}, {0.f, -160.f});  // below the header
     panel.RaycastTarget = false;
     ui::Image& icon = ui::CreateImage(panel.gameObject(), "Icon", "");
     ui::RectOf(icon.gameObject()).Place({0.f, 0.5f}, {96.f, 96.f}, {80.f, -6.f});
