@@ -69,11 +69,8 @@ bool RegisterClientScenes(std::string& error) {
     engine::SceneManager::Register(FrontendScenes::NickScene, FrontendScenes::BuildNickScene);
     engine::SceneManager::Register(FrontendScenes::MainMenu, [](engine::Scene& scene) {
         FrontendScenes::BuildMainMenu(scene);
-<<<<<<< HEAD
         TavernScreen::AddToMainMenu(scene);
-=======
         EconomyScreens::AddToMainMenu(scene);
->>>>>>> main
     });
     engine::SceneManager::Register(ConnectionMenu::SceneName, [](engine::Scene& scene) {
         ConnectionMenu::Build(scene);
