@@ -155,6 +155,8 @@ TEST_F(ClientStates, HeroCardsAndPanels) {
     for (const char* s : {"cards-by-badge-and-rarity-and-a-gem-stack", "item-panel-weapon", "item-panel-gem",
                           "hero-panel-differences"})
         ExpectDrawn(s);
+}
+
 // The economy's panels on the main menu, in English and in Spanish: the energy bar mid-period, the
 // rewards panel collecting, claimable and cooling down with the honor track's claimed, claimable
 // and locked rewards, the achievements panel with unlocked rows on top, and the toast.
