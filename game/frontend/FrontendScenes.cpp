@@ -9,19 +9,23 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/gfx/Quality.h"
 #include "engine/io/Settings.h"
 #include "game/data/records/DataStore.h"
 #include "game/data/records/SetTranslationAtStart.h"
 #include "game/data/records/TranslatedText.h"
 #include "game/data/tables/GameData.h"
 #include "game/frontend/FirstHero.h"
+#include "game/frontend/Gates.h"
 #include "game/frontend/LobbyPanels.h"
 #include "game/frontend/MenuKit.h"
 #include "game/frontend/SceneSwitching.h"
+#include "game/frontend/SettingsScreen.h"
 #include "game/frontend/SmallWidgets.h"
 #include "game/frontend/Sounds.h"
 #include "game/frontend/StartUp.h"
 #include "game/frontend/StylePack.h"
+#include "game/frontend/Wealth.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/GameNetworkManager.h"
 #include "game/net/connect/NetworkManagerObject.h"
@@ -109,7 +113,91 @@ private:
     bool asked_ = false;
 };
 
+// The settings screen on its pop-up panel: switches in two columns, the quality and the camera
+// view below them.
+void SettingsScreen(engine::GameObject& panel) {
+    auto& settings = panel.AddComponent<Settings>();
+    auto& frames = panel.AddComponent<SetFrameRate>();
+    auto& tap = panel.AddComponent<SelectHeroOnScreen>();
+    auto place = [](ui::Toggle& t, float x, float y) { ui::RectOf(t.gameObject()).Place({0.5f, 1.f}, {440.f, 64.f}, {x, y}); };
+    ui::Toggle& sfx = MenuKit::Toggle(panel, "EffectsToggle", "SoundEffects", true);
+    place(sfx, -250.f, -195.f);
+    ui::Toggle& music = MenuKit::Toggle(panel, "MusicToggle", "Music", true);
+    place(music, 250.f, -195.f);
+    ui::Toggle& notifications = MenuKit::Toggle(panel, "NotificationsToggle", "Notifications", true);
+    place(notifications, -250.f, -275.f);
+    ui::Toggle& select = MenuKit::Toggle(panel, "TapSelectionToggle", "TapToSelect", true);
+    place(select, 250.f, -275.f);
+    ui::Toggle& cap = MenuKit::Toggle(panel, "CapFramesToggle", "CapFrames30", false);
+    place(cap, -250.f, -355.f);
+    for (ui::Toggle* t : {&sfx, &music, &notifications, &select, &cap}) {
+        t->gameObject().FindChild("Background")->GetComponent<ui::Image>()->SpriteName = "ui.toggle";
+        t->gameObject().FindChild("Background/Checkmark")->GetComponent<ui::Image>()->SpriteName = "ui.check";
+    }
+
+    ui::Text& qualityLabel = MenuKit::Caption(panel, "QualityLabel", "Quality", "Body");
+    qualityLabel.Alignment = ui::TextAnchor::MiddleLeft;
+    ui::RectOf(qualityLabel.gameObject()).Place({0.5f, 1.f}, {300.f, 72.f}, {-320.f, -430.f});
+    ui::Dropdown& quality = ui::CreateDropdown(panel, "QualityDropdown", engine::gfx::Quality::Names());
+    ui::RectOf(quality.gameObject()).Place({0.5f, 1.f}, {420.f, 72.f}, {100.f, -430.f});
+    quality.gameObject().GetComponent<ui::Image>()->SpriteName = "ui.field";
+    // The list shows the levels' keys; the caption the player reads is their word.
+    ui::Text& caption = *quality.CaptionText.get();
+    caption.color = ui::Color::Clear();
+    ui::Text& shown = ui::CreateLabel(quality.gameObject(), "Shown", "", 30.f);
+    shown.Alignment = ui::TextAnchor::MiddleLeft;
+    ui::RectOf(shown.gameObject()).Stretch(20.f, 0.f, 64.f, 0.f);
+
+    ui::Text& cameraLabel = MenuKit::Caption(panel, "CameraLabel", "CameraView", "Body");
+    cameraLabel.Alignment = ui::TextAnchor::MiddleLeft;
+    ui::RectOf(cameraLabel.gameObject()).Place({0.5f, 1.f}, {300.f, 72.f}, {-320.f, -530.f});
+    ui::Button& camera = MenuKit::SmallButton(panel, "CameraButton", "NormalCameraView");
+    ui::RectOf(camera.gameObject()).Place({0.5f, 1.f}, {420.f, 80.f}, {100.f, -526.f});
+
+    settings.Dropdown = engine::Ptr<ui::Dropdown>(&quality);
+    settings.QualityValueText = engine::Ptr<ui::Text>(&caption);
+    settings.QualityValueTextDummy = engine::Ptr<SetTranslationAtStart>(&Translate(shown, "Empty"));
+    settings.CameraType = engine::Ptr<SetTranslationAtStart>(camera.gameObject().FindChild("Text")->GetComponent<SetTranslationAtStart>());
+    settings.VolumeSfxToggle = engine::Ptr<ui::Toggle>(&sfx);
+    settings.VolumeSoundToggle = engine::Ptr<ui::Toggle>(&music);
+    settings.NotificationsToggle = engine::Ptr<ui::Toggle>(&notifications);
+    frames.CapToggle = engine::Ptr<ui::Toggle>(&cap);
+    tap.AllowSelectionToggle = engine::Ptr<ui::Toggle>(&select);
+    OnClick(camera, settings, &Settings::SetCameraType);
+}
+
 }  // namespace
+
+ShowEconomyStats& CurrencyHeader(engine::GameObject& canvas) {
+    ui::Image& bar = ui::CreatePanel(canvas, "CurrencyHeader");
+    ui::RectOf(bar.gameObject()).Place({1.f, 1.f}, {1040.f, 100.f}, {-40.f, -40.f});
+    auto& layout = bar.gameObject().AddComponent<ui::LayoutGroup>();
+    layout.Kind = ui::LayoutKind::Horizontal;
+    layout.Pad = {20.f, 20.f, 14.f, 14.f};
+    layout.Spacing = 12.f;
+    layout.ControlChildHeight = true;
+    auto& header = bar.gameObject().AddComponent<ShowEconomyStats>();
+    auto entry = [&](const char* name, const char* picture) {
+        engine::GameObject& cell = ui::CreateUiObject(bar.gameObject(), name);
+        ui::RectOf(cell).SizeDelta = {240.f, 72.f};
+        ui::Image& field = ui::CreateImage(cell, "Back", "ui.field", ui::CurrentTheme().Field);
+        ui::RectOf(field.gameObject()).Stretch(30.f, 6.f, 0.f, 6.f);
+        ui::Image& icon = ui::CreateImage(cell, "Icon", picture, ui::Color::White());
+        ui::RectOf(icon.gameObject()).Place({0.f, 0.5f}, {68.f, 68.f});
+        icon.RaycastTarget = false;
+        ui::Text& value = ui::CreateLabel(cell, "Value", "", StylePack::Font("Number").Size);
+        value.Bold = true;
+        value.BestFit = true;
+        value.Alignment = ui::TextAnchor::MiddleCenter;
+        ui::RectOf(value.gameObject()).Stretch(76.f, 6.f, 8.f, 6.f);
+        return engine::Ptr<ui::Text>(&value);
+    };
+    header.HonorPoints = entry("Honor", "currency/honor");
+    header.GoldPointsPoints = entry("Coins", "currency/coin");
+    header.DiamondsPoints = entry("Diamonds", "currency/diamond");
+    header.EnergyPoints = entry("Energy", "currency/energy");
+    return header;
+}
 
 void Dress(engine::Scene& scene) {
     MenuKit::AddClickSounds(scene);
@@ -155,10 +243,10 @@ void BuildMainMenu(engine::Scene& scene) {
     LoadScene& fade = Fade(canvas);
     canvas.AddComponent<GameTimeManager>();
     canvas.AddComponent<AvoidScreenSleep>();
-    TitleBar(canvas, 0.78f);
+    TitleBar(canvas, 0.74f);
 
     ui::Image& panel = ui::CreatePanel(canvas, "Menu");
-    ui::RectOf(panel.gameObject()).Place({0.5f, 0.36f}, {640.f, 470.f});
+    ui::RectOf(panel.gameObject()).Place({0.5f, 0.33f}, {640.f, 470.f});
     auto& layout = panel.gameObject().AddComponent<ui::LayoutGroup>();
     layout.Pad = {48.f, 48.f, 48.f, 48.f};
     layout.Spacing = 24.f;
@@ -194,7 +282,8 @@ void BuildMainMenu(engine::Scene& scene) {
     versionLabel.AppVersion = engine::Ptr<ui::Text>(&version);
     versionLabel.PlusText = "Cindervault";
 
-    engine::GameObject& settingsPopup = MenuKit::Popup("SettingsPopup", "Settings", "SettingsSoon");
+    engine::GameObject& settingsPopup = MenuKit::Popup("SettingsPopup", "Settings", "Empty", {1200.f, 860.f});
+    SettingsScreen(*settingsPopup.FindChild("Panel"));
     ui::Button& close = MenuKit::SmallButton(*settingsPopup.FindChild("Panel"), "CloseButton", "Close", InterfaceSounds::Back);
     ui::RectOf(close.gameObject()).Place({0.5f, 0.f}, {260.f, 84.f}, {0.f, 70.f});
     engine::Ptr<engine::GameObject> popupRef(&settingsPopup);
@@ -204,10 +293,25 @@ void BuildMainMenu(engine::Scene& scene) {
     close.onClick.AddListener([popupRef] {
         if (auto* p = popupRef.get()) p->SetActive(false);
     });
-    engine::Ptr<LoadScene> fadeRef(&fade);
-    multiplayer.onClick.AddListener([fadeRef] {
-        if (auto* f = fadeRef.get()) f->LoadNewScene(ConnectionMenu);
+    CurrencyHeader(canvas);
+    // The multiplayer menu opens from the level a new player starts at; the pop-up says why not.
+    engine::GameObject& locked = MenuKit::Popup("MultiplayerLockedPopup", "Locked", "MultiplayerLocked");
+    ui::Button& lockedClose = MenuKit::SmallButton(*locked.FindChild("Panel"), "CloseButton", "Close", InterfaceSounds::Back);
+    ui::RectOf(lockedClose.gameObject()).Place({0.5f, 0.f}, {260.f, 84.f}, {0.f, 70.f});
+    engine::Ptr<engine::GameObject> lockedRef(&locked);
+    lockedClose.onClick.AddListener([lockedRef] {
+        if (auto* p = lockedRef.get()) p->SetActive(false);
     });
+    ui::Image& lock = ui::CreateImage(multiplayer.gameObject(), "Lock", "status/root", ui::Color::White());
+    ui::RectOf(lock.gameObject()).Place({1.f, 0.5f}, {64.f, 64.f}, {-16.f, 0.f});
+    lock.RaycastTarget = false;
+    auto& gate = multiplayer.gameObject().AddComponent<ActivateMultiPlayerButton>();
+    gate.LevelRequirement = kMultiplayerLevel;
+    gate.SceneToLoad = ConnectionMenu;
+    gate.PopPupPanel = lockedRef;
+    gate.BlockComponent = engine::Ptr<engine::GameObject>(&lock.gameObject());
+    gate.LoadScene = engine::Ptr<LoadScene>(&fade);
+    OnClick(multiplayer, gate, &ActivateMultiPlayerButton::ActiveButtonByLevel);
     quit.onClick.AddListener([] { engine::Application::Quit(); });
     Dress(scene);
 }
@@ -338,6 +442,7 @@ void Placeholder(engine::Scene& scene, const char* titleKey, bool leaveServer) {
     title.Bold = true;
     title.color = StylePack::Color("Accent");
     ui::RectOf(title.gameObject()).Place({0.5f, 1.f}, {900.f, 90.f}, {0.f, -80.f});
+    CurrencyHeader(canvas);
     ui::Text& note = MenuKit::Caption(panel.gameObject(), "Note", titleKey, "Body");
     ui::RectOf(note.gameObject()).Place({0.5f, 0.5f}, {880.f, 160.f}, {0.f, 10.f});
     ui::RectOf(Tip(panel.gameObject()).gameObject()).Place({0.5f, 0.f}, {900.f, 60.f}, {0.f, 200.f});

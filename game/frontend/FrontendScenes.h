@@ -5,7 +5,10 @@
 
 #include <string>
 
+class ShowEconomyStats;
+
 namespace engine {
+class GameObject;
 class Scene;
 }
 
@@ -16,6 +19,10 @@ inline constexpr const char* NickScene = "NickScene";
 inline constexpr const char* BazaarOnline = "BazaarOnline";
 inline constexpr const char* ConnectionMenu = "Offline";
 
+// The player level from which the main menu's multiplayer button opens the connection menu: the
+// level a new player starts at.
+inline constexpr int kMultiplayerLevel = 3;
+
 // The boot scene's players (music, interface sounds) and its splash, which loads the first
 // screen beside itself and then closes.
 void BuildSplash(engine::Scene& scene);
@@ -25,6 +32,8 @@ void BuildMainMenu(engine::Scene& scene);
 void BuildBazaarPlaceholder(engine::Scene& scene);
 // A lobby scene until the lobby screen exists: its Leave leaves the server.
 void BuildLobbyPlaceholder(engine::Scene& scene);
+// The currency header at the top right of a screen's canvas.
+ShowEconomyStats& CurrencyHeader(engine::GameObject& canvas);
 // What every front-end scene carries: its fade and a click sound on every control.
 void Dress(engine::Scene& scene);
 

@@ -103,6 +103,13 @@ TEST_F(ClientStates, SplashNicknameAndFirstHero) {
 TEST_F(ClientStates, MainMenuFadeAndConnectionMenu) {
     ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "scene", "MainMenu", "frames", "70",
                      "shot", "main-menu", "MainMenu/Menu",
+                     "click", "MainMenu/Menu/SettingsButton", "frames", "3", "shot", "settings", "SettingsPopup/Panel",
+                     "click", "SettingsPopup/Panel/CameraButton", "frames", "2",
+                     "shot", "settings-top-camera", "SettingsPopup/Panel",
+                     "click", "SettingsPopup/Panel/CloseButton", "frames", "2",
+                     "level", "2", "click", "MainMenu/Menu/MultiPlayerButton", "frames", "5",
+                     "shot", "gate-popup", "MultiplayerLockedPopup/Panel",
+                     "click", "MultiplayerLockedPopup/Panel/CloseButton", "level", "3",
                      "click", "MainMenu/Menu/MultiPlayerButton", "frames", "30",
                      "shot", "fade-half-way", "MainMenu/Menu",
                      "frames", "100", "shot", "connection-menu", "ConnectionMenu/Menu",
@@ -110,7 +117,41 @@ TEST_F(ClientStates, MainMenuFadeAndConnectionMenu) {
                      "shot", "connection-failure", "NetWorkErrorMessage/Panel"}),
               0)
         << "see " << (out / "driver.log");
-    for (const char* s : {"main-menu", "fade-half-way", "connection-menu", "connection-failure"}) ExpectDrawn(s);
+    for (const char* s : {"main-menu", "settings", "settings-top-camera", "gate-popup", "fade-half-way", "connection-menu", "connection-failure"})
+        ExpectDrawn(s);
+}
+
+// The economy's panels on the main menu, in English and in Spanish: the energy bar mid-period, the
+// rewards panel collecting, claimable and cooling down with the honor track's claimed, claimable
+// and locked rewards, the achievements panel with unlocked rows on top, and the toast.
+TEST_F(ClientStates, RewardsAchievementsAndEnergy) {
+    for (const char* language : {"0", "1"}) {
+        const std::string l = language[0] == '0' ? "en" : "es";
+        SCOPED_TRACE(l);
+        fs::remove_all(home / "data");  // each language starts as a new player
+        ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "record", "LanguageIndex", language,
+                         "record", "Energy", "7", "record", "EnergyMinutesAgo", "3", "record", "RewardStep", "6",
+                         "record", "HonorPoints", "1200", "record", "Claim", "0", "record", "Unlock", "3",
+                         "record", "Unlock", "1", "scene", "MainMenu", "frames", "70",
+                         "shot", l + "-energy", "MainMenu/EnergyBar",
+                         "click", "MainMenu/RewardsButton", "frames", "10",
+                         "shot", l + "-rewards-collecting", "RewardsPopup/Panel",
+                         "record", "RewardStep", "10", "frames", "10",
+                         "shot", l + "-rewards-claimable", "RewardsPopup/Panel",
+                         "click", "RewardsPopup/Panel/Daily/ClaimRewardButton",
+                         "click", "RewardsPopup/Panel/HonorTrack/Rewards/Reward1/RewardButton", "frames", "10",
+                         "shot", l + "-rewards-cooling-down", "RewardsPopup/Panel",
+                         "click", "RewardsPopup/Panel/CloseButton", "frames", "5",
+                         "click", "MainMenu/AchievementsButton", "frames", "10",
+                         "shot", l + "-achievements", "AchievementsPopup/Panel",
+                         "click", "AchievementsPopup/Panel/CloseButton", "record", "Coins", "1500", "key", "o", "frames", "20",
+                         "shot", l + "-toast", "AchievementToast/Panel"}),
+                  0)
+            << "see " << (out / "driver.log");
+        for (const char* s : {"-energy", "-rewards-collecting", "-rewards-claimable", "-rewards-cooling-down",
+                              "-achievements", "-toast"})
+            ExpectDrawn(l + s);
+    }
 }
 
 }  // namespace

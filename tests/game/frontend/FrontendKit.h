@@ -28,6 +28,7 @@ protected:
         DataStore::Clear();
         DataStore::DataUser = std::make_shared<DataUser>();
         DataStore::DataUser->NickName = "";
+        DataStore::DataUser->PlayerGlobalLevel = 3;  // as a new player starts
         DataStore::ItemData = std::make_shared<ItemData>();
         engine::SceneManager::ResetForTests();
         engine::SceneManager::ClearRegistry();
