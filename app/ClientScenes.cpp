@@ -10,6 +10,7 @@
 #include "game/data/records/Internationalization.h"
 #include "game/data/records/InternationalizationDb.h"
 #include "game/data/tables/GameData.h"
+#include "game/economy/EconomyScreens.h"
 #include "game/frontend/FrontendScenes.h"
 #include "game/frontend/StylePack.h"
 #include "game/net/connect/ConnectionMenu.h"
@@ -61,10 +62,14 @@ bool RegisterClientScenes(std::string& error) {
         keep.AddComponent<Internationalization>(words);
         auto& records = engine::Runtime::Get().CreateObject("DataStoreInGame");
         records.AddComponent<DataStoreInGame>();
+        EconomyScreens::StartNotifications();
         FrontendScenes::BuildSplash(scene);
     });
     engine::SceneManager::Register(FrontendScenes::NickScene, FrontendScenes::BuildNickScene);
-    engine::SceneManager::Register(FrontendScenes::MainMenu, FrontendScenes::BuildMainMenu);
+    engine::SceneManager::Register(FrontendScenes::MainMenu, [](engine::Scene& scene) {
+        FrontendScenes::BuildMainMenu(scene);
+        EconomyScreens::AddToMainMenu(scene);
+    });
     engine::SceneManager::Register(ConnectionMenu::SceneName, [](engine::Scene& scene) {
         ConnectionMenu::Build(scene);
         FrontendScenes::Dress(scene);

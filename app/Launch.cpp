@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Settings.h"
@@ -46,11 +47,16 @@ void DeclareAllSettings() {
     Settings::Declare("DatabaseUri", "",
                       "document store of the servers: empty for the embedded store in the data folder, or mongodb://...");
     Settings::Declare("SaveServerAddress", "localhost", "address of the account save server");
-    Settings::Declare("SaveServerPort", "7780", "port of the account save server");
+    Settings::Declare("SaveServerPort", "7780", "port of the account save server", Settings::Port());
     Settings::Declare("PasswordHashCost", "2048",
-                      "save server: scrypt cost N of new password hashes (a power of two; 2048 takes about 10 ms)");
-    Settings::Declare("PasswordHashBlockSize", "8", "save server: scrypt block size r of new password hashes");
-    Settings::Declare("PasswordHashParallelism", "1", "save server: scrypt parallelism p of new password hashes");
+                      "save server: scrypt cost N of new password hashes (a power of two; 2048 takes about 10 ms)",
+                      Settings::WholeNumber());
+    Settings::Declare("PasswordHashBlockSize", "8", "save server: scrypt block size r of new password hashes",
+                      Settings::WholeNumber());
+    Settings::Declare("PasswordHashParallelism", "1", "save server: scrypt parallelism p of new password hashes",
+                      Settings::WholeNumber());
+    Settings::Declare("LogLevel", "info", "the least level of the lines written: debug, info, warning or error",
+                      Settings::OneOf({"debug", "info", "warning", "error"}));
     Settings::Declare("PasswordCheckMsPerFrame", "20",
                       "save server: time a frame may spend on password checks; later requests wait their turn");
     Settings::Declare("PasswordFailuresPerAccount", "5",
@@ -73,8 +79,11 @@ bool HasDisplay() {
 
 bool ParseCommandLine(int argc, const char* const* argv, LaunchOptions& options, std::string& message, int& exitCode) {
     CLI::App cli{"Cindervault: the game client, the headless match server (--server) or the account save server "
-                 "(--save-server).",
+                 "(--save-server). A start without a display (no DISPLAY or WAYLAND_DISPLAY) runs the match server.",
                  "cindervault"};
+    cli.footer("Every setting flag is also a key of the settings file, under its name: --master-server-port 7777 is "
+               "\"MasterServerPort\": 7777 in settings.json. Flags win over the file.");
+    cli.set_version_flag("--version", engine::Application::Version(), "print the version and quit");
     bool server = false, saveServer = false;
     cli.add_flag("--server", server, "run the headless match server");
     cli.add_flag("--save-server", saveServer, "run the headless account save server");
@@ -100,6 +109,10 @@ bool ParseCommandLine(int argc, const char* const* argv, LaunchOptions& options,
         message = cli.help();
         exitCode = 0;
         return false;
+    } catch (const CLI::CallForVersion&) {
+        message = engine::Application::Version();
+        exitCode = 0;
+        return false;
     } catch (const CLI::ParseError& e) {
         message = std::string(e.what()) + "\nRun with --help for the options.";
         exitCode = 2;
@@ -123,6 +136,15 @@ bool ParseCommandLine(int argc, const char* const* argv, LaunchOptions& options,
     return true;
 }
 
+const char* ProcessKindName(ProcessKind kind) {
+    switch (kind) {
+        case ProcessKind::Client: return "client";
+        case ProcessKind::MatchServer: return "match-server";
+        case ProcessKind::SaveServer: return "save-server";
+    }
+    return "client";
+}
+
 std::string SettingsFilePath(const LaunchOptions& options) {
     if (!options.SettingsFile.empty()) return options.SettingsFile;
     return engine::Paths::DataFile("settings.json");
@@ -134,6 +156,8 @@ bool LoadSettings(const LaunchOptions& options, std::string& error) {
     if (!engine::Settings::LoadFile(SettingsFilePath(options), error, &warnings)) return false;
     for (const auto& w : warnings) engine::Log::Warning(w);
     for (const auto& [name, value] : FlagValues()) engine::Settings::Set(name, value);
+    if (!engine::Settings::Validate(error)) return false;
+    engine::Log::SetConsoleLevel(engine::Log::ParseLevel(engine::Settings::GetString("LogLevel")).value_or(engine::LogLevel::Info));
     if (engine::Settings::IsSet("CipherPassPhrase")) Md5::SetKey(engine::Settings::GetString("CipherPassPhrase"));
     return true;
 }

@@ -30,10 +30,14 @@ bool ApplyServerGuardSettings(std::string& error);
 // once: with exitCode 0 for --help (message = the help text), 2 for a usage error.
 bool ParseCommandLine(int argc, const char* const* argv, LaunchOptions& options, std::string& message, int& exitCode);
 
+// "client", "match-server" or "save-server": the kind every log line names.
+const char* ProcessKindName(ProcessKind kind);
+
 // True when the process can open a window: a display is set and no server kind was asked for.
 bool HasDisplay();
 
-// Reads the settings file, then applies the flags given on the command line again (flags win).
+// Reads the settings file, then applies the flags given on the command line again (flags win),
+// and checks every value; `error` names the first setting that is not usable.
 bool LoadSettings(const LaunchOptions& options, std::string& error);
 std::string SettingsFilePath(const LaunchOptions& options);
 

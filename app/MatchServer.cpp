@@ -3,6 +3,7 @@
 #include "app/Launch.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainLoop.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/io/Settings.h"
 #include "game/battle/MatchHeroesService.h"
@@ -69,9 +70,13 @@ int RunMatchServer(const LaunchOptions&) {
         }
         return state != Readiness::Failed;
     });
+    // Every store closes with its scene object, so no write-ahead file is left to replay.
+    if (GameNetworkManager* manager = GameNetworkManager::Find()) manager->StopServer();
+    engine::Runtime::Get().Reset();
     if (state == Readiness::Failed) {
         engine::Log::Error("The match server stops: " + failure);
         return 1;
     }
+    engine::Log::Info("The match server stopped");
     return 0;
 }

@@ -15,14 +15,15 @@ int main(int argc, char** argv) {
         std::fprintf(exitCode == 0 ? stdout : stderr, "%s\n", message.c_str());
         return exitCode;
     }
+    engine::Log::SetProcessKind(ProcessKindName(options.Kind));
     std::string error;
     if (!LoadSettings(options, error)) {
-        std::fprintf(stderr, "cindervault: %s\n", error.c_str());
+        engine::Log::Error("Cannot start: " + error);
         return 2;
     }
     if (options.InitSettingsOnly) {
         if (!EnsureCipherPassPhrase(options, error)) {
-            std::fprintf(stderr, "cindervault: %s\n", error.c_str());
+            engine::Log::Error("Cannot write the first-run settings: " + error);
             return 1;
         }
         return 0;

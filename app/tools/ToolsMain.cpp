@@ -106,6 +106,7 @@ int SendTestMail() {
 
 int main(int argc, char** argv) {
     DeclareAllSettings();
+    engine::Log::SetProcessKind("tools");
     EmailUtility::DeclareSettings();
     CLI::App cli{"Cindervault's maintenance tools: designers' sheets, showcase scenes, the ranking database and the legacy ranking list.", "cindervault-tools"};
     cli.footer(SettingsHelp());

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/core/Application.h"
@@ -10,13 +11,21 @@
 namespace engine {
 namespace {
 
-extern "C" void OnStopSignal(int) { Application::Quit(); }
+volatile std::sig_atomic_t stopSignals = 0;
+
+// The first SIGINT or SIGTERM ends the loop, so that the process closes its stores and stops;
+// a second one, while that stop hangs, ends the process at once.
+extern "C" void OnStopSignal(int signal) {
+    if (stopSignals++ > 0) std::_Exit(128 + signal);
+    Application::Quit();
+}
 
 }  // namespace
 
 std::int64_t MainLoop::Run(const MainLoopOptions& options, std::function<bool()> keepRunning) {
     using Clock = std::chrono::steady_clock;
     if (options.handleSignals) {
+        stopSignals = 0;
         std::signal(SIGINT, OnStopSignal);
         std::signal(SIGTERM, OnStopSignal);
     }

@@ -34,9 +34,10 @@ std::string ValueText(const nlohmann::json& v) {
 
 }  // namespace
 
-void Settings::Declare(std::string name, std::string defaultValue, std::string help, bool secret) {
+void Settings::Declare(std::string name, std::string defaultValue, std::string help, bool secret, SettingCheck check) {
     if (Find(name)) return;
-    S().declared.push_back(SettingInfo{std::move(name), std::move(defaultValue), std::move(help), secret});
+    S().declared.push_back(
+        SettingInfo{std::move(name), std::move(defaultValue), std::move(help), secret, std::move(check)});
 }
 
 bool Settings::IsDeclared(std::string_view name) { return Find(name) != nullptr; }
@@ -115,6 +116,61 @@ bool Settings::WriteValue(const std::string& path, std::string_view name, std::s
         return false;
     }
     return true;
+}
+
+bool Settings::Validate(std::string& error) {
+    for (const auto& d : S().declared) {
+        if (!d.Check) continue;
+        const std::string value = GetString(d.Name);
+        const std::string problem = d.Check(value);
+        if (problem.empty()) continue;
+        error = "the setting " + d.Name + (d.Secret ? "" : " has the value \"" + value + "\"") + ": it " + problem;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool ReadWhole(const std::string& text, unsigned long long& out) {
+    auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    return !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+}  // namespace
+
+SettingCheck Settings::Port() {
+    return [](const std::string& v) -> std::string {
+        unsigned long long n = 0;
+        return ReadWhole(v, n) && n >= 1 && n <= 65535 ? "" : "must be a port from 1 to 65535";
+    };
+}
+
+SettingCheck Settings::Seconds() {
+    return [](const std::string& v) -> std::string {
+        double n = 0;
+        auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+        const bool number = !v.empty() && r.ec == std::errc() && r.ptr == v.data() + v.size();
+        return number && n > 0 && n <= 86400 ? "" : "must be a number of seconds above 0 (at most 86400)";
+    };
+}
+
+SettingCheck Settings::WholeNumber() {
+    return [](const std::string& v) -> std::string {
+        unsigned long long n = 0;
+        return ReadWhole(v, n) ? "" : "must be a whole number";
+    };
+}
+
+SettingCheck Settings::OneOf(std::vector<std::string> choices) {
+    return [choices = std::move(choices)](const std::string& v) -> std::string {
+        std::string list;
+        for (const auto& c : choices) {
+            if (c == v) return "";
+            list += (list.empty() ? "" : ", ") + c;
+        }
+        return "must be one of " + list;
+    };
 }
 
 std::vector<std::string> Settings::Describe() {

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
+#include "engine/core/Time.h"
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkTransform.h"
@@ -65,6 +66,8 @@ void ClientWorld::Connect(const std::string& address, std::uint16_t port) {
     tickHook_ = Runtime::Get().AddHook(FramePhase::Late, [this] { Tick(); }, 20);
     Sessions::Started().push_back(this);
     connection_.address_ = address;
+    serverOnlineScene_.clear();
+    connectStarted_ = Time::RealtimeSinceStartupPrecise();
     if (host_) {
         pendingLocalConnect_ = true;
         return;
@@ -174,6 +177,11 @@ void ClientWorld::Poll() {
         Lost(disconnectReason_);
         return;
     }
+    if (active_ && !connected_ && settings_.ConnectTimeout > 0 &&
+        Time::RealtimeSinceStartupPrecise() - connectStarted_ > settings_.ConnectTimeout) {
+        Lost("no answer from the server");
+        return;
+    }
     if (active_) Flush();
 }
 
@@ -262,11 +270,13 @@ void ClientWorld::HandleMessage(Reader& m) {
         PoseGrid grid;
         grid.PositionStep = m.ReadFloat();
         grid.HeadingSteps = m.ReadUInt16();
+        std::string scene = m.ReadString().str();
         m.ExpectEnd();
         if (!(interval > 0.f) || interval > 10.f) throw WireError("bad synchronisation interval");
         if (!(grid.PositionStep >= 1e-5f) || grid.PositionStep > 100.f) throw WireError("bad position step");
         if (grid.HeadingSteps < 4) throw WireError("bad heading steps");
         syncInterval_ = interval;
+        serverOnlineScene_ = std::move(scene);
         grid_ = grid;
         connected_ = true;
         connection_.greeted_ = true;

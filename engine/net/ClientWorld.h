@@ -31,6 +31,9 @@ public:
         // Templates a server may make this client instantiate (ids of Templates::IdOf).
         std::unordered_set<std::uint32_t> SpawnableTemplates;
         WireLimits Limits;
+        // Real seconds a remote connection may take until the server's welcome; then it is
+        // given up as refused. 0: wait as long as the transport does.
+        double ConnectTimeout = 8.0;
     };
     struct Events {
         std::function<void()> Connected;
@@ -60,6 +63,8 @@ public:
     NetworkConnection& Connection() { return connection_; }
     TransportClient* Transport() { return transport_.get(); }
     double ServerSyncInterval() const { return syncInterval_; }
+    // The online scene the server named in its welcome ("" when it names none).
+    const std::string& ServerOnlineScene() const { return serverOnlineScene_; }
     // The grid of positions and headings the server sends on.
     const PoseGrid& ServerGrid() const { return grid_; }
 
@@ -115,6 +120,8 @@ private:
     bool disconnectRequested_ = false;
     std::string disconnectReason_;
     double syncInterval_ = 0.05;
+    std::string serverOnlineScene_;
+    double connectStarted_ = 0;
     PoseGrid grid_;
     Runtime::HookId pollHook_ = 0, tickHook_ = 0;
     std::unordered_map<std::uint32_t, NetworkIdentity*> spawned_;

@@ -144,7 +144,7 @@ bool NetworkDiscovery::EnsureRequestSocket() {
 
 bool NetworkDiscovery::BroadcastRequest() {
     if (!EnsureRequestSocket()) return false;
-    std::vector<std::string> targets = BroadcastAddresses();
+    std::vector<std::string> targets = BroadcastTargets.empty() ? BroadcastAddresses() : BroadcastTargets;
     if (targets.empty()) targets.push_back("255.255.255.255");
     bool sent = false;
     for (const auto& t : targets) sent = SendRequest(t, DiscoveryPort) || sent;

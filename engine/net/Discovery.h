@@ -36,6 +36,9 @@ public:
     // Where hosts listen for requests (0 for any free port: see AnsweringPort()).
     std::uint16_t DiscoveryPort = 18418;
     std::string ApplicationId = "cindervault";
+    // Where a broadcast request goes; empty: every broadcast address of the device. A test
+    // names a loopback address here, so nothing leaves the machine.
+    std::vector<std::string> BroadcastTargets;
     // Answer requests while the network manager's server runs.
     bool AnswerWhileServing = true;
     // The manager whose server is announced; when null, the one on this object or a parent.

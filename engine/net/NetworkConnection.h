@@ -32,6 +32,8 @@ public:
     const std::unordered_set<NetworkIdentity*>& Observing() const { return observing_; }
     ServerWorld* Server() const { return server_; }
     ClientWorld* Client() const { return client_; }
+    // Why the connection ended ("" while it is open).
+    const std::string& CloseReason() const { return closeReason_; }
     // Closes the connection (at the end of the current message on the receiving side).
     void Disconnect();
 
@@ -41,6 +43,7 @@ private:
 
     int id_ = 0;
     std::string address_;
+    std::string closeReason_;
     bool ready_ = false;
     bool local_ = false;
     bool greeted_ = false;  // its hello was valid

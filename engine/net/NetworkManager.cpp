@@ -38,7 +38,26 @@ ClientWorld::Settings NetworkManager::ClientSettings() const {
     if (!PlayerTemplate.empty()) s.SpawnableTemplates.insert(Templates::IdOf(PlayerTemplate));
     for (const auto& t : SpawnTemplates) s.SpawnableTemplates.insert(Templates::IdOf(t));
     s.Limits = Limits;
+    s.ConnectTimeout = ConnectTimeout > 0.f ? ConnectTimeout : 0.0;
     return s;
+}
+
+ClientWorld::Events NetworkManager::ClientEvents(std::string address, std::uint16_t port) {
+    ClientWorld::Events events;
+    auto welcomed = std::make_shared<bool>(false);
+    events.Connected = [this, welcomed] {
+        *welcomed = true;
+        OnClientConnect();
+    };
+    events.Disconnected = [this, welcomed, address = std::move(address), port](const std::string& reason) {
+        lastDisconnectReason_ = reason;
+        const bool wasConnected = *welcomed;
+        const std::string where = address + " port " + std::to_string(port);
+        if (!wasConnected) Log::Warning("The connection to " + where + " failed: " + reason);
+        else Log::Info("The connection to " + where + " ended: " + reason);
+        OnClientDisconnect();
+    };
+    return events;
 }
 
 bool NetworkManager::StartServer() {
@@ -56,10 +75,20 @@ bool NetworkManager::StartServer() {
     settings.MaxConnections = MaxConnections;
     settings.SyncInterval = SyncInterval > 0.f ? SyncInterval : 0.05f;
     settings.Limits = Limits;
+    settings.OnlineScene = OnlineScene;
     settings.Guards = Guards;
     ServerWorld::Events events;
-    events.Connected = [this](NetworkConnection& c) { OnServerConnect(c); };
-    events.Disconnected = [this](NetworkConnection& c) { OnServerDisconnect(c); };
+    events.Connected = [this](NetworkConnection& c) {
+        if (!c.IsLocal())
+            Log::Info("Connection " + std::to_string(c.ConnectionId()) + " from " + c.Address() + " accepted");
+        OnServerConnect(c);
+    };
+    events.Disconnected = [this](NetworkConnection& c) {
+        if (!c.IsLocal())
+            Log::Info("Connection " + std::to_string(c.ConnectionId()) + " from " + c.Address() +
+                      " closed: " + (c.CloseReason().empty() ? "closed" : c.CloseReason()));
+        OnServerDisconnect(c);
+    };
     events.Ready = [this](NetworkConnection& c) { OnServerReady(c); };
     auto server = std::make_shared<ServerWorld>(transport->MakeServer(), settings, std::move(events));
     if (!server->Start()) return false;
@@ -95,13 +124,8 @@ void NetworkManager::StartClient() {
         Log::Error("The client cannot start: the network manager has no transport");
         return;
     }
-    ClientWorld::Events events;
-    events.Connected = [this] { OnClientConnect(); };
-    events.Disconnected = [this](const std::string& reason) {
-        lastDisconnectReason_ = reason;
-        OnClientDisconnect();
-    };
-    client_ = std::make_shared<ClientWorld>(transport->MakeClient(), ClientSettings(), std::move(events));
+    client_ = std::make_shared<ClientWorld>(transport->MakeClient(), ClientSettings(),
+                                            ClientEvents(NetworkAddress, transport->Port));
     OnStartClient();
     client_->Connect(NetworkAddress, transport->Port);
 }
@@ -116,13 +140,7 @@ void NetworkManager::StopClient() {
 bool NetworkManager::StartHost() {
     if (!StartServer()) return false;
     if (IsClientActive()) return true;
-    ClientWorld::Events events;
-    events.Connected = [this] { OnClientConnect(); };
-    events.Disconnected = [this](const std::string& reason) {
-        lastDisconnectReason_ = reason;
-        OnClientDisconnect();
-    };
-    client_ = std::make_shared<ClientWorld>(*server_, ClientSettings(), std::move(events));
+    client_ = std::make_shared<ClientWorld>(*server_, ClientSettings(), ClientEvents("localhost", server_->Port()));
     OnStartHost();
     OnStartClient();
     client_->Connect("localhost", server_->Port());
@@ -162,13 +180,22 @@ void NetworkManager::OnServerAddPlayer(NetworkConnection& conn) {
 
 void NetworkManager::OnClientConnect() {
     if (!client_) return;
-    if (client_->IsHost() || OnlineScene.empty() || IsActiveScene(OnlineScene) ||
-        !SceneManager::IsRegistered(OnlineScene)) {
+    // The lobby of the server joined, whatever an earlier screen or attempt left in OnlineScene
+    // (a typed address and a host found on the local network set none); a server that names
+    // none leaves it to OnlineScene.
+    const std::string& named = client_->ServerOnlineScene();
+    const std::string& scene = named.empty() ? OnlineScene : named;
+    if (client_->IsHost() || scene.empty() || IsActiveScene(scene)) {
+        client_->Ready();
+        return;
+    }
+    if (!SceneManager::IsRegistered(scene)) {
+        Log::Warning("The online scene \"" + scene + "\" is not part of this build; staying in the current scene");
         client_->Ready();
         return;
     }
     std::weak_ptr<ClientWorld> weak = client_;
-    auto op = SceneManager::LoadSceneAsync(OnlineScene);
+    auto op = SceneManager::LoadSceneAsync(scene);
     op->OnCompleted([weak] {
         if (auto c = weak.lock())
             if (c->Active()) c->Ready();

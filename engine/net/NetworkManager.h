@@ -28,6 +28,8 @@ class NetworkManager : public Component {
 public:
     std::string NetworkAddress = "localhost";
     // Loaded by a server when it starts and by a client once connected (unless already active).
+    // A server names it to every client it accepts, and the client loads the scene so named
+    // (its own OnlineScene only when the server names none).
     std::string OnlineScene;
     // Loaded after a lost or refused connection, and when the server stops.
     std::string OfflineScene;
@@ -42,6 +44,8 @@ public:
     }
     // Seconds between two sends of dirty state and positions.
     float SyncInterval = 0.05f;
+    // Real seconds a client's connection attempt may take before it counts as failed.
+    float ConnectTimeout = 8.f;
     bool PersistAcrossScenes = true;
     WireLimits Limits;
     // What the server allows one peer (hello deadline, decode budget, refusals).
@@ -97,6 +101,7 @@ private:
     Transport* FindTransport();
     ClientWorld::Settings ClientSettings() const;
     void LoadOffline();
+    ClientWorld::Events ClientEvents(std::string address, std::uint16_t port);
 
     std::shared_ptr<ServerWorld> server_;
     std::shared_ptr<ClientWorld> client_;

@@ -25,7 +25,8 @@ enum class Msg : std::uint8_t {
     Ready = 2,    // the client's scene is loaded: spawn its view and its player
     Command = 3,  // net id, component index, call id, arguments
     // server to client
-    Welcome = 16,  // magic, protocol version, synchronisation interval, position step, heading steps
+    Welcome = 16,  // magic, protocol version, synchronisation interval, position step, heading steps,
+                   // online scene
     Spawn = 17,    // net id, template id, scene id, flags, transform, [pose baseline], full state per component
     Despawn = 18,  // net id
     State = 19,    // the changed objects of one tick (above)

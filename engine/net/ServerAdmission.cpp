@@ -75,6 +75,7 @@ void ServerWorld::Greet(NetworkConnection& conn, Reader& m) {
     w.WriteFloat(static_cast<float>(settings_.SyncInterval));
     w.WriteFloat(settings_.Grid.PositionStep);
     w.WriteUInt16(static_cast<std::uint16_t>(settings_.Grid.HeadingSteps));
+    w.WriteString(std::string_view(settings_.OnlineScene));
     Queue(conn, Channel::Reliable, w);
     if (events_.Connected) net::GuardedNotice("The connect notification", [&] { events_.Connected(conn); });
 }

@@ -181,6 +181,7 @@ void ServerWorld::DetachLocalClient() {
 
 void ServerWorld::Disconnect(NetworkConnection& conn) {
     if (conn.server_ != this || !connections_.count(conn.id_)) return;
+    if (conn.closeReason_.empty()) conn.closeReason_ = "closed by the server";
     if (conn.local_) {
         if (localClient_) localClient_->RequestDisconnect("disconnected by the server");
         return;
@@ -243,6 +244,7 @@ void ServerWorld::RefuseVersion(NetworkConnection& conn, const std::string& why)
 
 void ServerWorld::CloseForError(NetworkConnection& conn, const std::string& why) {
     Log::Error("Connection " + std::to_string(conn.id_) + " (" + conn.address_ + ") closed: " + why);
+    conn.closeReason_ = why;
     Disconnect(conn);
 }
 
@@ -313,7 +315,10 @@ void ServerWorld::HandleEvent(TransportEvent& e) {
             return;
         }
         case TransportEvent::Kind::Disconnected: {
-            if (NetworkConnection* conn = FindConnection(e.Connection)) RemoveConnection(*conn);
+            if (NetworkConnection* conn = FindConnection(e.Connection)) {
+                conn->closeReason_ = e.Reason.empty() ? "closed by the client" : e.Reason;
+                RemoveConnection(*conn);
+            }
             return;
         }
     }

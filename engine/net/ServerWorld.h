@@ -44,6 +44,8 @@ public:
         // when they connect.
         PoseGrid Grid;
         WireLimits Limits;
+        // Named in the welcome: the lobby scene its clients load.
+        std::string OnlineScene;
         ServerGuards Guards = ServerGuards::Default();
     };
     // Bytes of the tick states queued for clients, by what they carry (the rest of what the

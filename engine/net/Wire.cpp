@@ -91,8 +91,7 @@ Quaternion Reader::ReadQuaternion() {
 
 std::int32_t Reader::ReadCount(std::size_t minElementBytes) {
     std::int32_t n = ReadInt32();
-    if (n == -1) return -1;
-    if (n < 0) throw WireError("negative count");
+    if (n < 0) return -1;  // every count below 0 means "no list"
     auto count = static_cast<std::size_t>(n);
     if (count > limits_->MaxListCount) throw WireError("count larger than the limit");
     if (minElementBytes > 0 && count > Remaining() / minElementBytes) throw WireError("count larger than the message");

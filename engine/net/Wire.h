@@ -208,7 +208,7 @@ public:
     Vector3 ReadVector3();
     Quaternion ReadQuaternion();
     Guid ReadGuid() { return Guid::FromBytes(Take(16)); }
-    // A list count: -1 (none) or 0..limit, and never more elements than bytes remain, each
+    // A list count: -1 (none, also for any other count below 0) or 0..limit, and never more elements than bytes remain, each
     // element taking at least `minElementBytes`.
     std::int32_t ReadCount(std::size_t minElementBytes = 1);
     const std::uint8_t* ReadBytes(std::size_t n) { return Take(n); }

@@ -1,14 +1,154 @@
 #include "game/battle/PlayerParty.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/nav/Navigation.h"
+#include "engine/net/Network.h"
+#include "engine/net/NetworkIdentity.h"
 #include "game/battle/Player.h"
+#include "game/battle/ServerOnly.h"
 #include "game/battle/Stats.h"
+#include "game/data/tables/GameData.h"
+#include "game/net/MatchExtensions.h"
 #include "game/net/PlayerController.h"
 #include "game/net/server/ServerServices.h"
+
+namespace {
+
+// The party's level list: five values per hero, each above 3 taken as 0 (or every one 0).
+std::vector<std::uint16_t> LevelList(const std::vector<std::uint16_t>& upgradeItems, bool allZero) {
+    std::vector<std::uint16_t> levels(upgradeItems.size(), 0);
+    if (allZero) return levels;
+    std::transform(upgradeItems.begin(), upgradeItems.end(), levels.begin(),
+                   [](std::uint16_t v) { return v > 3 ? std::uint16_t{0} : v; });
+    return levels;
+}
+
+std::vector<std::uint16_t> LevelsOfHero(const std::vector<std::uint16_t>& levels, std::size_t i) {
+    std::vector<std::uint16_t> five(5, 0);
+    for (std::size_t k = 0; k < 5 && 5 * i + k < levels.size(); ++k) five[k] = levels[5 * i + k];
+    return five;
+}
+
+}  // namespace
+
+void PlayerParty::RegisterCalls(engine::CallTable<PlayerParty>& t) {
+    t.Target("TargetPartyIsReady", &PlayerParty::TargetPartyIsReady);
+}
 
 void PlayerParty::Awake() {
     if (!PlayerController) PlayerController = gameObject().GetComponent<::PlayerController>();
     if (PlayerController && !PlayerController->PlayerParty) PlayerController->PlayerParty = this;
+}
+
+const ::HeroDB& PlayerParty::Catalogue() const { return HeroDb ? *HeroDb : GameData::Current().HeroDB(); }
+
+void PlayerParty::Spawn(Kind kind, int playerIndex, const std::vector<HeroUnlocked>& heroes,
+                        const std::vector<std::uint16_t>& upgradeItems, const engine::String& matchId) {
+    const std::vector<std::uint16_t> levels = LevelList(upgradeItems, kind == Kind::Tournament);
+    const engine::List<SpawnPoint>* points =
+        PartyRegistry::Current ? PartyRegistry::Current->SpawnPoints(matchId.str(), playerIndex) : nullptr;
+    if (!points || points->size() < heroes.size()) {
+        engine::Log::Warning("PlayerParty: the arena of match " + matchId.str() + " has too few spawn points");
+        return;
+    }
+    if (kind == Kind::Bot && PlayerController)
+        engine::Log::Info("Spawn bot heroes of " + PlayerController->PlayerNickName.Get().str());
+    _positions.assign(points->begin(), points->end());
+    const engine::Guid group = MatchExtensions::ToGuid(matchId.str());
+    engine::NetworkConnection* owner = kind == Kind::Bot ? nullptr : ConnectionToClient();
+    for (std::size_t i = 0; i < heroes.size(); ++i) {
+        const SpawnPoint& at = _positions[i];
+        engine::GameObject* object = engine::Templates::Instantiate(HeroPrefab, at.Position(), at.Rotation());
+        Player* hero = object ? object->GetComponent<Player>() : nullptr;
+        if (!hero) {
+            engine::Log::Error("PlayerParty: the hero template \"" + HeroPrefab + "\" makes no hero");
+            return;
+        }
+        hero->HeroDb = &Catalogue();
+        Heroes.Add(object);
+        HeroesPlayerComponent.emplace_back(hero);
+        if (auto* match = object->GetComponent<engine::NetworkMatch>()) match->SetMatchId(group);
+        // Before the spawn: else the hero walks in no match's crowd and every match's hits meet it.
+        engine::Navigation::AssignGroup(*object, group);
+        engine::NetworkServer::Spawn(*object, owner);
+        if (kind == Kind::Bot) hero->InitializePlayerLikeIa(heroes[i], *this, LevelsOfHero(levels, i), matchId);
+        else hero->InitializePlayer(heroes[i], *this, LevelsOfHero(levels, i), matchId);
+    }
+}
+
+void PlayerParty::InitializeParty(int playerIndex, const std::vector<HeroUnlocked>& unlockedHeroes,
+                                  const std::vector<std::uint16_t>& upgradeItems, const engine::String& matchId,
+                                  engine::NetworkConnection*) {
+    if (battle::NoServer("void PlayerParty::InitializeParty(int, HeroUnlocked[], List<ushort>, string, connection)"))
+        return;
+    Spawn(Kind::AsSent, playerIndex, unlockedHeroes, upgradeItems, matchId);
+    PartyIsAlive = true;
+    StartCoroutine(ReadyOnceListed());
+    // A dedicated match server gives no revives; a device hosting its own mission gives two.
+    const engine::NetworkIdentity* id = Identity();
+    const bool host = id && id->IsServer() && id->Server()->HasLocalClient();
+    if (!host) ReviveCount = 0;
+    else if (PartyRegistry::Current && PartyRegistry::Current->PveMatchMaker() &&
+             !PartyRegistry::Current->OnlineMatchMaker())
+        ReviveCount = 2;
+}
+
+void PlayerParty::InitializePartyTournamentRules(int playerIndex, const std::vector<HeroUnlocked>& unlockedHeroes,
+                                                 const std::vector<std::uint16_t>& upgradeItems,
+                                                 const engine::String& matchId, engine::NetworkConnection*) {
+    if (battle::NoServer("void PlayerParty::InitializePartyTournamentRules(int, HeroUnlocked[], List<ushort>, string, "
+                         "connection)"))
+        return;
+    Spawn(Kind::Tournament, playerIndex, ReEquipHeroes(unlockedHeroes), upgradeItems, matchId);
+    PartyIsAlive = true;
+    StartCoroutine(ReadyOnceListed());
+}
+
+void PlayerParty::InitializePartyLikeIa(int playerIndex, const std::vector<HeroUnlocked>& unlockedHeroes,
+                                        const std::vector<std::uint16_t>& upgradeItems, const engine::String& matchId) {
+    if (battle::NoServer("void PlayerParty::InitializePartyLikeIa(int, HeroUnlocked[], List<ushort>, string)")) return;
+    Heroes.Clear();
+    HeroesPlayerComponent.clear();
+    Spawn(Kind::Bot, playerIndex, unlockedHeroes, upgradeItems, matchId);
+    PlayerIsReady = true;
+    PartyIsAlive = true;
+    // The bot's commander starts its orders here once bots command their parties.
+}
+
+void PlayerParty::InitializeObserver() {
+    if (battle::NoServer("void PlayerParty::InitializeObserver()")) return;
+    TargetPartyIsReady();
+}
+
+std::vector<HeroUnlocked> PlayerParty::ReEquipHeroes(std::vector<HeroUnlocked> unlockedHeroes) const {
+    using C = Hero::ClassType;
+    const ::HeroDB& db = Catalogue();
+    for (HeroUnlocked& hero : unlockedHeroes) {
+        hero.GemsEquipped = engine::List<std::uint16_t>::Empty();
+        hero.BackEquipped = -1;
+        hero.CurrentEquipWeapon = kTournamentWeapon;
+        const C type = hero.Index < db.Heroes.size() ? db.Heroes[hero.Index].ClassHeroType : C::Boss;
+        switch (type) {
+            case C::Squire: case C::Knight: case C::Thief: case C::Archer: case C::Paladin: case C::Berserk:
+            case C::Engineering:
+                hero.BeltEquipped = 30;
+                hero.NecklaceEquipped = 41;
+                hero.RingEquipped = 48;
+                break;
+            case C::Alchemist: case C::Sorcerer: case C::Priest: case C::Druid: case C::Warlock: case C::PaladinHoly:
+                hero.BeltEquipped = 29;
+                hero.NecklaceEquipped = 38;
+                hero.RingEquipped = 49;
+                break;
+            case C::Boss: break;
+        }
+    }
+    return unlockedHeroes;
 }
 
 void PlayerParty::CheckTeamState() {
@@ -26,4 +166,33 @@ void PlayerParty::CheckTeamState() {
         if (referee && registry) registry->RemoveFromAliveTeam(*referee, PlayerController->PlayerIndex);
     }
     PartyIsAlive = false;
+}
+
+engine::Routine PlayerParty::ReadyOnceListed() {
+    // The list of heroes reaches the owner at the next synchronisation while the call would go
+    // at once: the owner must find its heroes listed when it is told the party is ready.
+    for (int frame = 0; frame < 600 && SyncListDirtyBits() != 0; ++frame) co_await engine::NextFrame();
+    TargetPartyIsReady();
+}
+
+void PlayerParty::TargetPartyIsReady() {
+    if (SendTarget(&PlayerParty::TargetPartyIsReady)) return;
+    PlayerIsReady = true;
+    if (!IsServer()) FillHeroesPlayerComponent();
+}
+
+void PlayerParty::FillHeroesPlayerComponent() {
+    if (static_cast<int>(HeroesPlayerComponent.size()) == Heroes.Count()) return;
+    HeroesPlayerComponent.clear();
+    for (int i = 0; i < Heroes.Count(); ++i) {
+        engine::GameObject* hero = Heroes.At(i);
+        HeroesPlayerComponent.emplace_back(hero ? hero->GetComponent<Player>() : nullptr);
+    }
+}
+
+void PlayerParty::SelectHero(Player& heroSelected) {
+    for (int i = 0; i < Heroes.Count(); ++i)
+        if (engine::GameObject* hero = Heroes.At(i))
+            if (Player* p = hero->GetComponent<Player>()) p->SelectHero(p == &heroSelected);
+    if (heroSelected.Stats) CurrentSelectedHeroName = heroSelected.Stats->HeroName.Get();
 }

@@ -4,16 +4,27 @@
 // fields, each owning the dirty bit of its position (HeroName bit 0 ... IsASummonIa bit 44).
 // The plain fields declared between them never cross the network.
 
+#include <array>
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/Nullable.h"
 #include "engine/core/Object.h"
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/net/SyncVar.h"
+#include "engine/core/Routine.h"
+#include "game/battle/FightRandom.h"
+#include "game/data/records/HeroUnlocked.h"
 #include "game/data/tables/HeroStats.h"
+#include "game/data/tables/Skill.h"
 
 class Player;
 class HeroAnimations;
+struct HeroDB;
+class SimpleFillWarning;
+namespace engine {
+class NavMeshAgent;
+}
 
 class Stats : public engine::NetworkBehaviour {
 public:
@@ -83,7 +94,19 @@ public:
     engine::Ptr<::HeroAnimations> HeroAnimations;
     engine::Ptr<::Player> Player;
 
+    // --- wake and the server's frame ---
     void Awake() override;
+    // Server: the revive countdown, then (while alive) the four status countdowns.
+    void Update() override;
+
+    // --- set-up (server, once per fighter, in the order Player's initialisation calls them) ---
+    void SetupStats(const HeroStats& stats, const engine::String& heroName, const HeroUnlocked& heroUnlocked);
+    void UpdateStats();
+    void AddPassiveBuffToStats(const HeroUnlocked& hero);
+    // The four attack and defence values again, at least 1 each: what timed changes use.
+    void UpdateStatsOnCombat();
+    // The navigation agent's speed: Speed + SpeedChange + AlmostDieSpeedConstant, never below 0.
+    void SetCurrentSpeed();
 
     // --- the gates every order, basic attack and skill passes ---
     bool CanLaunchSkill() const;
@@ -92,6 +115,65 @@ public:
 
     // LifePoints / MaxLifePoints x 100; 0 for a fighter without maximum life.
     float GetCurrentLifePercent() const;
+    // The ceiling of statValue x statsBuffPercent.
+    static std::uint16_t GetStatPlus(std::uint16_t statValue, float statsBuffPercent);
+    // A draw from this fighter's match below the chance.
+    bool IsCritical(float criticalPercent);
+    bool ActiveByPercentChance(float chancePercent);
+
+    // --- damage and healing (server) ---
+    void Damage(float damageAmount, float magicDamageAmount, Stats* casterStats);
+    void Damage(float totalPlayerPhysicDamage, float totalPlayerMagicDamage, const Skill& skill, Stats* casterStats);
+    void SimpleDamage(float damageAmount, float magicDamageAmount, Stats* casterStats);
+    void PureDamage(float damageAmount);
+    // The random spread of a mitigated total, drawn from this fighter's match.
+    float CalculateDamage(float totalDamage, int casterLevel);
+    void Heal(float totalPlayerPhysicDamage, float totalPlayerMagicDamage, const Skill& skill);
+    void SimpleHeal(float totalHeal);
+    void SelfLaunchPartyHeal(float totalPlayerMagicDamage);
+    void SelfLaunchPartySkill(float totalPlayerPhysicDamage, float totalPlayerMagicDamage, const Skill& skill);
+    // What physical p and magic m leave after this fighter's defences and reductions.
+    float Mitigate(float p, float m) const;
+
+    // --- status effects (server) ---
+    void Stun(float time);
+    void Fear(float time);
+    void Polymorph(float time);
+    void StopMovement(float time);
+    void Poison(float poisonTotalDamage, float poisonTime, Stats* casterStats);
+    void Bleed(float bleedTotalDamage, float bleedTime, Stats* casterStats);
+    void ChangeSpeed(std::int16_t speed, float time);
+    void ChangeAttackSpeed(std::int16_t attackSpeed, float time);
+    void AddHealReduction(float value, float time);
+    void ChangeStats(const Skill& skill);
+    void ChangeStatsBySelfSkill(const Skill& skill);
+    void ImmunityStun(float time);
+    void ImmunityDamage(float time);
+    void ImmunityFear(float time);
+    void ImmunityToDontMovement(float time);
+    void InvisibilityState(float time);
+    engine::RoutineHandle StartMovementDisease(float stopMovementTime);
+
+    // The immunities a fighter can hold. A flag is set while any holder holds it: a timed grant
+    // (one hold, restarted by a new grant), a revive, a movement skill, a monster trait. Each
+    // holder releases only its own hold.
+    enum class Immunity : std::uint8_t { Stun, Polymorph, Damage, DontMovement, Fear, Count };
+    void HoldImmunity(Immunity kind);
+    void ReleaseImmunity(Immunity kind);
+
+    // --- death and revive (server) ---
+    void Dead();
+    void ReviveCount();
+
+    // --- client calls ---
+    void RpcZeroDamagePopUp();
+    void RpcCriticalHitDamagePopUp(std::uint16_t plusCritical);
+    void RpcImmunityPopUp();
+    void RpcHealSkillPopUp(std::int16_t life, bool displayLifeAmount);
+    static void RegisterCalls(engine::CallTable<Stats>& t);
+
+    // This fighter's match source of random draws; a test may give its own.
+    std::shared_ptr<FightRandom> Random;
 
     float _lifePercent = 100.f;
     std::uint16_t _lifeSkillTree = 0;
@@ -115,4 +197,46 @@ public:
     float _reduceStopMovementChance = 0.f;
     float _reducePoisonChance = 0.f;
     float _reviveTime = 0.f;
+
+private:
+    bool EndOfMatch() const;
+    void StrikeBack(Stats* casterStats);
+    void LoseLife(float amount);
+    void ZeroPopUp(float amount);
+    void UpdateLifePercent();
+    void SpeedRule();
+    float CriticalRoll(float amount, Stats* casterStats);
+    void ApplyPoisonRule(float total, float time);
+    void ApplySkillMovementChange(const Skill& skill);
+    float AddHealed(float healed);
+    void FlatHeal(float totalHeal);
+    void ClampLife();
+    void TimedImmunity(Immunity kind, float time);
+
+    engine::Routine ApplyPolymorph(float chickenTime);
+    engine::Routine ApplyPoison();
+    engine::Routine ApplyBleed(float bleedTotalDamage, float bleedTime);
+    engine::Routine ApplyMovementSpeedChange(std::int16_t movementSpeedChange, float movementSpeedChangeTime);
+    engine::Routine ApplyAttackSpeedChange(std::int16_t attackSpeedChange, float attackSpeedChangeTime);
+    engine::Routine ChangeAddRemoveStats(std::int16_t atkPhysic, std::int16_t atkMagic, std::int16_t defPhysic,
+                                         std::int16_t defMagic, float buffDeBuffTime);
+    engine::Routine ApplyTimedImmunity(Immunity kind, float immunityTime);
+    engine::Routine ApplyInvisibility(float invisibilityTime);
+    engine::Routine ApplyMovementDisease(float stopMovementTime);
+    engine::Routine DestroyEnemy();
+
+    engine::SyncVar<bool>& FlagOf(Immunity kind);
+    FightRandom& Draws();
+    const HeroDB* Catalogue() const;
+
+    std::array<int, static_cast<std::size_t>(Immunity::Count)> immunityHolds_{};
+    std::array<engine::RoutineHandle, static_cast<std::size_t>(Immunity::Count)> immunityRoutines_{};
+    std::array<bool, static_cast<std::size_t>(Immunity::Count)> timedHolds_{};
+    engine::RoutineHandle polymorphRoutine_;
+    engine::RoutineHandle bleedRoutine_;
+    engine::RoutineHandle invisibilityRoutine_;
+    bool reportedDead_ = false;
+    bool removing_ = false;
+    engine::Ptr<engine::NavMeshAgent> agent_;
+    engine::Ptr<SimpleFillWarning> reviveRing_;
 };

@@ -9,8 +9,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+
+#include "engine/core/Log.h"
 
 namespace {
 
@@ -61,6 +64,19 @@ TEST_F(ClientScreenshot, DrawsTheFirstScreenAndWritesItsPicture) {
     stbi_image_free(data);
     EXPECT_GE(middle.size(), 12u) << "a blank or flat menu";
     EXPECT_FALSE(fs::exists(home / "menu.png.part"));
+
+    // Everything the client printed is its own records: a missing sound device is one warning,
+    // not the sound library's lines; the loading of the records shows only at debug level.
+    std::ifstream log(home / "client.log");
+    int soundLines = 0;
+    for (std::string line; std::getline(log, line);) {
+        if (line.starts_with("    ")) continue;  // a record's continuation
+        EXPECT_NE(engine::Log::TextOf(line), line) << "not a record: " << line;
+        EXPECT_NE(line.find(" client: "), std::string::npos) << line;
+        EXPECT_EQ(line.find("Reset data"), std::string::npos) << line;
+        soundLines += line.find("No audio device") != std::string::npos;
+    }
+    EXPECT_LE(soundLines, 1);
 }
 
 TEST_F(ClientScreenshot, APictureThatCannotBeWrittenFailsTheRun) {

@@ -9,6 +9,10 @@
 //     nick TEXT          give the installed player record this nickname
 //     level N            give it this player level
 //     show PATH          switch the object at PATH on
+//     record FIELD N     set a field of the installed player record: Energy, Coins, EnergyMinutesAgo,
+//                        RewardStep, HonorPoints, LanguageIndex, Claim (an honor-track claim),
+//                        Unlock (an achievement id)
+//     key LETTER         press and release a letter key over one frame
 //     shot NAME PATH     write OUT_DIR/NAME.png and OUT_DIR/NAME.rect, the screen rectangle
 //                        (left, top, width, height in pixels) of the object at PATH
 // Exit code 0 when every step did what it said, else 1 with the failing step on stderr.
@@ -26,6 +30,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/gfx/Screenshot.h"
+#include "engine/io/Clock.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -41,6 +46,19 @@ engine::GameObject* Find(const std::string& path) {
         if (!g->Parent() && !g->IsDestroyQueued() && g->Name() == path.substr(0, slash)) root = g;
     if (!root || slash == std::string::npos) return root;
     return root->FindChild(path.substr(slash + 1));
+}
+
+bool SetRecord(DataUser& user, const std::string& field, int n) {
+    if (field == "Energy") user.Energy = n;
+    else if (field == "Coins") user.Coins = n;
+    else if (field == "EnergyMinutesAgo") user.EnergyTimer = engine::Clock::Now() - engine::TimeSpan::FromMinutes(n);
+    else if (field == "RewardStep") user.RewardStep = n;
+    else if (field == "HonorPoints") user.HonorPoints = n;
+    else if (field == "LanguageIndex") user.LanguageIndex = n;
+    else if (field == "Claim") user.UnlockBattlePass(n);
+    else if (field == "Unlock") user.AchievementsUnlocked.Ensure().push_back(static_cast<std::uint16_t>(n));
+    else return false;
+    return true;
 }
 
 bool Fail(const std::string& what) {
@@ -75,6 +93,17 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
         } else if (step == "nick") {
             if (!DataStore::DataUser) return Fail("no player record");
             DataStore::DataUser->NickName = arg(1);
+            i += 1;
+        } else if (step == "record") {
+            if (!DataStore::DataUser) return Fail("no player record");
+            if (!SetRecord(*DataStore::DataUser, arg(1), std::stoi(arg(2)))) return Fail("no record field " + arg(1));
+            i += 2;
+        } else if (step == "key") {
+            if (arg(1).size() != 1 || arg(1)[0] < 'a' || arg(1)[0] > 'z') return Fail("no letter " + arg(1));
+            const auto key = static_cast<engine::Key>(static_cast<int>(engine::Key::A) + (arg(1)[0] - 'a'));
+            engine::Input::SetKey(key, true);
+            engine::Runtime::Get().Frame(1.f / 60.f);
+            engine::Input::SetKey(key, false);
             i += 1;
         } else if (step == "level") {
             if (!DataStore::DataUser) return Fail("no player record");

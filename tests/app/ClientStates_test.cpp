@@ -121,4 +121,37 @@ TEST_F(ClientStates, MainMenuFadeAndConnectionMenu) {
         ExpectDrawn(s);
 }
 
+// The economy's panels on the main menu, in English and in Spanish: the energy bar mid-period, the
+// rewards panel collecting, claimable and cooling down with the honor track's claimed, claimable
+// and locked rewards, the achievements panel with unlocked rows on top, and the toast.
+TEST_F(ClientStates, RewardsAchievementsAndEnergy) {
+    for (const char* language : {"0", "1"}) {
+        const std::string l = language[0] == '0' ? "en" : "es";
+        SCOPED_TRACE(l);
+        fs::remove_all(home / "data");  // each language starts as a new player
+        ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "record", "LanguageIndex", language,
+                         "record", "Energy", "7", "record", "EnergyMinutesAgo", "3", "record", "RewardStep", "6",
+                         "record", "HonorPoints", "1200", "record", "Claim", "0", "record", "Unlock", "3",
+                         "record", "Unlock", "1", "scene", "MainMenu", "frames", "70",
+                         "shot", l + "-energy", "MainMenu/EnergyBar",
+                         "click", "MainMenu/RewardsButton", "frames", "10",
+                         "shot", l + "-rewards-collecting", "RewardsPopup/Panel",
+                         "record", "RewardStep", "10", "frames", "10",
+                         "shot", l + "-rewards-claimable", "RewardsPopup/Panel",
+                         "click", "RewardsPopup/Panel/Daily/ClaimRewardButton",
+                         "click", "RewardsPopup/Panel/HonorTrack/Rewards/Reward1/RewardButton", "frames", "10",
+                         "shot", l + "-rewards-cooling-down", "RewardsPopup/Panel",
+                         "click", "RewardsPopup/Panel/CloseButton", "frames", "5",
+                         "click", "MainMenu/AchievementsButton", "frames", "10",
+                         "shot", l + "-achievements", "AchievementsPopup/Panel",
+                         "click", "AchievementsPopup/Panel/CloseButton", "record", "Coins", "1500", "key", "o", "frames", "20",
+                         "shot", l + "-toast", "AchievementToast/Panel"}),
+                  0)
+            << "see " << (out / "driver.log");
+        for (const char* s : {"-energy", "-rewards-collecting", "-rewards-claimable", "-rewards-cooling-down",
+                              "-achievements", "-toast"})
+            ExpectDrawn(l + s);
+    }
+}
+
 }  // namespace

@@ -4,24 +4,15 @@
 // account check against its embedded ranking store, and a clean stop.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <fstream>
 #include <functional>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/TestWorld.h"
 #include "engine/docdb/ObjectId.h"
 #include "engine/net/EnetTransport.h"
@@ -34,117 +25,39 @@
 #include "game/net/connect/GameNetworkManager.h"
 #include "tests/engine/io/TempDir.h"
 #include "tests/game/net/ConnectKit.h"
+#include "tests/integration/GameProcess.h"
 
 namespace {
 
 using connecttest::Device;
 using Clock = std::chrono::steady_clock;
 
-// A UDP port on the loopback address that nothing uses right now.
-std::uint16_t FreeLoopbackPort() {
-    int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t len = sizeof a;
-    if (s < 0 || ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
-        if (s >= 0) ::close(s);
-        return 0;
-    }
-    ::close(s);
-    return ntohs(a.sin_port);
+using processtest::FreeUdpPort;
+
+// The game's executable as a headless match server on a loopback port with its own data folder.
+std::unique_ptr<processtest::GameProcess> StartMatchServer(const std::string& dataDir, std::uint16_t port,
+                                                           std::vector<std::string> extra = {}) {
+    auto p = std::make_unique<processtest::GameProcess>(dataDir + "/server.log");
+    std::vector<std::string> args = {"--server", "--data-dir", dataDir, "--match-server-port", std::to_string(port)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (!p->Launch(CV_CINDERVAULT_EXE, args)) return nullptr;
+    return p;
 }
 
-// The game's executable as a headless match server; it never outlives the test: it is killed
-// when the test ends, however it ends, and when this process dies.
-class ServerProcess {
-public:
-    ServerProcess(const std::string& dataDir, std::uint16_t port) : log_(dataDir + "/server.log") {
-        const pid_t parent = ::getpid();
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (::getppid() != parent) ::_exit(126);
-            int out = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (out < 0) ::_exit(125);
-            ::dup2(out, STDOUT_FILENO);
-            ::dup2(out, STDERR_FILENO);
-            const std::string portText = std::to_string(port);
-            ::execl(CV_CINDERVAULT_EXE, CV_CINDERVAULT_EXE, "--server", "--data-dir", dataDir.c_str(),
-                    "--match-server-port", portText.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~ServerProcess() {
-        if (pid_ > 0) Stop(SIGKILL);
-    }
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
-
-    bool Started() const { return pid_ > 0; }
-    std::vector<std::string> Lines() const {
-        std::ifstream in(log_);
-        std::vector<std::string> out;
-        for (std::string line; std::getline(in, line);) out.push_back(line);
-        return out;
-    }
-    bool HasLine(const std::string& text) const {
-        for (const auto& l : Lines())
-            if (l == text) return true;
-        return false;
-    }
-    bool Running() {
-        if (pid_ <= 0) return false;
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == 0) return true;
-        pid_ = -1;
-        return false;
-    }
-    // Ends the process; its exit code, or -1 when it did not exit by itself.
-    int Stop(int signal) {
-        if (pid_ <= 0) return -1;
-        ::kill(pid_, signal);
-        int status = 0;
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (::waitpid(pid_, &status, WNOHANG) == 0) {
-            if (Clock::now() > deadline) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-                pid_ = -1;
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string Log() const {
-        std::ostringstream out;
-        for (const auto& l : Lines()) out << l << "\n";
-        return out.str();
-    }
-
-private:
-    std::string log_;
-    pid_t pid_ = -1;
-};
+std::string Listening(std::uint16_t port) {
+    return "The match server listens on port " + std::to_string(port) + " with its ranking store open";
+}
 
 class MatchServerProcess : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterPlayerTemplate();
         RegisterRefereeTemplates();
-        port = FreeLoopbackPort();
+        port = FreeUdpPort();
         ASSERT_NE(port, 0);
-        server = std::make_unique<ServerProcess>(serverFolder.Path(), port);
-        ASSERT_TRUE(server->Started());
-        const std::string listening =
-            "The match server listens on port " + std::to_string(port) + " with its ranking store open";
-        ASSERT_TRUE(Until([&] { return server->HasLine(listening) || !server->Running(); }, 30.0) &&
-                    server->Running())
-            << server->Log();
+        server = StartMatchServer(serverFolder.Path(), port);
+        ASSERT_TRUE(server);
+        ASSERT_TRUE(server->WaitForText(Listening(port)) && server->Running()) << server->Output();
         // The test reads and prepares accounts in the server's own store, beside it.
         ranking = &w.Spawn<ManageUserDataOnBd>();
         ranking->Endpoint = serverFolder.Path();
@@ -174,8 +87,8 @@ protected:
         client.PlayerTemplate = kPlayerTemplate;
         client.SpawnTemplates = RefereeTemplateNames();
         client.StartClient();
-        EXPECT_TRUE(Until([&] { return client.Client() && client.Client()->LocalPlayer(); })) << server->Log();
-        EXPECT_TRUE(Until(answered)) << server->Log();
+        EXPECT_TRUE(Until([&] { return client.Client() && client.Client()->LocalPlayer(); })) << server->Output();
+        EXPECT_TRUE(Until(answered)) << server->Output();
         return client;
     }
     void Disconnect(GameNetworkManager& client) {
@@ -199,14 +112,14 @@ protected:
     Device device;
     engine::test::World w;
     std::uint16_t port = 0;
-    std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<processtest::GameProcess> server;
     ManageUserDataOnBd* ranking = nullptr;
     connecttest::FakeLobby* lobby = nullptr;
 };
 
 TEST_F(MatchServerProcess, StartsHeadlessChecksEveryAccountKindAndStopsCleanly) {
     const std::string version = "=== Server version: " + engine::Application::Version() + " ===";
-    const std::vector<std::string> lines = server->Lines();
+    const std::vector<std::string> lines = server->Texts();
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4),
               (std::vector<std::string>{"=== Server Build ===", version, "=== Server Build ===", version}));
@@ -270,7 +183,48 @@ TEST_F(MatchServerProcess, StartsHeadlessChecksEveryAccountKindAndStopsCleanly) 
     EXPECT_TRUE(cat.IsClientConnected());
     Disconnect(cat);
 
-    EXPECT_EQ(server->Stop(SIGTERM), 0) << server->Log();
+    EXPECT_EQ(server->Stop(SIGTERM), 0) << server->Output();
+}
+
+}  // namespace
+
+namespace {
+
+// Every line of a process's output is a record or an indented continuation of one.
+bool EveryLineIsARecord(const processtest::GameProcess& p) {
+    for (const auto& line : p.Lines())
+        if (!line.starts_with("    ") && engine::Log::TextOf(line) == line) return false;
+    return true;
+}
+
+TEST_F(MatchServerProcess, LogsEachConnectionAcceptedAndClosedAndNoAccountId) {
+    auto& ann = Connect({.nick = "Ann", .dbId = "Ann-placeholder-1"}, HasAccountId);
+    const std::string annId = DataStore::DataUser->ServerDbId.str();
+    auto& bob = Connect({.nick = "Bob", .dbId = "Bob-placeholder-2"}, HasAccountId);
+    const std::string bobId = DataStore::DataUser->ServerDbId.str();
+    Disconnect(ann);
+    Disconnect(bob);
+    auto closedCount = [&] {
+        int n = 0;
+        for (const auto& t : server->Texts()) n += t.starts_with("Connection ") && t.find(" closed: ") != std::string::npos;
+        return n;
+    };
+    EXPECT_TRUE(Until([&] { return closedCount() == 2; })) << server->Output();
+    EXPECT_EQ(server->Stop(SIGINT), 0) << server->Output();
+
+    std::vector<std::string> accepted, closed;
+    for (const auto& t : server->Texts()) {
+        if (!t.starts_with("Connection ")) continue;
+        if (t.ends_with(" accepted")) accepted.push_back(t);
+        if (t.find(" closed: ") != std::string::npos) closed.push_back(t);
+    }
+    ASSERT_EQ(accepted.size(), 2u) << server->Output();
+    ASSERT_EQ(closed.size(), 2u) << server->Output();
+    for (const auto& t : accepted) EXPECT_NE(t.find(" from 127.0.0.1:"), std::string::npos) << t;
+    const std::string log = server->Output();
+    for (const std::string& id : {annId, bobId}) EXPECT_EQ(log.find(id), std::string::npos) << id;
+    EXPECT_TRUE(EveryLineIsARecord(*server)) << log;
+    EXPECT_TRUE(server->HasText("The match server stopped"));
 }
 
 // Players of the server's lobby: A hosts a private one-against-one, B joins it by its code, C is
@@ -297,7 +251,7 @@ TEST_F(MatchServerProcess, HostingJoiningByCodeSlotsReadinessBeginAndEnd) {
     };
 
     Local(a).HostGame(false, 0);
-    ASSERT_TRUE(answered("host")) << server->Log();
+    ASSERT_TRUE(answered("host")) << server->Output();
     ASSERT_TRUE(lobby->replies.back().success);
     const std::string code = lobby->replies.back().code;
     EXPECT_TRUE(MatchCode::IsWellFormed(code));
@@ -308,7 +262,7 @@ TEST_F(MatchServerProcess, HostingJoiningByCodeSlotsReadinessBeginAndEnd) {
     lobby->replies.clear();
 
     Local(b).JoinGame(engine::String(code));
-    ASSERT_TRUE(answered("join")) << server->Log();
+    ASSERT_TRUE(answered("join")) << server->Output();
     ASSERT_TRUE(lobby->replies.back().success);
     EXPECT_EQ(Local(b).PlayerIndex.Get(), 2);
     lobby->GiveCard(Local(b));
@@ -331,7 +285,7 @@ TEST_F(MatchServerProcess, HostingJoiningByCodeSlotsReadinessBeginAndEnd) {
     EXPECT_TRUE(Until([&] {
         return slotOf(&Local(a)) == 0 && slotOf(copyOn(b, Local(a))) == 0 && slotOf(&Local(b)) == 1 &&
                slotOf(copyOn(a, Local(b))) == 1;
-    })) << server->Log();
+    })) << server->Output();
     // C, in the lobby's group, holds no copy of A or B.
     EXPECT_EQ(copyOn(c, Local(a)), nullptr);
     EXPECT_EQ(copyOn(c, Local(b)), nullptr);
@@ -341,7 +295,7 @@ TEST_F(MatchServerProcess, HostingJoiningByCodeSlotsReadinessBeginAndEnd) {
     ASSERT_TRUE(answered("observer"));
     ASSERT_TRUE(lobby->replies.back().success);
     Local(c).CmdSetObserverOnMatch();
-    ASSERT_TRUE(Until([&] { return Local(c).ReadyToStar.Get(); })) << server->Log();
+    ASSERT_TRUE(Until([&] { return Local(c).ReadyToStar.Get(); })) << server->Output();
 
     auto count = [&](const std::string& line) {
         int n = 0;
@@ -358,11 +312,11 @@ TEST_F(MatchServerProcess, HostingJoiningByCodeSlotsReadinessBeginAndEnd) {
     Local(a).ReadyToPlay();
     Local(b).ReadyToPlay();
     const std::string beginning = "[-----------------------Game Beginning--------------------------]";
-    EXPECT_TRUE(Until([&] { return server->HasLine(beginning); })) << server->Log();
+    EXPECT_TRUE(Until([&] { return server->HasText(beginning); })) << server->Output();
     EXPECT_TRUE(Until([&] { return !annCard.readyStates.empty() && annCard.readyStates.back(); }));
     EXPECT_TRUE(Until([&] { return Local(a).PlayerTeam.Get() == 1 && Local(b).PlayerTeam.Get() == 2; }));
-    EXPECT_TRUE(Until([&] { return refereeOn(a) && refereeOn(b) && refereeOn(c); })) << server->Log();
-    EXPECT_TRUE(server->HasLine("MatchMaker: " + code + " begins: Ann vs Bob")) << server->Log();
+    EXPECT_TRUE(Until([&] { return refereeOn(a) && refereeOn(b) && refereeOn(c); })) << server->Output();
+    EXPECT_TRUE(server->HasText("MatchMaker: " + code + " begins: Ann vs Bob")) << server->Output();
     EXPECT_EQ(count("PlayerController.TargetBeginGame is not handled yet."), 2);
     EXPECT_EQ(count("PlayerController.TargetBeginGameLikeObserver is not handled yet."), 1);
     EXPECT_FALSE(refereeOn(d));
@@ -370,7 +324,7 @@ TEST_F(MatchServerProcess, HostingJoiningByCodeSlotsReadinessBeginAndEnd) {
     // B gives up: A's team wins, with both ratings; the spectator is told the same.
     Local(b).CmdLeaveMatch();
     const std::string finish = "PlayerController.TargetFinishGame(1, 1200, 1100) is not handled yet.";
-    ASSERT_TRUE(Until([&] { return count(finish) == 3; })) << server->Log();
+    ASSERT_TRUE(Until([&] { return count(finish) == 3; })) << server->Output();
     const auto ended = Clock::now();
     EXPECT_TRUE(Until([&] { return !refereeOn(a) && !refereeOn(b); }, 10.0));
     const double gone = std::chrono::duration<double>(Clock::now() - ended).count();
@@ -379,12 +333,12 @@ TEST_F(MatchServerProcess, HostingJoiningByCodeSlotsReadinessBeginAndEnd) {
 
     const std::string connections = "-----------------Number of player connected: 4 ------------------------------";
     const std::string matches = "-----------------Number of matches connected: 1------------------------------------------------";
-    EXPECT_TRUE(Until([&] { return server->HasLine(connections) && server->HasLine(matches); }, 20.0)) << server->Log();
+    EXPECT_TRUE(Until([&] { return server->HasText(connections) && server->HasText(matches); }, 20.0)) << server->Output();
     int beginnings = 0;
-    for (const auto& line : server->Lines()) beginnings += line == beginning ? 1 : 0;
+    for (const auto& line : server->Texts()) beginnings += line == beginning ? 1 : 0;
     EXPECT_EQ(beginnings, 1);
     for (auto* side : {&a, &b, &c, &d}) Disconnect(*side);
-    EXPECT_EQ(server->Stop(SIGTERM), 0) << server->Log();
+    EXPECT_EQ(server->Stop(SIGTERM), 0) << server->Output();
 }
 
 }  // namespace

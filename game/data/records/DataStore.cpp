@@ -36,12 +36,12 @@ void DataStore::LoadData() { DataUser = IOData::Load<::DataUser>(name_file); }
 
 void DataStore::LoadItemDataData() {
     ItemData = IOData::Load<::ItemData>(nameItem_file);
-    engine::Log::Info("LoadItemDataData");
+    engine::Log::Debug("LoadItemDataData");
 }
 
 void DataStore::LoadHeroAutomaticData() {
     AutomaticHeroConfigData = IOData::Load<::AutomaticHeroConfigData>(nameSkillConfig_file);
-    engine::Log::Info("nameSkillConfig_file Data");
+    engine::Log::Debug("nameSkillConfig_file Data");
 }
 
 void DataStore::LoadServerData() { ServerData = IOData::Load<::ServerData>(serverData_file); }

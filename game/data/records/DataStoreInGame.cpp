@@ -153,7 +153,7 @@ void DataStoreInGame::DataInitialValue() {
 }
 
 void DataStoreInGame::ResetItemData() {
-    engine::Log::Info("Reset ResetItemData");
+    engine::Log::Debug("Reset ResetItemData");
     ItemData->CurrentGemsInInventory = engine::List<Gems>::Empty();
     ItemData->WeaponsExtraProperties = engine::List<WeaponsExtraProperties>::Empty();
     ItemData->ItemExtraProperties = engine::List<ItemExtraProperties>::Empty();
@@ -166,7 +166,7 @@ void DataStoreInGame::ResetItemData() {
 }
 
 void DataStoreInGame::ResetAutomaticsHeroData() {
-    engine::Log::Info("Reset ResetAutomaticsHeroData");
+    engine::Log::Debug("Reset ResetAutomaticsHeroData");
     AutomaticHeroConfigData->NotActivateOnMovement = true;
     AutomaticHeroConfigData->NotActivateOnSelected = true;
     AutomaticHeroConfigData->AutomaticHeroes = engine::List<AutomaticHero>::Empty();
@@ -178,7 +178,7 @@ void DataStoreInGame::ResetAutomaticsHeroData() {
 void DataStoreInGame::CheckOlderVersions() {
     if (engine::Application::IsBatchMode()) return;
     if (DataStore::DataUser->ProductionBuild) return;
-    engine::Log::Info("Reset data");
+    engine::Log::Debug("Reset data");
     DataInitialValue();
 }
 

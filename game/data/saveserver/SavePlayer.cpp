@@ -1,9 +1,11 @@
 // The account save protocol: registration, the commands' server side and what they answer.
 #include "game/data/saveserver/SavePlayer.h"
 
+#include <chrono>
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/net/Network.h"
 #include "engine/net/NetworkConnection.h"
 #include "game/data/saveserver/ManageSaveData.h"
@@ -81,9 +83,10 @@ void SavePlayer::Awake() { RegisterSaveWireTypes(); }
 void SavePlayer::CmdTryToCreateNewUser(engine::String email, engine::String password,
                                        std::shared_ptr<UserOnServer> dataUserOnServer) {
     if (SendCommand(&SavePlayer::CmdTryToCreateNewUser, email, password, dataUserOnServer)) return;
+    const auto started = Clock::now();
     // The protocol's one negative answer to an upload.
     auto refuse = [](SavePlayer& p, bool) { p.TargetUserSaveOnBd(false); };
-    WaitForTurn("CmdTryToCreateNewUser", email.str(), false, refuse, [=, this] {
+    WaitForTurn("CmdTryToCreateNewUser", started, email.str(), false, refuse, [=, this] {
         Creation outcome = Guarded("CmdTryToCreateNewUser", Creation::Failed, [&] {
             std::optional<bool> exists = CheckEmail(email.str());
             if (!exists) return Creation::Failed;
@@ -91,12 +94,14 @@ void SavePlayer::CmdTryToCreateNewUser(engine::String email, engine::String pass
             if (!dataUserOnServer) return Creation::Failed;
             return CreateNewUser(email, password, *dataUserOnServer);
         });
-        AnswerWhenStored([outcome, email, password](SavePlayer& p, bool stored) {
+        AnswerWhenStored("CmdTryToCreateNewUser", started, [outcome, email, password](SavePlayer& p, bool stored) {
             switch (stored ? outcome : Creation::Failed) {
-                case Creation::Created: p.TargetNewUserSaveOnBd(email, password); break;
-                case Creation::EmailTaken: p.TargetExistEmail(); break;
-                case Creation::Failed: p.TargetUserSaveOnBd(false); break;
+                case Creation::Created: p.TargetNewUserSaveOnBd(email, password); return "created";
+                case Creation::EmailTaken: p.TargetExistEmail(); return "e-mail taken";
+                case Creation::Failed: break;
             }
+            p.TargetUserSaveOnBd(false);
+            return "failed";
         });
         return PasswordTurns::Outcome::NotChecked;
     });
@@ -105,28 +110,37 @@ void SavePlayer::CmdTryToCreateNewUser(engine::String email, engine::String pass
 void SavePlayer::CmdTryToUpdateUserData(engine::String email, engine::String password,
                                         std::shared_ptr<UserOnServer> userOnServer) {
     if (SendCommand(&SavePlayer::CmdTryToUpdateUserData, email, password, userOnServer)) return;
+    const auto started = Clock::now();
     auto refuse = [](SavePlayer& p, bool) { p.TargetUserSaveOnBd(false); };
-    WaitForTurn("CmdTryToUpdateUserData", email.str(), true, refuse, [=, this] {
+    WaitForTurn("CmdTryToUpdateUserData", started, email.str(), true, refuse, [=, this] {
         auto check = PasswordTurns::Outcome::NotChecked;
         bool saved = Guarded("CmdTryToUpdateUserData", false, [&] {
             return userOnServer && UpdateUserData(email.str(), password.str(), *userOnServer, check);
         });
-        AnswerWhenStored([saved](SavePlayer& p, bool stored) { p.TargetUserSaveOnBd(saved && stored); });
+        AnswerWhenStored("CmdTryToUpdateUserData", started, [saved](SavePlayer& p, bool stored) {
+            p.TargetUserSaveOnBd(saved && stored);
+            return saved && stored ? "saved" : "refused";
+        });
         return check;
     });
 }
 
 void SavePlayer::CmdLoadData(engine::String email, engine::String password) {
     if (SendCommand(&SavePlayer::CmdLoadData, email, password)) return;
+    const auto started = Clock::now();
     auto refuse = [](SavePlayer& p, bool) { p.TargetLoadUserSaveOnBd(false); };
-    WaitForTurn("CmdLoadData", email.str(), true, refuse, [=, this] {
+    WaitForTurn("CmdLoadData", started, email.str(), true, refuse, [=, this] {
         auto check = PasswordTurns::Outcome::NotChecked;
         auto account = Guarded("CmdLoadData", std::shared_ptr<UserOnServer>(),
                                [&] { return GetUserDataOnServer(email.str(), password.str(), check); });
         // What was read may be a write of this frame that is not stored yet.
-        AnswerWhenStored([account](SavePlayer& p, bool stored) {
-            if (account && stored) p.TargetSaveUserDataOnDeviceFromServer(account);
-            else p.TargetLoadUserSaveOnBd(false);
+        AnswerWhenStored("CmdLoadData", started, [account](SavePlayer& p, bool stored) {
+            if (account && stored) {
+                p.TargetSaveUserDataOnDeviceFromServer(account);
+                return "loaded";
+            }
+            p.TargetLoadUserSaveOnBd(false);
+            return "refused";
         });
         return check;
     });
@@ -134,17 +148,21 @@ void SavePlayer::CmdLoadData(engine::String email, engine::String password) {
 
 void SavePlayer::CmdDeleteDataOnServer(engine::String email, engine::String password) {
     if (SendCommand(&SavePlayer::CmdDeleteDataOnServer, email, password)) return;
+    const auto started = Clock::now();
     auto refuse = [](SavePlayer& p, bool) { p.TargetDeleteUserOnBd(false); };
-    WaitForTurn("CmdDeleteDataOnServer", email.str(), true, refuse, [=, this] {
+    WaitForTurn("CmdDeleteDataOnServer", started, email.str(), true, refuse, [=, this] {
         auto check = PasswordTurns::Outcome::NotChecked;
         bool deleted = Guarded("CmdDeleteDataOnServer", false,
                                [&] { return DeleteUserData(email.str(), password.str(), check); });
-        AnswerWhenStored([deleted](SavePlayer& p, bool stored) { p.TargetDeleteUserOnBd(deleted && stored); });
+        AnswerWhenStored("CmdDeleteDataOnServer", started, [deleted](SavePlayer& p, bool stored) {
+            p.TargetDeleteUserOnBd(deleted && stored);
+            return deleted && stored ? "deleted" : "refused";
+        });
         return check;
     });
 }
 
-void SavePlayer::WaitForTurn(const char* command, std::string email, bool checksPassword,
+void SavePlayer::WaitForTurn(const char* command, Clock::time_point started, std::string email, bool checksPassword,
                              std::function<void(SavePlayer&, bool)> refuse,
                              std::function<PasswordTurns::Outcome()> steps) {
     ManageSaveData* store = ManageSaveData::Instance;
@@ -160,20 +178,47 @@ void SavePlayer::WaitForTurn(const char* command, std::string email, bool checks
     r.CountsFailures = checksPassword;
     r.Owner = engine::Ptr<engine::Object>(this);
     r.Run = std::move(steps);
-    r.Refuse = [this, refuse = std::move(refuse)] { AnswerWhenStored(refuse); };
+    // The turns log a refusal themselves, within limits.
+    r.Refuse = [this, command, started, refuse = std::move(refuse)] {
+        AnswerWhenStored(command, started, [refuse](SavePlayer& p, bool stored) {
+            refuse(p, stored);
+            return nullptr;
+        });
+    };
     store->Turns.Add(std::move(r));
 }
 
-void SavePlayer::AnswerWhenStored(std::function<void(SavePlayer& player, bool stored)> answer) {
+void SavePlayer::AnswerWhenStored(const char* command, Clock::time_point started,
+                                  std::function<const char*(SavePlayer& player, bool stored)> answer) {
+    // Names and outcomes only: never the e-mail address, the password or its cipher text. A
+    // connection that repeats one outcome without end gets its first lines and then a count.
+    engine::Ptr<SavePlayer> owner(this);
+    auto logged = [owner, command, started](const char* outcome) {
+        if (!outcome) return;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+        const std::string line = std::string(command) + ": " + outcome + " in " + std::to_string(ms) + " ms";
+        SavePlayer* p = owner.get();
+        if (!p) {
+            engine::Log::Info(line);
+            return;
+        }
+        if (!p->commandLog_) {
+            engine::NetworkConnection* c = p->ConnectionToClient();
+            p->commandLog_.emplace("Connection " + std::to_string(c ? c->ConnectionId() : -1), 3, 10.0);
+        }
+        p->commandLog_->Report(engine::LogLevel::Info, std::string(command) + " " + outcome, line,
+                               engine::Time::RealtimeSinceStartupPrecise());
+    };
     ManageSaveData* store = ManageSaveData::Instance;
     if (!store) {
-        answer(*this, true);
+        logged(answer(*this, true));
         return;
     }
     // The connection may close, and its player go, before the frame's commit.
     engine::Ptr<SavePlayer> self(this);
-    store->AfterCommit([self, answer = std::move(answer)](bool stored) {
-        if (SavePlayer* p = self.get()) answer(*p, stored);
+    store->AfterCommit([self, answer = std::move(answer), logged](bool stored) {
+        if (SavePlayer* p = self.get()) logged(answer(*p, stored));
+        else logged("not answered: the connection closed");
     });
 }
 

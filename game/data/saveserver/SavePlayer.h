@@ -11,6 +11,7 @@
 // and fills. The password never leaves the device or rests on it in the clear: the screen sends
 // and keeps only its cipher text (Md5).
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Nullable.h"
+#include "engine/net/LogLimiter.h"
 #include "engine/net/NetworkBehaviour.h"
 #include "game/data/saveserver/PasswordTurns.h"
 #include "game/data/saveserver/UserOnServer.h"
@@ -122,16 +124,21 @@ private:
     Creation CreateNewUser(const engine::String& email, const engine::String& password, UserOnServer dataUserOnServer);
     bool UpdateUserData(const std::string& email, const std::string& password, const UserOnServer& userOnServer,
                         PasswordTurns::Outcome& check);
+    using Clock = std::chrono::steady_clock;
     // Sends an answer once what the command did is stored (see ManageSaveData::AfterCommit);
-    // `stored` is false when the store could not keep it.
-    void AnswerWhenStored(std::function<void(SavePlayer& player, bool stored)> answer);
+    // `stored` is false when the store could not keep it. The answer gives the outcome's name,
+    // which is logged with the command's name and its time since `started`.
+    // An answer that gives no name is not logged.
+    void AnswerWhenStored(const char* command, Clock::time_point started,
+                          std::function<const char*(SavePlayer& player, bool stored)> answer);
+    std::optional<engine::net::LogLimiter> commandLog_;
     std::shared_ptr<UserOnServer> GetUserDataOnServer(const std::string& email, const std::string& password,
                                                       PasswordTurns::Outcome& check);
     bool DeleteUserData(const std::string& email, const std::string& password, PasswordTurns::Outcome& check);
     // Queues the command's steps for their turn at the store's password work; `refuse` answers
     // the command's failure when it is refused without its turn. Without an open store the
     // steps run at once.
-    void WaitForTurn(const char* command, std::string email, bool checksPassword,
+    void WaitForTurn(const char* command, Clock::time_point started, std::string email, bool checksPassword,
                      std::function<void(SavePlayer&, bool)> refuse, std::function<PasswordTurns::Outcome()> steps);
 
     engine::Routine ShowScreenWhenStarted();

@@ -19,6 +19,7 @@ struct ConnectionSettings {
     static constexpr const char* LanPort = "LanPort";
     static constexpr const char* MatchServerPort = "MatchServerPort";
     static constexpr const char* MatchServerOnlineScene = "MatchServerOnlineScene";
+    static constexpr const char* ConnectTimeout = "ConnectTimeout";
     // A developer's switch: the connection menu also draws the local-network discovery panel.
     static constexpr const char* DeveloperDiscoveryPanel = "DeveloperDiscoveryPanel";
 
@@ -27,4 +28,6 @@ struct ConnectionSettings {
     // A port setting; a value outside 1..65535 falls back to the default with a warning.
     static std::uint16_t Port(std::string_view name);
     static std::string Text(std::string_view name);
+    // Seconds a connection attempt may take before it counts as failed.
+    static float ConnectTimeoutSeconds();
 };

@@ -37,6 +37,7 @@ void ManageConnections::ApplySettings() {
     TournamentSceneOnline = S::Text(S::TournamentSceneOnline);
     TournamentServerAddress = S::Text(S::TournamentServerAddress);
     TournamentPort = S::Port(S::TournamentPort);
+    LanPort = S::Port(S::LanPort);
 }
 
 bool ManageConnections::IsHeadless() { return GraphicsDevice::IsNull(); }
@@ -88,6 +89,8 @@ engine::Transport* ManageConnections::ActiveTransport() const {
 void ManageConnections::HostLocalServer() {
     GameNetworkManager* manager = NetworkManager.get();
     if (!manager) return;
+    // Not the port of an earlier attempt (a tournament's, say): the host's own.
+    if (engine::Transport* transport = ActiveTransport()) transport->Port = LanPort;
     manager->OnlineScene = LanSceneLobby;
     manager->StartHost();
 }

@@ -49,6 +49,8 @@ public:
     std::string TournamentServerAddress;
     std::uint16_t TournamentPort = 7778;
     engine::Ptr<engine::GameObject> NetWorkErrorMessage;
+    // The port a local-network host listens on (and announces to the discovery).
+    std::uint16_t LanPort = 7777;
 
     // Takes the addresses, ports and scenes from the operator's settings.
     void ApplySettings();

@@ -5,6 +5,7 @@
 #include "engine/net/Discovery.h"
 #include "engine/net/EnetTransport.h"
 #include "game/net/PlayerTemplate.h"
+#include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/GameNetworkManager.h"
 #include "game/net/connect/NetworkDiscoveryCustom.h"
 #include "game/net/referee/RefereeTemplates.h"
@@ -22,6 +23,7 @@ GameNetworkManager& NetworkManagerObject::Create(std::uint16_t port, bool answer
     transport.Port = port;
     auto& manager = root.AddComponent<GameNetworkManager>();
     manager.PlayerTemplate = kPlayerTemplate;
+    manager.ConnectTimeout = ConnectionSettings::ConnectTimeoutSeconds();
     for (const std::string& name : RefereeTemplateNames()) manager.SpawnTemplates.push_back(name);
     engine::GameObject& discovery = engine::Runtime::Get().CreateObject("NetworkDiscovery", &root);
     auto& layer = discovery.AddComponent<engine::NetworkDiscovery>();

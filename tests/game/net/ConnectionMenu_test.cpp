@@ -1,6 +1,11 @@
 // The connection menu scene as the client builds it: every button does its menu operation.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "engine/core/Time.h"
+
 #include "engine/core/Scene.h"
 #include "engine/io/Preferences.h"
 #include "engine/io/Settings.h"
@@ -12,6 +17,7 @@
 #include "game/net/connect/NetworkDiscoveryCustom.h"
 #include "game/net/Match.h"
 #include "tests/game/net/ConnectKit.h"
+#include "tests/integration/GameProcess.h"
 
 namespace {
 
@@ -29,6 +35,7 @@ protected:
         engine::Settings::Set(ConnectionSettings::TournamentServerAddress, "127.0.0.3");
         engine::Settings::Set(ConnectionSettings::TournamentPort, "7012");
         engine::Settings::Set(ConnectionSettings::LanPort, "47311");
+        engine::Settings::Set(ConnectionSettings::ConnectTimeout, "2");
         engine::Preferences::ResetForTesting();
         engine::SceneManager::ResetForTests();
         engine::SceneManager::Register(ConnectionMenu::SceneName, ConnectionMenu::Build);
@@ -121,7 +128,8 @@ TEST_F(MenuScene, EveryButtonDoesItsMenuOperation) {
     EXPECT_EQ(lan->NetworkDiscoveryCustom->JoinLanButton.get(), lan);
     w.Advance(4.5f);
 
-    manager->gameObject().GetComponent<engine::Transport>()->Port = 0;
+    EXPECT_EQ(menu->LanPort, 47311);
+    menu->LanPort = 0;  // any free port: tests run side by side
     ASSERT_EQ(Click("Menu/HostLanButton"), ClickResult::Clicked);
     EXPECT_TRUE(manager->IsHost());
     EXPECT_EQ(manager->OnlineScene, "LanLobby");
@@ -131,6 +139,27 @@ TEST_F(MenuScene, EveryButtonDoesItsMenuOperation) {
     ASSERT_EQ(Click("BackButton"), ClickResult::Clicked);
     w.Frames(1);
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->Name(), ConnectionMenu::MainMenuScene);
+}
+
+TEST_F(MenuScene, AnAttemptWithNoServerAtTheAddressFailsWithinItsTimeOutAndSaysWhere) {
+    const std::uint16_t closed = processtest::FreeUdpPort();
+    ASSERT_NE(closed, 0);
+    menu->MasterServerPort = closed;
+    engine::GameObject* error = menu->NetWorkErrorMessage.get();
+    ASSERT_NE(error, nullptr);
+    const auto wallStart = std::chrono::steady_clock::now();
+    const float start = engine::Time::RealtimeSinceStartup();
+    ASSERT_EQ(Click("Menu/RegionServerButton"), ClickResult::Clicked);
+    while (!error->ActiveSelf() && std::chrono::steady_clock::now() - wallStart < std::chrono::seconds(10)) {
+        w.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    ASSERT_TRUE(error->ActiveSelf()) << "the notice never came";
+    EXPECT_LE(engine::Time::RealtimeSinceStartup() - start, 3.f) << "the time-out of 2 s, plus one";
+    EXPECT_LE(wall, 3.0);
+    EXPECT_TRUE(w.Logged("The connection to 127.0.0.1 port " + std::to_string(closed) + " failed: "));
+    EXPECT_FALSE(manager->IsClientActive());
 }
 
 }  // namespace

@@ -165,6 +165,29 @@ TEST_F(Connections, HostingALocalGameStartsAHostWithTheLocalLobbyAndKeepsTheMenu
     EXPECT_FALSE(m.menu->TryingConnection());
 }
 
+TEST_F(Connections, HostingAfterAnyAttemptListensOnTheLocalNetworkPort) {
+    m.menu->LanPort = 7303;
+    m.field->SetText("127.0.0.1");
+    const std::pair<const char*, void (ManageConnections::*)()> attempts[] = {
+        {"region server", &ManageConnections::ReConnectToServer},
+        {"tournament", &ManageConnections::ReConnectToTournamentServer},
+        {"guild war", &ManageConnections::ReConnectToGuildWarServer},
+        {"typed address", &ManageConnections::JoinToLocalServer},
+        {"localhost", &ManageConnections::JoinLocal},
+    };
+    for (const auto& [name, attempt] : attempts) {
+        SCOPED_TRACE(name);
+        std::invoke(attempt, *m.menu);
+        w.Frames(3);  // refused: nobody listens there
+        ASSERT_FALSE(manager.IsClientActive());
+        m.menu->HostLocalServer();
+        EXPECT_TRUE(manager.IsHost());
+        EXPECT_EQ(manager.ServerPort(), 7303);
+        EXPECT_EQ(manager.OnlineScene, "LanLobby");
+        manager.StopHost();
+    }
+}
+
 TEST_F(Connections, TheMenuListensForLostConnectionsOnlyWhileEnabled) {
     EXPECT_EQ(GameNetworkManager::OnClientDisConnected.SubscriberCount(), 1);
     m.menu->SetEnabled(false);

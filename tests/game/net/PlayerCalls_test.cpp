@@ -121,7 +121,8 @@ const std::set<std::string>& HandledAlready() {
                                                 "CmdSelectTeam", "RpcReadyToPlay", "RpcNotReadyToPlay",
                                                 "RpcSelectTeamSlot", "RpcSelectTeamSlotObserver", "TargetHostGame",
                                                 "TargetJoinGame", "TargetJoinGameLikeObserver", "CmdBeginGame",
-                                                "CmdBeginGameGuildWar", "CmdDisconnectGame", "CmdLeaveMatch"};
+                                                "CmdBeginGameGuildWar", "CmdDisconnectGame", "CmdLeaveMatch", "CmdSpawnHero",
+                                                "CmdSpawnHeroGuildWar", "CmdSpawnPlayerLikeObserver"};
     return calls;
 }
 

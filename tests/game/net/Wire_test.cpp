@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include "engine/core/TestWorld.h"
 #include "game/data/records/EquipmentCopies.h"
@@ -230,6 +231,18 @@ TEST_F(GameWire, NoneStaysApartFromEmptyInTextsListsAndRecords) {
     EXPECT_EQ(Back<std::shared_ptr<Gems>>(Bytes(std::shared_ptr<Gems>())), nullptr);
 }
 
+TEST_F(GameWire, EveryCountBelowZeroReadsAsNoList) {
+    for (std::int32_t count : {-1, -2, std::numeric_limits<std::int32_t>::min()}) {
+        SCOPED_TRACE(count);
+        const Bytes_t bytes = Built([&](engine::Writer& w) { w.WriteInt32(count), w.WriteUInt16(7); });
+        engine::Reader r(bytes);
+        EXPECT_TRUE(gamewire::Read<engine::List<std::uint16_t>>(r).IsNull());
+        EXPECT_EQ(r.ReadUInt16(), 7) << "the next field follows the count";
+        engine::Reader heroes(bytes);
+        EXPECT_TRUE(gamewire::Read<engine::List<HeroUnlocked>>(heroes).IsNull());
+    }
+}
+
 TEST_F(GameWire, AGuildArrivesWithTheAllZeroDocumentId) {
     GuildData g = SampleGuild();
     g.Id = engine::docdb::ObjectId::New();
@@ -337,7 +350,6 @@ TEST_F(GameWire, AReaderRefusesCountsAndLengthsBeyondTheMessageBeforeAllocating)
         {"a count far beyond the bytes left", Built([](engine::Writer& w) { w.WriteInt32(1 << 30); }), list16},
         {"two u16 announced, three bytes left",
          Built([](engine::Writer& w) { w.WriteInt32(2), w.WriteUInt16(1), w.WriteByte(0); }), list16},
-        {"a negative count other than -1", Built([](engine::Writer& w) { w.WriteInt32(-2); }), list16},
         {"more records than bytes", Built([](engine::Writer& w) { w.WriteInt32(1000), w.WriteBool(false); }), heroes},
         {"a truncated record", Built([](engine::Writer& w) { w.WriteInt32(1), w.WriteBool(true), w.WriteUInt16(1); }),
          heroes},

@@ -5,14 +5,24 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "tests/game/tools/AssetsCopy.h"
 
 struct ToolsOutcome {
     int Code = -1;
-    std::string Output;
+    std::string Output;  // the texts of the log lines, without their time, level and process prefix
 };
+
+// What was printed, with each log line's prefix (and a continuation line's indent) taken off.
+inline std::string LogTexts(const std::string& printed) {
+    std::istringstream in(printed);
+    std::string out;
+    for (std::string line; std::getline(in, line);) out += std::string(engine::Log::TextOf(line)) + "\n";
+    return out;
+}
 
 inline ToolsOutcome RunTools(const AssetsCopy& home, const std::string& args, bool display = false) {
     const std::string log = home.Path("tools.log");
@@ -22,5 +32,5 @@ inline ToolsOutcome RunTools(const AssetsCopy& home, const std::string& args, bo
                        : "env -u DISPLAY -u WAYLAND_DISPLAY '" CV_TOOLS_EXE "' ";
     command += args + " > '" + log + "' 2>&1";
     int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, AssetsCopy::Read(log)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, LogTexts(AssetsCopy::Read(log))};
 }

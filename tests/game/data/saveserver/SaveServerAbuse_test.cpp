@@ -149,7 +149,9 @@ TEST_F(SaveServerAbuseTest, ABurstOfWrongPasswordsIsAnsweredInOrderWhileAnotherD
     EXPECT_NE(out.find("CmdLoadData: wrong password or no such account on connection"), std::string::npos) << out;
     EXPECT_EQ(out.find("@example.com"), std::string::npos);
     EXPECT_EQ(out.find(wrong), std::string::npos);
-    EXPECT_LT(std::count(out.begin(), out.end(), '\n'), 40) << out;
+    // The log does not grow with the bursts: of each kind of line a connection gets its first
+    // few, besides its accept line.
+    EXPECT_LT(std::count(out.begin(), out.end(), '\n'), 60) << out;
     std::printf("bursts of %d wrong-password restores answered in a median %.0f ms; another device's upload in a "
                 "median %.1f ms meanwhile, %.1f ms alone\n",
                 kBurst, Median(burstMs), Median(uploadMs), Median(quietMs));

@@ -41,9 +41,13 @@ protected:
     static void TearDownTestSuite() {
         EXPECT_EQ(server->Stop(), 0) << server->Output();  // a clean stop on SIGTERM
         const std::string out = server->Output();
-        EXPECT_NE(out.find("=== Server Save data Build ===\n=== Server version: " CV_VERSION " ===\n"), std::string::npos)
+        EXPECT_NE(server->Texts().find("=== Server Save data Build ===\n=== Server version: " CV_VERSION " ===\n"),
+                  std::string::npos)
             << out;
         EXPECT_EQ(out.find(kPhrase), std::string::npos);
+        // Commands are logged by their names and outcomes, never with what they carried.
+        for (const std::string& secret : {std::string("example.com"), std::string("hunter2"), Md5::EncryptData("hunter22")})
+            EXPECT_EQ(out.find(secret), std::string::npos) << secret;
         delete server;
         delete serverDir;
         Md5::ClearKey();
@@ -201,6 +205,12 @@ TEST_F(SaveServerProcessTest, ThePlayersRecordsMoveFromOneDeviceToAnother) {
     EXPECT_TRUE(phone.user->Email == "" && phone.user->Password == "");
     EXPECT_EQ(StoredPassword("kai@example.com"), "<none>");
     EXPECT_EQ(Act(tablet, Login("kai@example.com", "hunter22")), "UserOrPasswordWrong");
+
+    // Each handled command is logged with its name, outcome and time.
+    for (const char* line : {"CmdTryToCreateNewUser: created in ", "CmdTryToCreateNewUser: e-mail taken in ",
+                             "CmdTryToUpdateUserData: saved in ", "CmdLoadData: loaded in ", "CmdLoadData: refused in ",
+                             "CmdDeleteDataOnServer: refused in ", "CmdDeleteDataOnServer: deleted in "})
+        EXPECT_NE(server->Texts().find(line), std::string::npos) << line;
 }
 
 TEST_F(SaveServerProcessTest, AnOlderAccountsPasswordIsAcceptedOnceAndThenHashed) {

@@ -1,0 +1,113 @@
+// Fighting on the match server: one basic hit, and one fighter's per-frame update in steady
+// state, which must allocate nothing.
+
+// Counting allocations replaces the global allocation functions; they pair malloc and free
+// themselves, which the compiler's matching check cannot see through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include "game/battle/PlayerParty.h"
+#include "tests/game/battle/BattleKit.h"
+#include "tests/game/battle/PartyKit.h"
+
+namespace {
+std::atomic<long long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+void BasicHit(benchmark::State& state) {
+    battletest::Arena arena;
+    Stats& caster = arena.Fighter(1000, 10, 0.1f, 2);
+    caster.HeroLevel = 30;
+    Stats& target = arena.Fighter(30000, 40, 0.1f, 1);
+    target.Random = FightRandom::ForMatch("BENCH1");
+    arena.Frame();
+    for (auto _ : state) {
+        target.Damage(120.f, 40.f, &caster);
+        if (target.LifePoints < 1000) target.LifePoints = 30000;
+    }
+}
+BENCHMARK(BasicHit);
+
+void FighterFrame(benchmark::State& state) {
+    battletest::Arena arena;
+    Stats& fighter = arena.Fighter(1000, 10, 0.1f);
+    fighter.Stun(1e9f);
+    fighter.AddHealReduction(0.2f, 1e9f);
+    arena.Frame();
+    fighter.Update();
+    const long long before = allocations.load();
+    for (auto _ : state) fighter.Update();
+    state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+                                                       benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(FighterFrame);
+
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * 4;
+}
+
+// Whole 1v1 matches of two bot parties of three, spawned on one server, then standing.
+void StandingMatches(benchmark::State& state) {
+    const int matches = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        partytest::Session s;
+        s.Start(false);
+        s.registry.matches.clear();
+        for (int i = 0; i < matches; ++i) s.registry.matches.push_back("M" + std::to_string(i));
+        std::vector<HeroUnlocked> heroes;
+        for (std::uint16_t i = 0; i < 3; ++i) heroes.push_back(partytest::Record(i));
+        const std::vector<std::uint16_t> levels(15, 3);
+        const long before = ResidentKiB();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < matches; ++i) {
+            for (int side = 0; side < 2; ++side) {
+                auto& bot = s.world.Create("Bot");
+                bot.AddComponent<engine::NetworkIdentity>();
+                auto& controller = bot.AddComponent<PlayerController>();
+                auto& party = bot.AddComponent<PlayerParty>();
+                party.HeroDb = &s.catalogue.db;
+                controller.PlayerTeam = static_cast<std::uint16_t>(side + 1);
+                s.server->Server()->Spawn(bot);
+                party.InitializePartyLikeIa(side + 1, heroes, levels, engine::String(s.registry.matches[i]));
+            }
+        }
+        const double spawnMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const long after = ResidentKiB();
+        s.Pump(5);
+        constexpr float kSeconds = 5.f;
+        const std::clock_t cpu0 = std::clock();
+        s.world.Advance(kSeconds);
+        const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+        state.counters["spawn_ms_per_match"] = spawnMs / matches;
+        state.counters["KiB_per_match"] = static_cast<double>(after - before) / matches;
+        state.counters["cpu_ms_per_match_per_s"] = cpuMs / matches / kSeconds;
+    }
+}
+BENCHMARK(StandingMatches)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,57 @@
+#include "game/battle/HeroTemplates.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Templates.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/net/NetworkIdentity.h"
+#include "engine/net/NetworkTransform.h"
+#include "engine/physics/PrimitiveColliders.h"
+#include "game/battle/AttackSystem.h"
+#include "game/battle/EquippedItems.h"
+#include "game/battle/HeroAnimations.h"
+#include "game/battle/HeroStateMachine.h"
+#include "game/battle/ManageAutomaticSkills.h"
+#include "game/battle/Player.h"
+#include "game/battle/Stats.h"
+
+namespace {
+
+// A plain marker with a single link to its hero.
+class InitPlayer : public engine::Component {
+public:
+    engine::Ptr<::Player> Player;
+    void Awake() override { Player = gameObject().GetComponent<::Player>(); }
+};
+
+void Fighter(engine::GameObject& g, bool monster) {
+    g.SetTag("Player");
+    g.AddComponent<engine::NetworkIdentity>();
+    g.AddComponent<engine::NetworkTransform>();
+    g.AddComponent<engine::NetworkMatch>();
+    g.AddComponent<engine::CapsuleCollider>();
+    g.AddComponent<engine::NavMeshAgent>();
+    auto& player = g.AddComponent<Player>();
+    g.AddComponent<InitPlayer>();
+    auto& stats = g.AddComponent<Stats>();
+    stats.IsEnemyIa = monster;
+    g.AddComponent<EquippedItems>();
+    g.AddComponent<HeroAnimations>();
+    g.AddComponent<AttackSystem>();
+    g.AddComponent<HeroStateMachine>();
+    if (monster) g.AddComponent<ManageAutomaticSkills>();
+    (void)player;
+    // The launch point of basic attacks and the points where the other party heroes gather.
+    engine::GameObject& launch = engine::Runtime::Get().CreateObject("AttackLaunchZone", &g);
+    launch.transform().SetLocalPosition({0.f, 1.f, 0.6f});
+    const engine::Vector3 followers[] = {{-1.2f, 0.f, -1.2f}, {1.2f, 0.f, -1.2f}};
+    for (const auto& at : followers)
+        engine::Runtime::Get().CreateObject("FollowerPosition", &g).transform().SetLocalPosition(at);
+}
+
+}  // namespace
+
+void RegisterHeroTemplates() {
+    engine::Templates::Register(kHeroTemplate, [](engine::GameObject& g) { Fighter(g, false); });
+    engine::Templates::Register(kMonsterTemplate, [](engine::GameObject& g) { Fighter(g, true); });
+}

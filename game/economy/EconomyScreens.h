@@ -1,0 +1,97 @@
+#pragma once
+// The economy's screens on the main menu: the energy bar beside the header, the rewards panel
+// (daily arena reward and honor track) with its badge, the achievements panel and the
+// achievement toast. `EconomyMenu` steps the rule classes and draws what they expose.
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "game/economy/AchievementsManager.h"
+#include "game/economy/AddEnergyPointsByTime.h"
+#include "game/economy/HonorTrack.h"
+#include "game/economy/ManageDailyRewards.h"
+#include "game/economy/ManageNotifications.h"
+#include "game/frontend/Wealth.h"
+
+namespace engine {
+class GameObject;
+class Scene;
+namespace ui {
+class Text;
+class Image;
+class Button;
+class ProgressBar;
+}  // namespace ui
+}  // namespace engine
+
+// The daily list and the honor track of assets/tables; empty lists (logged) when unreadable.
+struct EconomyContent {
+    DailyRewardList Daily;
+    HonorTrack Honor;
+    static const EconomyContent& Current();
+};
+
+class EconomyMenu : public engine::Component, public CoinDiamondAchievements {
+public:
+    void Update() override;
+    void OnDestroy() override;
+    // The currency header runs the coin and diamond test after every redraw.
+    void CheckForAchievementCoinDiamonds() override;
+    void OpenRewards();
+    void OpenAchievements();
+    void Claim();
+    void ClaimHonor(std::size_t i);
+
+    std::unique_ptr<AchievementsManager> Achievements;
+    std::unique_ptr<ManageDailyRewards> Daily;
+    AddEnergyPointsByTime Energy;
+    std::vector<RewardComponent> HonorRewards;
+
+    struct DailyView {
+        engine::Ptr<engine::GameObject> RewardShown, NextReward, ChestPlus, Progress, Claim, Clock;
+        engine::Ptr<engine::ui::Image> Icon;
+        engine::Ptr<engine::ui::Text> Value, Steps, ClockText;
+        engine::Ptr<engine::ui::ProgressBar> Bar;
+    } DailyUi;
+    struct HonorView {
+        engine::Ptr<engine::ui::ProgressBar> Bar;
+        engine::Ptr<engine::ui::Text> Points;
+        std::vector<engine::Ptr<engine::ui::Image>> StepLocks;
+        std::vector<engine::Ptr<engine::GameObject>> StepCounts;
+        std::vector<engine::Ptr<engine::GameObject>> CheckMarks, CallToActions;
+        std::vector<engine::Ptr<engine::ui::Button>> Buttons;
+    } HonorUi;
+    struct AchievementView {
+        std::vector<engine::Ptr<engine::ui::Image>> Icons;
+        std::vector<engine::Ptr<engine::ui::Text>> Texts;
+        engine::Ptr<engine::GameObject> Toast;
+        engine::Ptr<engine::ui::Image> ToastIcon;
+        engine::Ptr<engine::ui::Text> ToastText;
+    } AchievementUi;
+    engine::Ptr<engine::GameObject> RewardsPopup, AchievementsPopup, Badge, EnergyHolder;
+    engine::Ptr<engine::ui::ProgressBar> EnergyBar;
+    engine::Ptr<engine::ui::Text> EnergyText;
+
+private:
+    void ShowDaily();
+    void ShowHonor();
+    void ShowAchievements();
+    void ShowToast();
+    void ShowEnergy();
+};
+
+// The process's notification manager on a persistent object of the boot scene.
+class NotificationsHost : public engine::Component {
+public:
+    void Update() override;
+    ManageNotifications Manager;
+};
+
+namespace EconomyScreens {
+// Creates the notification manager's persistent object (once per process).
+void StartNotifications();
+// Adds the economy's entries and panels to the main menu's canvas "MainMenu".
+void AddToMainMenu(engine::Scene& scene);
+}  // namespace EconomyScreens

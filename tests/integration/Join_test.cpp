@@ -1,0 +1,187 @@
+// A fresh client (its own data folder, its boot scene run, nothing pressed before) joining a
+// game that another process serves: by a typed address to the built game run as a match
+// server, and through the local-network button to a client of another process that hosts. In
+// both the client ends in the server's lobby with its player object ready.
+#include <gtest/gtest.h>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "app/ClientScenes.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/TestWorld.h"
+#include "engine/io/Paths.h"
+#include "engine/io/Settings.h"
+#include "engine/net/Discovery.h"
+#include "engine/net/NetworkIdentity.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
+#include "game/net/PlayerController.h"
+#include "game/net/connect/ConnectionMenu.h"
+#include "game/net/connect/ConnectionSettings.h"
+#include "game/net/connect/GameNetworkManager.h"
+#include "game/net/connect/GraphicsDevice.h"
+#include "tests/engine/io/TempDir.h"
+#include "tests/integration/GameProcess.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using engine::ui::ClickResult;
+using engine::ui::EventSystem;
+
+// A client process of its own: a fresh data folder, the client's scenes, the connection menu.
+class FreshClient {
+public:
+    FreshClient() {
+        // A client with a window: its menu starts no server of its own.
+        engine::Application::SetBatchMode(false);
+        GraphicsDevice::PretendForTesting(false);
+        engine::Paths::SetPersistentDataPath(folder.Path());
+        engine::Settings::ResetForTesting();
+        ConnectionSettings::Declare();
+    }
+    ~FreshClient() {
+        if (GameNetworkManager* m = GameNetworkManager::Find()) m->StopHost();
+        engine::SceneManager::ResetForTests();
+        engine::Settings::ResetForTesting();
+        engine::Paths::SetPersistentDataPath("");
+        GraphicsDevice::PretendForTesting(std::nullopt);
+    }
+
+    // Boots as the client does (records made for a new player), then opens the connection menu.
+    bool OpenMenu() {
+        std::string error;
+        if (!RegisterClientScenes(error)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        engine::SceneManager::LoadScene("Boot");
+        w.Frames(3);
+        engine::SceneManager::LoadScene(ConnectionMenu::SceneName);
+        w.Frames(2);
+        return GameNetworkManager::Find() != nullptr;
+    }
+    engine::NetworkDiscovery& Discovery() {
+        return *GameNetworkManager::Find()->gameObject().FirstChild()->GetComponent<engine::NetworkDiscovery>();
+    }
+    ClickResult Click(const std::string& path) { return EventSystem::ClickByPath("ConnectionMenu/" + path); }
+
+    // Frames in real time until `done` or `seconds` have passed.
+    bool Until(const std::function<bool()>& done, double seconds) {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (Clock::now() > deadline) return false;
+            w.Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    // In the lobby scene `scene`, with the player object spawned, owned and started here.
+    static bool InLobby(const std::string& scene) {
+        engine::Scene* active = engine::SceneManager::GetActiveScene();
+        GameNetworkManager* m = GameNetworkManager::Find();
+        engine::NetworkIdentity* player = m && m->Client() ? m->Client()->LocalPlayer() : nullptr;
+        return active && active->Name() == scene && player &&
+               PlayerController::localPlayerController.get() ==
+                   player->gameObject().GetComponent<PlayerController>();
+    }
+    static std::string Where() {
+        engine::Scene* active = engine::SceneManager::GetActiveScene();
+        GameNetworkManager* m = GameNetworkManager::Find();
+        return std::string("scene ") + (active ? active->Name() : "none") + ", connected " +
+               (m && m->IsClientConnected() ? "yes" : "no") + ", player " +
+               (m && m->Client() && m->Client()->LocalPlayer() ? "yes" : "no");
+    }
+
+    engine::test::TempDir folder;
+    engine::test::World w;
+};
+
+TEST(Join, ATypedAddressReachesTheMatchServersLobby) {
+    engine::test::TempDir serverFolder;
+    const std::uint16_t port = processtest::FreeUdpPort();
+    ASSERT_NE(port, 0);
+    processtest::GameProcess server(serverFolder.Path() + "/server.log");
+    ASSERT_TRUE(server.Launch(CV_CINDERVAULT_EXE, {"--server", "--data-dir", serverFolder.Path(),
+                                                   "--match-server-port", std::to_string(port)}));
+    ASSERT_TRUE(server.WaitForText("The match server listens on port " + std::to_string(port))) << server.Output();
+
+    FreshClient client;
+    // The operator's port for a typed address, as the settings file would give it.
+    engine::Settings::Set(ConnectionSettings::LanPort, std::to_string(port));
+    ASSERT_TRUE(client.OpenMenu());
+    const std::string sceneBefore = GameNetworkManager::Find()->OnlineScene;
+    engine::FindObject("AddressField")->GetComponent<engine::ui::InputField>()->SetText("127.0.0.1");
+    ASSERT_EQ(client.Click("Menu/JoinAddressButton"), ClickResult::Clicked);
+    EXPECT_TRUE(client.Until([] { return FreshClient::InLobby("RegionLobby"); }, 20)) << FreshClient::Where();
+    EXPECT_EQ(GameNetworkManager::Find()->OnlineScene, sceneBefore) << "the join leaves the scene setting as it was";
+    EXPECT_EQ(server.Stop(SIGTERM), 0) << server.Output();
+}
+
+// The host: a client of a process of its own that pressed "Host a local game", answering
+// discovery requests on `discoveryPort`, until it is killed.
+[[noreturn]] void RunHost(std::uint16_t gamePort, std::uint16_t discoveryPort) {
+    {
+        FreshClient host;
+        engine::Settings::Set(ConnectionSettings::LanPort, std::to_string(gamePort));
+        if (!host.OpenMenu()) ::_exit(3);
+        host.Discovery().DiscoveryPort = discoveryPort;
+        if (host.Click("Menu/HostLanButton") != ClickResult::Clicked) ::_exit(4);
+        for (;;) {
+            host.w.Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+}
+
+TEST(Join, TheLocalNetworkButtonFindsAHostOfAnotherProcessAndReachesItsLobby) {
+    const std::uint16_t gamePort = processtest::FreeUdpPort();
+    const std::uint16_t discoveryPort = processtest::FreeUdpPort();
+    ASSERT_TRUE(gamePort != 0 && discoveryPort != 0 && gamePort != discoveryPort);
+    const pid_t parent = ::getpid();
+    const pid_t host = ::fork();
+    ASSERT_GE(host, 0);
+    if (host == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(2);
+        RunHost(gamePort, discoveryPort);
+    }
+    struct Reap {
+        pid_t pid;
+        ~Reap() {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reap{host};
+
+    FreshClient client;
+    ASSERT_TRUE(client.OpenMenu());
+    // The request goes to the host on this machine only, at its discovery port.
+    client.Discovery().BroadcastTargets = {"127.0.0.1"};
+    client.Discovery().DiscoveryPort = discoveryPort;
+    // Pressed again until the host (still starting in its process) answers.
+    EXPECT_TRUE(client.Until(
+        [&] {
+            if (FreshClient::InLobby("LanLobby")) return true;
+            auto* button = engine::FindObject("JoinLanButton");
+            if (button && button->GetComponent<engine::ui::Button>()->IsInteractable())
+                client.Click("Menu/JoinLanButton");
+            return false;
+        },
+        30))
+        << FreshClient::Where();
+    EXPECT_EQ(GameNetworkManager::Find()->gameObject().GetComponent<engine::Transport>()->Port, gamePort);
+}
+
+}  // namespace
