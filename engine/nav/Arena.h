@@ -85,11 +85,24 @@ struct ArenaLoad {
 
 class Arena {
 public:
-    // Reads and builds an arena from JSON text; `source` names it in errors.
-    static ArenaLoad FromJson(std::string_view text, const std::string& source);
-    static ArenaLoad FromFile(const std::string& path);
-    // The arena of a scene, from the arena folder; read and built on first use only.
+    // Reads and builds an arena from JSON text; `source` names it in errors. Its pieces, spawn
+    // points, camera and mesh are moved by `place` (authored around the origin).
+    static ArenaLoad FromJson(std::string_view text, const std::string& source, const Vector3& place = Vector3(0.f));
+    static ArenaLoad FromFile(const std::string& path, const Vector3& place = Vector3(0.f));
+    // The arena of a scene, from the arena folder, built at the scene's place; read and built on
+    // first use only.
     static ArenaLoad Get(const std::string& sceneName);
+    // Where a scene's arena stands in the world: a fixed place per scene name, the same in every
+    // process that reads the same arena folder, so the arenas of matches played side by side in
+    // one world never meet. The folder's scenes, in name order, take the places after the
+    // origin on a grid kSpacing apart; the origin is left to arenas from elsewhere (tests,
+    // tools). Arenas reach at most kReach from their centre in x and z.
+    static Vector3 PlaceOf(std::string_view sceneName);
+    static constexpr float kSpacing = 500.f;
+    static constexpr float kReach = 200.f;
+    // Puts a scene's arena into this process's world once: the first call instantiates it, later
+    // ones (another match in the same arena, a host's own client) find the copy already there.
+    static ArenaLoad Present(const std::string& sceneName);
     static void SetDirectory(std::string directory);
     static const std::string& Directory();
     // Forgets the arenas read so far (for tests and content reloads).
@@ -101,6 +114,7 @@ public:
     const ArenaSpawnPoints& SpawnPoints() const { return spawns_; }
     const NavMeshBuildSettings& NavigationSettings() const { return navSettings_; }
     const std::shared_ptr<NavMesh>& Mesh() const { return mesh_; }
+    const Vector3& Place() const { return place_; }
 
     // Builds the arena's scene objects: a root named after the arena holding the navigation
     // mesh, with one child per piece carrying its collider, tag and layer (shared geometry: no
@@ -111,6 +125,7 @@ private:
     friend struct ArenaReader;
 
     std::string name_;
+    Vector3 place_{0.f};
     ArenaCamera camera_;
     NavMeshBuildSettings navSettings_;
     std::vector<ArenaPiece> pieces_;

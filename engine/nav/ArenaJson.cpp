@@ -84,7 +84,8 @@ int Layer(const Json& v, const std::string& path) {
     return v.get<int>();
 }
 
-ArenaPiece ReadPiece(const Json& j, const std::string& path, ArenaPieceKind kind, const char* defaultName) {
+ArenaPiece ReadPiece(const Json& j, const std::string& path, ArenaPieceKind kind, const char* defaultName,
+                     const Vector3& place) {
     AsObject(j, path);
     OnlyKeys(j, path,
              {"name", "shape", "position", "rotation", "size", "radius", "height", "segments", "points", "top",
@@ -124,13 +125,20 @@ ArenaPiece ReadPiece(const Json& j, const std::string& path, ArenaPieceKind kind
     } else if (p.Tag == "WalkArea") {
         throw Problem{Join(path, "tag"), "only walkable areas are tagged \"WalkArea\""};
     }
+    // Authored around the origin, built at the arena's place.
+    p.Position += place;
+    for (Vector2& pt : p.Points) pt += Vector2(place.x, place.z);
+    p.Top += place.y;
     std::string problem;
     if (!BuildPieceSurface(p, problem)) throw Problem{path, problem};
+    for (const Vector3& v : p.Vertices)
+        if (std::fabs(v.x - place.x) > Arena::kReach || std::fabs(v.z - place.z) > Arena::kReach)
+            throw Problem{path, "too large: reaches further than 200 from the arena's centre in x or z"};
     return p;
 }
 
 std::vector<ArenaSpawnPoint> ReadSpawnList(const Json& spawns, const std::string& path, const char* key,
-                                           std::size_t least) {
+                                           std::size_t least, const Vector3& place) {
     const std::string at = Join(path, key);
     const Json& list = AsArray(Need(spawns, path, key), at);
     if (list.size() < least) throw Problem{at, "needs at least " + std::to_string(least) + " points"};
@@ -140,7 +148,7 @@ std::vector<ArenaSpawnPoint> ReadSpawnList(const Json& spawns, const std::string
         AsObject(list[i], pointPath);
         OnlyKeys(list[i], pointPath, {"position", "yaw"});
         ArenaSpawnPoint sp;
-        sp.Position = Vec3(Need(list[i], pointPath, "position"), Join(pointPath, "position"));
+        sp.Position = Vec3(Need(list[i], pointPath, "position"), Join(pointPath, "position")) + place;
         sp.Yaw = NumberOr(list[i], pointPath, "yaw", 0.f);
         out.push_back(sp);
     }
@@ -168,6 +176,8 @@ struct ArenaReader {
             throw Problem{"camera.fieldOfView", "expected degrees above 0 and below 180"};
         if (glm::length(a.camera_.LookAt - a.camera_.Position) <= 0.f)
             throw Problem{"camera.lookAt", "must differ from camera.position"};
+        a.camera_.Position += a.place_;
+        a.camera_.LookAt += a.place_;
 
         if (const Json* nav = Find(root, "navMesh")) {
             AsObject(*nav, "navMesh");
@@ -197,17 +207,17 @@ struct ArenaReader {
             if (g.required && list->empty()) throw Problem{g.key, "needs at least one piece"};
             for (std::size_t i = 0; i < list->size(); ++i) {
                 const std::string name = std::string(g.stem) + std::to_string(i);
-                a.pieces_.push_back(ReadPiece((*list)[i], Index(g.key, i), g.kind, name.c_str()));
+                a.pieces_.push_back(ReadPiece((*list)[i], Index(g.key, i), g.kind, name.c_str(), a.place_));
             }
         }
 
         const Json& sp = AsObject(Need(root, "", "spawnPoints"), "spawnPoints");
         OnlyKeys(sp, "spawnPoints", {"Team1Position", "Team2Position", "Team3Position", "Team4Position", "TeamEnemiesPosition"});
-        a.spawns_.Team1Position = ReadSpawnList(sp, "spawnPoints", "Team1Position", kPartySize);
-        a.spawns_.Team2Position = ReadSpawnList(sp, "spawnPoints", "Team2Position", kPartySize);
-        a.spawns_.Team3Position = ReadSpawnList(sp, "spawnPoints", "Team3Position", kPartySize);
-        a.spawns_.Team4Position = ReadSpawnList(sp, "spawnPoints", "Team4Position", kPartySize);
-        a.spawns_.TeamEnemiesPosition = ReadSpawnList(sp, "spawnPoints", "TeamEnemiesPosition", 1);
+        a.spawns_.Team1Position = ReadSpawnList(sp, "spawnPoints", "Team1Position", kPartySize, a.place_);
+        a.spawns_.Team2Position = ReadSpawnList(sp, "spawnPoints", "Team2Position", kPartySize, a.place_);
+        a.spawns_.Team3Position = ReadSpawnList(sp, "spawnPoints", "Team3Position", kPartySize, a.place_);
+        a.spawns_.Team4Position = ReadSpawnList(sp, "spawnPoints", "Team4Position", kPartySize, a.place_);
+        a.spawns_.TeamEnemiesPosition = ReadSpawnList(sp, "spawnPoints", "TeamEnemiesPosition", 1, a.place_);
     }
 
     // The convex footprint (x, z) and height range of a solid piece.
@@ -267,7 +277,7 @@ struct ArenaReader {
     }
 };
 
-ArenaLoad Arena::FromJson(std::string_view text, const std::string& source) {
+ArenaLoad Arena::FromJson(std::string_view text, const std::string& source, const Vector3& place) {
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());
@@ -276,6 +286,7 @@ ArenaLoad Arena::FromJson(std::string_view text, const std::string& source) {
     }
     auto arena = std::shared_ptr<Arena>(new Arena());
     try {
+        arena->place_ = place;
         ArenaReader::Read(root, *arena);
         ArenaReader::Build(*arena);
     } catch (const Problem& p) {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/io/Json.h"
+#include "engine/nav/Arena.h"
 #include "game/data/tables/AssetsRoot.h"
 #include "game/data/tables/TableFileRecords.h"
 
@@ -49,6 +50,17 @@ GameData::LoadResult GameData::Load(const std::string& assetsRoot) {
                       ReadTable(files.Levels, t.Levels, error) && ReadTable(files.Positions, t.Positions, error) &&
                       ReadTable(files.Bots, t.Bots, error) && ReadTable(files.Achievements, t.Achievements, error);
     if (!read) return result;
+    // The spawn points are authored around each arena's centre; the arena stands at its scene's place.
+    for (Map& map : t.Positions.Maps) {
+        const engine::Vector3 place = engine::Arena::PlaceOf(map.sceneName.str());
+        for (engine::List<SpawnPoint>* team : {&map.Team1Position, &map.Team2Position, &map.Team3Position,
+                                               &map.Team4Position, &map.TeamEnemiesPosition})
+            for (SpawnPoint& point : *team) {
+                point.X += place.x;
+                point.Y += place.y;
+                point.Z += place.z;
+            }
+    }
 
     t.Heroes.Heroes = std::move(heroes.Heroes);
     t.Heroes.ItemDbs = std::move(accessories.ItemDbs);

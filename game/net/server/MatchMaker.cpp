@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/io/Clock.h"
+#include "engine/nav/Arena.h"
 #include "engine/net/Network.h"
 #include "engine/net/NetworkIdentity.h"
 #include "game/data/tables/GameData.h"
@@ -323,6 +324,13 @@ void MatchMaker::SendInSpectators(Match& match, GameManager& referee, bool regis
     }
 }
 
+// The match's arena joins this process's world when the first match in it begins; it stands at
+// its scene's own place, apart from every other arena.
+void MatchMaker::PlaceArena(const Match& match) {
+    const engine::ArenaLoad load = engine::Arena::Present(match.MatchScene.str());
+    if (!load) engine::Log::Warning("MatchMaker: " + match.matchID.str() + " has no arena: " + load.error);
+}
+
 void MatchMaker::BeginGame(const engine::String& matchId) {
     std::shared_ptr<Match> match = GetMatchById(matchId.str());
     if (!match) return;
@@ -336,6 +344,7 @@ void MatchMaker::BeginGame(const engine::String& matchId) {
     const bool endless = mission && (mission->EndlessMission || mission->BossRush);
     GameManager* referee = SpawnReferee(*match, endless ? GameManagerPrefabEndless : GameManagerPrefab);
     if (!referee) return;
+    PlaceArena(*match);
     match->inMatch = true;
     ++MatchesBegun;
     referee->SetEnemiesList(mission);
@@ -368,6 +377,7 @@ void MatchMaker::BeginGameGuildWar(const engine::String& matchId) {
     }
     GameManager* referee = SpawnReferee(*match, GameManagerPrefabGuildWar);
     if (!referee) return;
+    PlaceArena(*match);
     match->inMatch = true;
     match->OnlineMatch = false;
     ++MatchesBegun;

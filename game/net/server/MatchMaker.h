@@ -133,6 +133,7 @@ private:
     void AddPlayer(Match& match, PlayerController& player);
     // The referee from the template named, or from the arena referee's when it is not there.
     GameManager* SpawnReferee(Match& match, const std::string& templateName);
+    void PlaceArena(const Match& match);
     // Every spectator not yet sent in is registered with the referee and sent in.
     void SendInSpectators(Match& match, GameManager& referee, bool registerAll);
 

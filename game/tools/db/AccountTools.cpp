@@ -9,6 +9,7 @@
 #include "game/data/accounts/Md5.h"
 #include "game/data/saveserver/ManageSaveData.h"
 #include "game/data/saveserver/UserOnServer.h"
+#include "game/tools/db/Progress.h"
 
 namespace {
 
@@ -85,7 +86,10 @@ ToolResult HashPasswords(const AccountCommand& c) {
     engine::Log::Info("user: " + std::to_string(withEmail.size()));
     std::map<StoredPassword, int> forms;
     int written = 0, changed = 0;
+    Progress progress(withEmail.size());
+    std::size_t done = 0;
     for (const AccountKey& k : withEmail) {
+        progress.Step(done++);
         if (c.Stop && c.Stop->load()) {
             engine::Log::Info("Written " + std::to_string(written));
             return ToolResult::Failed("stopped; running it again converts only the rest");

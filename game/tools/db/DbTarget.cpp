@@ -86,5 +86,7 @@ engine::docdb::Result<std::unique_ptr<engine::docdb::Store>> DbTarget::Open(cons
         name = DescriptorDb;
     }
     engine::Log::Info("Database: " + name + ", collection: " + collection + ", host: " + Host());
-    return engine::docdb::OpenStore(Where, name);
+    auto store = engine::docdb::OpenStore(Where, name);
+    if (!store || !Wrap) return store;
+    return Wrap(std::move(store).Value());
 }

@@ -3,6 +3,7 @@
 // "mongodb://" URI without a password, or "@FILE", a descriptor {"Url": ..., "Db": ...} whose URL
 // may carry credentials, so that a password never stands on a command line.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,8 @@
 struct DbTarget {
     std::string Where;         // folder or URI, credentials included
     std::string DescriptorDb;  // the descriptor's database name; empty without a descriptor
+    // When set, the opened store is handed through it (a test puts a failing store around it).
+    std::function<std::unique_ptr<engine::docdb::Store>(std::unique_ptr<engine::docdb::Store>)> Wrap;
 
     // The folder, or the URI with its password masked: what the tools print and write in plans.
     std::string Host() const;

@@ -6,6 +6,7 @@
 #include "engine/core/Routine.h"
 #include "game/data/records/DataStore.h"
 #include "game/data/records/ServerData.h"
+#include "game/tools/db/Progress.h"
 
 namespace {
 
@@ -83,7 +84,10 @@ engine::Routine TestDb::AddNewUser(std::vector<ServerUser> users) {
         Done = true;
         co_return;
     }
+    Progress progress(users.size());
+    std::size_t done = 0;
     for (const ServerUser& user : users) {
+        progress.Step(done++);
         if (user.UserRating >= kMigratedFrom) {
             auto stored = Store->ExistPlayerWhitOldId(user.UserName, static_cast<std::int16_t>(user.UserId));
             if (!stored) {

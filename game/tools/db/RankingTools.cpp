@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -11,6 +10,7 @@
 #include "engine/io/Files.h"
 #include "engine/io/Json.h"
 #include "game/data/accounts/ManageUserDataOnBd.h"
+#include "game/tools/db/Progress.h"
 
 namespace {
 
@@ -61,22 +61,6 @@ namespace {
 ToolResult StoreFailed(const engine::docdb::Error& e) { return ToolResult::Failed("the store failed: " + e.ToString()); }
 
 void DryRunNote() { engine::Log::Info("Dry run: nothing was written (add --apply to write)"); }
-
-// Prints "done/total" at most once a second.
-class Progress {
-public:
-    explicit Progress(std::size_t total) : total_(total) {}
-    void Step(std::size_t done) {
-        auto now = std::chrono::steady_clock::now();
-        if (now - last_ < std::chrono::seconds(1)) return;
-        last_ = now;
-        engine::Log::Info(std::to_string(done) + "/" + std::to_string(total_));
-    }
-
-private:
-    std::size_t total_;
-    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
-};
 
 // Saves a file that only its owner can read: the temporary file is created so already.
 engine::FileResult SavePrivate(const std::string& path, const std::string& text) {

@@ -33,11 +33,13 @@ TEST(Arenas, AnInstantiatedArenaHasTaggedGroundAndSolidObstacles) {
     ASSERT_TRUE(load) << load.error;
     GameObject& root = load.arena->Instantiate();
     EXPECT_EQ(root.Name(), "SandBox");
+    // The arena stands at its scene's place; the points below are authored around its centre.
+    const Vector3 at = load.arena->Place();
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(Ray{{-2, 10, 2}, {0, -1, 0}}, hit));
+    ASSERT_TRUE(Physics::Raycast(Ray{at + Vector3(-2, 10, 2), {0, -1, 0}}, hit));
     EXPECT_EQ(hit.Tag(), "WalkArea");
     EXPECT_NEAR(hit.Point.y, 0.f, 1e-3f);
-    ASSERT_TRUE(Physics::Raycast(Ray{{-7, 10, 4}, {0, -1, 0}}, hit));
+    ASSERT_TRUE(Physics::Raycast(Ray{at + Vector3(-7, 10, 4), {0, -1, 0}}, hit));
     EXPECT_EQ(hit.gameObject()->Name(), "Boulder");
     EXPECT_NEAR(hit.Point.y, 2.f, 1e-3f);
 

@@ -5,10 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/docdb/Store.h"
 #include "engine/docdb/TypedCollection.h"
 #include "game/data/accounts/Md5.h"
+#include "game/data/saveserver/AccountSnapshot.h"
 #include "game/data/saveserver/UserOnServer.h"
+#include "tests/game/data/saveserver/FullRecord.h"
+#include "tests/game/data/saveserver/SaveDevice.h"
+#include "tests/game/data/saveserver/SaveServerProcess.h"
+#include "tests/game/tools/FailingStore.h"
 #include "tests/game/tools/ToolsProcess.h"
 
 namespace {
@@ -76,8 +86,8 @@ protected:
     }
     void TearDown() override { Md5::ClearKey(); }
 
-    std::map<std::string, std::string> Passwords() const {
-        auto store = engine::docdb::OpenStore(home.Path("db"), "QzvUserData");
+    std::map<std::string, std::string> Passwords(const std::string& db = "db") const {
+        auto store = engine::docdb::OpenStore(home.Path(db), "QzvUserData");
         auto users = engine::docdb::TypedCollection<AccountKey>(*(*store)->GetCollection("GameUsers"));
         std::map<std::string, std::string> out;
         auto all = users.Find(engine::docdb::Filter());
@@ -119,6 +129,44 @@ TEST_F(AccountTools, HashPasswordsConvertsOnceAndNeedsThePassPhrase) {
     EXPECT_EQ(Passwords(), after);
 }
 
+// Each account's password as what it lets in: a hash as the plain password it checks.
+std::map<std::string, std::string> Meanings(const std::map<std::string, std::string>& passwords) {
+    std::map<std::string, std::string> out;
+    for (const auto& [email, stored] : passwords) {
+        std::string meaning = stored;
+        if (PasswordHash::IsHash(stored))
+            for (const char* plain : {"alpha", "bravo", "delta"})
+                if (PasswordHash::Verify(Md5::EncryptData(plain), stored)) meaning = std::string("hash of ") + plain;
+        out[email] = meaning;
+    }
+    return out;
+}
+
+TEST_F(AccountTools, AStoreFailingMidwayThenASecondRunEqualsOneCleanRun) {
+    std::filesystem::copy(home.Path("db"), home.Path("clean"), std::filesystem::copy_options::recursive);
+    AccountCommand c;
+    c.Apply = true;
+    c.Hash = PasswordHashParameters::Cheapest();
+    c.Db.Where = home.Path("clean");
+    ASSERT_EQ(HashPasswords(c).ExitCode, 0);
+    const auto once = Meanings(Passwords("clean"));
+
+    c.Db.Where = home.Path("db");
+    c.Db.Wrap = toolstest::FailAfter(1);
+    {
+        engine::LogCapture log;
+        ToolResult r = HashPasswords(c);
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_NE(r.Error.find("the store failed"), std::string::npos) << r.Error;
+        EXPECT_TRUE(log.Contains("Written 1 before the failure"));
+        EXPECT_FALSE(log.Contains("cipher texts"));
+    }
+    EXPECT_NE(Meanings(Passwords()), once);
+    c.Db.Wrap = nullptr;
+    ASSERT_EQ(HashPasswords(c).ExitCode, 0);
+    EXPECT_EQ(Meanings(Passwords()), once);
+}
+
 TEST_F(AccountTools, SetPasswordReadsStandardInput) {
     const std::string command = "--settings '" + home.Path("settings.json") + "' accounts set-password " + ids["a@x.org"] +
                                 " --apply --db '" + home.Path("db") + "' < '" + home.Path("pw.txt") + "'";
@@ -127,6 +175,67 @@ TEST_F(AccountTools, SetPasswordReadsStandardInput) {
     ASSERT_EQ(r.Code, 0) << r.Output;
     EXPECT_EQ(r.Output.find("n3w pass"), std::string::npos);
     EXPECT_TRUE(PasswordHash::Verify(Md5::EncryptData("n3w pass"), Passwords().at("a@x.org")));
+}
+
+// The converted accounts restored from a device through a real save server, which checks the
+// client's cipher text against the hash the tool stored.
+TEST(ConvertedPasswords, RestoreThroughARealSaveServer) {
+    AssetsCopy home;
+    AssetsCopy::Write(home.Path("settings.json"), std::string(R"({"CipherPassPhrase": ")") + kPhrase +
+                                                      R"(", "PasswordHashCost": "2", "PasswordHashBlockSize": "1"})");
+    engine::test::TempDir serverDir;
+    Md5::SetKey(kPhrase);
+    const std::pair<const char*, std::string> accounts[] = {{"cipher@x.org", Md5::EncryptData("hunter22")},
+                                                            {"plain@x.org", "hunter22"}};
+    {
+        auto store = engine::docdb::OpenStore(serverDir.Path(), "QzvUserData");
+        ASSERT_TRUE(store);
+        engine::docdb::TypedCollection<UserOnServer> users(*(*store)->GetCollection("GameUsers"));
+        for (const auto& [email, password] : accounts) {
+            UserOnServer a = GetDataToSaveOnDb(savetest::FullPlayerRecord("Veteran"), savetest::FullItemRecord());
+            a.UserEmail = std::string(email);
+            a.UserPassWord = password;
+            a.LastSavedTime = std::string("01/02/2020 03:04:05");
+            ASSERT_TRUE(users.InsertOne(a));
+        }
+    }
+    ToolsOutcome converted = RunTools(home, "--settings '" + home.Path("settings.json") +
+                                                "' accounts hash-passwords --apply --db '" + serverDir.Path() + "'");
+    ASSERT_EQ(converted.Code, 0) << converted.Output;
+    {
+        auto store = engine::docdb::OpenStore(serverDir.Path(), "QzvUserData");
+        engine::docdb::TypedCollection<AccountKey> users(*(*store)->GetCollection("GameUsers"));
+        auto all = users.Find(engine::docdb::Filter());
+        ASSERT_TRUE(all);
+        for (const AccountKey& k : *all) EXPECT_TRUE(PasswordHash::IsHash(k.UserPassWord.str())) << k.UserEmail.str();
+    }
+
+    const std::uint16_t port = savetest::FreeUdpPort();
+    savetest::SaveServerProcess server(CV_CINDERVAULT_BINARY, serverDir.Path());
+    ASSERT_TRUE(server.Launch({"--cipher-pass-phrase", kPhrase, "--save-server-port", std::to_string(port)}));
+    ASSERT_TRUE(server.WaitUntilListening()) << server.Output();
+    engine::Application::SetBatchMode(false);
+    RegisterSavePlayerTemplate(BuildPlainAccountScreen);
+    {
+        savetest::Device phone("Phone", port, DataStoreInGame::DefaultPlayerRecord(), DataStoreInGame::DefaultItemRecord());
+        ASSERT_TRUE(savetest::Pump([&] { return phone.Screen() != nullptr; }));
+        for (const auto& [email, password] : accounts) {
+            SCOPED_TRACE(email);
+            phone.Use();
+            SavePlayer& s = *phone.Screen();
+            s.DataLoadedSuccess->SetActive(false);
+            const int before = s.AnswersReceived;
+            s.CmdLoadData(engine::String(email), engine::String(Md5::EncryptData("hunter22")));
+            EXPECT_TRUE(savetest::Pump([&] { return s.AnswersReceived > before; }, 10));
+            EXPECT_TRUE(s.DataLoadedSuccess->ActiveSelf());
+            EXPECT_TRUE(DataStore::DataUser->NickName == "Veteran");
+            phone.Leave();
+        }
+    }
+    EXPECT_EQ(server.Stop(), 0) << server.Output();
+    DataStore::Clear();
+    engine::Paths::SetPersistentDataPath("");
+    Md5::ClearKey();
 }
 
 }  // namespace

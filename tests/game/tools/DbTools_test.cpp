@@ -5,6 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <map>
+
+#include "engine/core/Log.h"
 #include "engine/core/TestWorld.h"
 #include "engine/docdb/Store.h"
 #include "engine/docdb/TypedCollection.h"
@@ -13,6 +16,8 @@
 #include "game/data/records/DataStore.h"
 #include "game/data/records/ServerData.h"
 #include "game/tools/db/LegacyTools.h"
+#include "tests/engine/io/TempDir.h"
+#include "tests/game/tools/FailingStore.h"
 #include "tests/game/tools/ToolsProcess.h"
 
 namespace {
@@ -156,6 +161,48 @@ TEST_F(DbTools, SeasonResetAppliesItsPlanOnceAndKeepsRatingsChangedMeanwhile) {
     ToolsOutcome elsewhere = Tools("ranking season-reset --apply --plan '" + plan + "' --db '" + home.Path("other") + "'");
     EXPECT_EQ(elsewhere.Code, 1);
     EXPECT_NE(elsewhere.Output.find("the plan is for database Qzv on"), std::string::npos) << elsewhere.Output;
+}
+
+// Each nickname's rating and best rating in the ranking store of that folder.
+std::map<std::string, std::pair<int, int>> Ratings(const std::string& dir) {
+    auto store = engine::docdb::OpenStore(dir, "Qzv");
+    auto all = engine::docdb::TypedCollection<UserData>(*(*store)->GetCollection("QzvUsers")).Find(engine::docdb::Filter());
+    std::map<std::string, std::pair<int, int>> out;
+    for (const UserData& u : *all) out[u.Nick.str()] = {u.HonorPoints, u.HigherHonorPoints};
+    return out;
+}
+
+TEST(SeasonResetFailure, AStoreFailingMidwayThenASecondApplyEqualsOneCleanApply) {
+    engine::test::TempDir clean, failed;
+    for (const std::string& dir : {clean.Path(), failed.Path()}) {
+        ManageUserDataOnBd store;
+        ASSERT_TRUE(store.Open(dir));
+        for (int honor : {1400, 1600, 2000, 2500, 3000, 1800})
+            ASSERT_TRUE(store.AddNewUserFromOldDb(engine::String("N" + std::to_string(honor)), 0, honor));
+        RankingCommand dry;
+        dry.Db.Where = dir;
+        ASSERT_EQ(SeasonReset(dry, dir + "/plan.json").ExitCode, 0);
+    }
+    RankingCommand c;
+    c.Apply = true;
+    c.Db.Where = clean.Path();
+    ASSERT_EQ(SeasonReset(c, clean.Path() + "/plan.json").ExitCode, 0);
+    const auto once = Ratings(clean.Path());
+
+    c.Db.Where = failed.Path();
+    c.Db.Wrap = toolstest::FailAfter(2);
+    {
+        engine::LogCapture log;
+        ToolResult r = SeasonReset(c, failed.Path() + "/plan.json");
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_NE(r.Error.find("the store failed"), std::string::npos) << r.Error;
+        EXPECT_TRUE(log.Contains("Written 2 before the failure"));
+        EXPECT_FALSE(log.Contains("already reset"));
+    }
+    EXPECT_NE(Ratings(failed.Path()), once);
+    c.Db.Wrap = nullptr;
+    ASSERT_EQ(SeasonReset(c, failed.Path() + "/plan.json").ExitCode, 0);
+    EXPECT_EQ(Ratings(failed.Path()), once);
 }
 
 TEST_F(DbTools, ADescriptorsPasswordIsInNoOutput) {
