@@ -6,6 +6,7 @@
 #include "game/battle/Saturate.h"
 #include "game/data/records/HeroUnlocked.h"
 #include "game/data/tables/Hero.h"
+#include "game/data/tables/UpgradeBonus.h"
 
 namespace {
 
@@ -25,10 +26,7 @@ std::int32_t ValueOf(const Row& row, EquippedItems::Column column) {
 
 void EquippedItems::Awake() { Player::LinkSibling(*this, &Player::EquippedItems); }
 
-std::int32_t EquippedItems::Up(std::int32_t s, std::uint16_t u) {
-    const float product = static_cast<float>(static_cast<long long>(s) * u);
-    return battle::Ceil<std::int32_t>(product * 0.15f);
-}
+std::int32_t EquippedItems::Up(std::int32_t s, std::uint16_t u) { return UpgradeBonus(s, u); }
 
 std::uint16_t EquippedItems::LevelAt(std::size_t slot) const {
     return slot < UpgradeItemsLevel.size() ? UpgradeItemsLevel[slot] : 0;
