@@ -21,6 +21,7 @@
 #include "engine/net/Calls.h"
 #include "engine/net/EnetTransport.h"
 #include "engine/net/Protocol.h"
+#include "tests/engine/net/Datagrams.h"
 #include "tests/engine/io/TempDir.h"
 #include "tests/game/data/saveserver/SaveServerProcess.h"
 
@@ -99,28 +100,6 @@ public:
 private:
     engine::EnetTransportClient transport_;
     std::vector<engine::TransportEvent> events_;
-};
-
-// A raw UDP socket on loopback, for datagrams no peer of the game would send.
-class Datagrams {
-public:
-    explicit Datagrams(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_DGRAM, 0)) {
-        to_.sin_family = AF_INET;
-        to_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        to_.sin_port = htons(port);
-    }
-    ~Datagrams() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    void Send(std::size_t bytes, int count) {
-        std::vector<std::uint8_t> d(bytes, 0x5A);
-        for (int i = 0; i < count; ++i)
-            ::sendto(fd_, d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&to_), sizeof to_);
-    }
-
-private:
-    int fd_;
-    sockaddr_in to_{};
 };
 
 class ServerAbuse : public ::testing::TestWithParam<ServerKind> {

@@ -11,6 +11,7 @@
 #include "engine/net/HelloGate.h"
 #include "engine/net/LogLimiter.h"
 #include "tests/engine/net/NetKit.h"
+#include "tests/engine/net/Datagrams.h"
 
 namespace {
 
@@ -270,28 +271,6 @@ TEST_F(Guarded, TheLinesACommandLogsAreLimitedPerConnectionAndTheHostsOwnAreNot)
     for (int i = 0; i < 20; ++i) hosted.LocalPlayer(*hosted.server)->CmdNote(engine::String("from the host"));
     EXPECT_EQ(LinesWith(hosted.world.Log(), "Note: from the host"), 20);
 }
-
-// A raw UDP socket on loopback, for datagrams no ENet peer would send.
-class Datagrams {
-public:
-    explicit Datagrams(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_DGRAM, 0)) {
-        to_.sin_family = AF_INET;
-        to_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        to_.sin_port = htons(port);
-    }
-    ~Datagrams() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    void Send(std::size_t bytes, int count) {
-        std::vector<std::uint8_t> d(bytes, 0x5A);
-        for (int i = 0; i < count; ++i)
-            ::sendto(fd_, d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&to_), sizeof to_);
-    }
-
-private:
-    int fd_;
-    sockaddr_in to_{};
-};
 
 TEST(EnetGuards, DatagramsTooLargeToReceiveDoNotHoldBackTheClientsBehindThem) {
     Session s(Wire::Enet);
