@@ -1,0 +1,4 @@
+# Tests that compare answer times run alone, so other tests' load does not skew the comparison.
+set_tests_properties(
+  SaveServerAbuseTest.AnEmailWithoutAnAccountIsAnsweredAsSlowlyAsOneWithAnAccount
+  PROPERTIES RUN_SERIAL TRUE)
