@@ -56,6 +56,20 @@ ui::Image& Picture(engine::GameObject& parent, std::string name, std::string spr
     return i;
 }
 
+// A panel's row captions keep to one line, smaller where a language needs it; `captionInset` makes
+// room for them beside the numbers.
+void NoWrap(engine::GameObject& panel, float captionInset = -1.f) {
+    engine::GameObject* rows = panel.FindChild("Stats");
+    if (!rows) return;
+    for (engine::GameObject* row : rows->Children())
+        if (engine::GameObject* name = row->FindChild("Name"))
+            if (auto* t = name->GetComponent<ui::Text>()) {
+                t->Wrap = false;
+                t->BestFit = true;
+                if (captionInset >= 0.f) ui::RectOf(*name).Stretch(0.f, 0.f, captionInset, 0.f);
+            }
+}
+
 void BestFit(ui::Button& b) {
     if (auto* t = b.gameObject().FirstChild()->GetComponent<ui::Text>()) {
         t->BestFit = true;
@@ -82,6 +96,8 @@ ui::Text& Line(engine::GameObject& parent, const char* row, const char* key, con
     caption.Alignment = ui::TextAnchor::MiddleLeft;
     caption.color = StylePack::Color("MutedText");
     caption.RaycastTarget = false;
+    caption.Wrap = false;
+    caption.BestFit = true;
     ui::RectOf(caption.gameObject()).Stretch(0.f, 0.f, 140.f, 0.f);
     ui::Text& value = Label(g, label, "", "Number", ui::TextAnchor::MiddleRight);
     ui::RectOf(value.gameObject()).Stretch(300.f, 0.f, 0.f, 0.f);
@@ -135,7 +151,7 @@ ui::ScrollRect& CardList(engine::GameObject& parent, const char* name) {
     ui::ScrollRect& list = ui::CreateScrollView(parent, name, ui::LayoutKind::Grid);
     ui::RectOf(list.gameObject()).Stretch(10.f, 10.f, 10.f, 10.f);
     if (auto* l = list.Content->gameObject().GetComponent<ui::LayoutGroup>()) {
-        l->CellSize = {152.f, 152.f};
+        l->CellSize = {144.f, 144.f};
         l->GridSpacing = {14.f, 14.f};
         l->Pad = {12.f, 12.f, 12.f, 12.f};
     }
@@ -223,10 +239,9 @@ void RedrawBar(engine::GameObject& section, BazaarController& shop) {
 
 void PurchasePanel(engine::GameObject& section, BazaarController& shop, bool honorShop) {
     ui::Image& panel = ui::CreatePanel(section, "Purchase");
-    ui::RectOf(panel.gameObject()).Place({0.f, 1.f}, {520.f, 400.f}, {760.f, -640.f});
+    ui::RectOf(panel.gameObject()).Place({0.f, 1.f}, {480.f, 400.f}, {760.f, -640.f});
     engine::GameObject& g = panel.gameObject();
-    shop.ObjectPrice = &Amount(g, "PriceRow", "ObjectPrice", "currency/coin", -18.f);
-    float y = -84.f;
+    float y = -18.f;
     if (honorShop) {
         shop.ObjectDiamondPrice = &Amount(g, "DiamondRow", "ObjectDiamondPrice", "currency/diamond", y);
         y -= 64.f;
@@ -239,6 +254,9 @@ void PurchasePanel(engine::GameObject& section, BazaarController& shop, bool hon
 
     ui::Button& buy = MenuKit::Button(g, "BuyButton", "Buy");
     ui::RectOf(buy.gameObject()).Place({0.5f, 0.f}, {300.f, 90.f}, {0.f, 26.f});
+    // The price stands over its button and hides with it.
+    shop.ObjectPrice = &Amount(buy.gameObject(), "PriceRow", "ObjectPrice", "currency/coin", 76.f);
+    shop.ObjectPrice->color = StylePack::Color("Text");
     if (honorShop) {
         ui::Image& lock = Picture(buy.gameObject(), "HonorImage", "status/root");
         ui::RectOf(lock.gameObject()).Place({0.5f, 0.5f}, {64.f, 64.f});
@@ -263,7 +281,7 @@ void HeroColumn(engine::GameObject& section, BazaarController& shop) {
     RegisterHeroButton();
     const HeroDB& heroDb = GameData::Current().HeroDB();
     ui::Image& panel = ui::CreatePanel(section, "Heroes");
-    ui::RectOf(panel.gameObject()).Place({0.f, 1.f}, {560.f, 236.f}, {1300.f, -160.f});
+    ui::RectOf(panel.gameObject()).Place({0.f, 1.f}, {600.f, 236.f}, {1260.f, -160.f});
     engine::GameObject& g = panel.gameObject();
     ui::Text& title = MenuKit::Caption(g, "Title", "YourHeroes", "Body");
     title.Alignment = ui::TextAnchor::MiddleLeft;
@@ -291,7 +309,8 @@ void HeroColumn(engine::GameObject& section, BazaarController& shop) {
         heroes.CurrentHeroes.emplace_back(b->GetComponent<HeroOnShopButton>());
     }
     HeroStatsInfo& stats = TavernScreen::BuildHeroPanel(section, false, true);
-    ui::RectOf(stats.gameObject()).Place({0.f, 1.f}, {560.f, 630.f}, {1300.f, -410.f});
+    ui::RectOf(stats.gameObject()).Place({0.f, 1.f}, {600.f, 630.f}, {1260.f, -410.f});
+    NoWrap(stats.gameObject());
     shop.HeroStatsInfo = &stats;
     shop.ManageHeroOnGuild = &heroes;
 }
@@ -376,10 +395,15 @@ BazaarController& BuildShop(engine::GameObject& section, bool honorShop) {
     }
 
     WeaponStatsInfo& item = TavernScreen::BuildItemPanel(section);
-    ui::RectOf(item.gameObject()).Place({0.f, 1.f}, {520.f, 470.f}, {760.f, -160.f});
+    ui::RectOf(item.gameObject()).Place({0.f, 1.f}, {480.f, 470.f}, {760.f, -160.f});
     // The shop shows the catalogue's five values; prices and sockets have rows of their own.
     for (const char* row : {"Stats/Price", "Stats/Sockets"})
         if (engine::GameObject* r = item.gameObject().FindChild(row)) r->SetActive(false);
+    NoWrap(item.gameObject(), 120.f);
+    if (engine::GameObject* name = item.gameObject().FindChild("ItemName")) {
+        ui::RectOf(*name).Place({0.5f, 1.f}, {440.f, 64.f}, {0.f, -30.f});
+        name->GetComponent<ui::Text>()->Wrap = false;
+    }
     item.gameObject().SetActive(false);
     shop.WeaponStatsInfo = &item;
     PurchasePanel(section, shop, honorShop);

@@ -13,7 +13,8 @@
 //     weapon HERO W      the owned hero wears weapon W of its table
 //     level N            give it this player level
 //     show PATH          switch the object at PATH on
-//     record FIELD N     set a field of the installed player record: Energy, Coins, EnergyMinutesAgo,
+//     minutes N          move the device clock N minutes forward (both clocks stand still from then on)
+//     record FIELD N     set a field of the installed player record: Energy, Coins, Diamonds, MaxHonorPoint, EnergyMinutesAgo,
 //                        RewardStep, HonorPoints, LanguageIndex, Claim (an honor-track claim),
 //                        Unlock (an achievement id)
 //     key LETTER         press and release a letter key over one frame
@@ -59,6 +60,8 @@ engine::GameObject* Find(const std::string& path) {
 bool SetRecord(DataUser& user, const std::string& field, int n) {
     if (field == "Energy") user.Energy = n;
     else if (field == "Coins") user.Coins = n;
+    else if (field == "Diamonds") user.Diamonds = n;
+    else if (field == "MaxHonorPoint") user.MaxHonorPoint = n;
     else if (field == "EnergyMinutesAgo") user.EnergyTimer = engine::Clock::Now() - engine::TimeSpan::FromMinutes(n);
     else if (field == "RewardStep") user.RewardStep = n;
     else if (field == "HonorPoints") user.HonorPoints = n;
@@ -130,6 +133,9 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
             if (!DataStore::DataUser) return Fail("no player record");
             if (!SetRecord(*DataStore::DataUser, arg(1), std::stoi(arg(2)))) return Fail("no record field " + arg(1));
             i += 2;
+        } else if (step == "minutes") {
+            engine::Clock::SetDeviceTimeForTesting(engine::Clock::DeviceUtcNow() + engine::TimeSpan::FromMinutes(std::stoi(arg(1))));
+            i += 1;
         } else if (step == "key") {
             if (arg(1).size() != 1 || arg(1)[0] < 'a' || arg(1)[0] > 'z') return Fail("no letter " + arg(1));
             const auto key = static_cast<engine::Key>(static_cast<int>(engine::Key::A) + (arg(1)[0] - 'a'));

@@ -190,4 +190,52 @@ TEST_F(ClientStates, RewardsAchievementsAndEnergy) {
     }
 }
 
+// The Association hall and its Bazaar, and the honor shop, in English and in Spanish: the entrance,
+// the three buy tabs with a card and the hero panel, another class's weapons marked, both refusals,
+// the countdown and the revealed free redraw, the sell tab full and empty, and the honor shop with
+// an open and a locked entry and the purchase's pop-up.
+TEST_F(ClientStates, BazaarAndHonorShop) {
+    const std::string shop = "Association/Shop/";
+    for (const char* language : {"0", "1"}) {
+        const std::string l = language[0] == '0' ? "en" : "es";
+        SCOPED_TRACE(l);
+        fs::remove_all(home / "data");
+        ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "record", "LanguageIndex", language,
+                         "hero", "0", "5", "hero", "4", "4", "team", "0", "level", "5", "record", "Coins", "900",
+                         "scene", "MainMenu", "frames", "70", "shot", l + "-main-menu-hall-button", "MainMenu/AssociationButton",
+                         "click", "MainMenu/AssociationButton", "frames", "130",
+                         "shot", l + "-hall-entrance", "Association/Entrance",
+                         "click", "Association/Entrance/ShopButton", "frames", "5",
+                         "shot", l + "-bazaar-all-countdown", "Association/Shop",
+                         "click", shop + "Tabs/WeaponsTab", "frames", "3", "shot", l + "-bazaar-weapons", "Association/Shop",
+                         "click", shop + "Heroes/HeroList/Viewport/Content/Hero1", "frames", "3",
+                         "shot", l + "-bazaar-other-class-marked", "Association/Shop",
+                         "click", shop + "Tabs/AccessoriesTab", "frames", "3",
+                         "shot", l + "-bazaar-accessories", "Association/Shop",
+                         "record", "Coins", "0", "click", shop + "Purchase/BuyButton", "frames", "3",
+                         "shot", l + "-not-enough-coins", "DontEnoughCoinsPopUp/Panel",
+                         "click", "DontEnoughCoinsPopUp/Panel/CloseButton", "show", "DontEnoughDiamondsPopUp", "frames", "3",
+                         "shot", l + "-not-enough-diamonds", "DontEnoughDiamondsPopUp/Panel",
+                         "click", "DontEnoughDiamondsPopUp/Panel/CloseButton", "minutes", "16", "frames", "3",
+                         "shot", l + "-free-redraw", "Association/Shop/Redraw",
+                         "record", "Coins", "100000", "click", shop + "Tabs/AllTab", "click", shop + "Purchase/BuyButton",
+                         "click", shop + "Tabs/SellTab", "frames", "3", "shot", l + "-sell-full", "Association/Shop",
+                         "click", shop + "Purchase/SellButton", "frames", "3", "shot", l + "-sell-empty", "Association/Shop",
+                         "record", "MaxHonorPoint", "1000", "record", "Diamonds", "100", "scene", "BazaarOnline", "frames", "70",
+                         "shot", l + "-honor-open", "BazaarOnline/Shop",
+                         "click", "BazaarOnline/Shop/Stock/Cards/Viewport/Content/Weapon1", "frames", "3",
+                         "shot", l + "-honor-locked", "BazaarOnline/Shop",
+                         "click", "BazaarOnline/Shop/Stock/Cards/Viewport/Content/Weapon0",
+                         "click", "BazaarOnline/Shop/Purchase/BuyButton", "frames", "3",
+                         "shot", l + "-honor-payment-complete", "PaymentComplete/Panel"}),
+                  0)
+            << "see " << (out / "driver.log");
+        for (const char* s : {"-main-menu-hall-button", "-hall-entrance", "-bazaar-all-countdown", "-bazaar-weapons",
+                              "-bazaar-other-class-marked", "-bazaar-accessories", "-not-enough-coins", "-not-enough-diamonds",
+                              "-free-redraw", "-sell-full", "-sell-empty", "-honor-open", "-honor-locked",
+                              "-honor-payment-complete"})
+            ExpectDrawn(l + s);
+    }
+}
+
 }  // namespace

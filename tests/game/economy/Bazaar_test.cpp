@@ -97,7 +97,7 @@ TEST_F(ShopScreens, TheHallOpensItsSectionsAndTheFirstVisitDrawsAFreeStock) {
     for (int i = 0; i < user().CurrentShopItems.Count(); ++i) cards.push_back("Item" + std::to_string(i));
     EXPECT_EQ(ShownChildren(std::string(kCards)), cards);
     EXPECT_TRUE(Marked(std::string(kCards) + "Weapon0"));
-    EXPECT_EQ(TextAt("Association/Shop/Purchase/PriceRow/ObjectPrice"),
+    EXPECT_EQ(TextAt("Association/Shop/Purchase/BuyButton/PriceRow/ObjectPrice"),
               std::to_string(WeaponOf(user().CurrentShopWeapon[0]).Price));
     EXPECT_EQ(TextAt("Association/Shop/Redraw/RefreshPriceRow/RefreshPrice"), std::to_string(75 + 100 + 24 * 5));
     EXPECT_EQ(TextAt("Association/Shop/Heroes/HeroOnGuildText"),
@@ -157,7 +157,7 @@ TEST_F(ShopScreens, AFullStockBoughtEmptyIsDrawnAfreshAtTheNextVisit) {
     EXPECT_TRUE(user().CurrentShopWeapon.empty());
     EXPECT_TRUE(user().CurrentShopItems.empty());
     EXPECT_FALSE(Shown("Association/Shop/Purchase/BuyButton"));
-    EXPECT_EQ(TextAt("Association/Shop/Purchase/PriceRow/ObjectPrice"), "?????");
+    EXPECT_EQ(TextAt("Association/Shop/Purchase/BuyButton/PriceRow/ObjectPrice"), "?????");
     EXPECT_EQ(user().UnlockedWeapons.Count(), 1 + 4);
     EXPECT_EQ(user().UnlockedItems.Count(), items);
     const int coins = user().Coins;
