@@ -11,6 +11,7 @@
 #include "game/data/records/InternationalizationDb.h"
 #include "game/data/tables/GameData.h"
 #include "game/economy/AssociationScreen.h"
+#include "game/economy/ChestScreens.h"
 #include "game/economy/EconomyScreens.h"
 #include "game/frontend/FrontendScenes.h"
 #include "game/frontend/StylePack.h"
@@ -73,6 +74,7 @@ bool RegisterClientScenes(std::string& error) {
         TavernScreen::AddToMainMenu(scene);
         EconomyScreens::AddToMainMenu(scene);
         AssociationScreen::AddToMainMenu(scene);
+        ChestScreens::AddToMainMenu(scene);
     });
     engine::SceneManager::Register(AssociationScreen::SceneName, AssociationScreen::Build);
     engine::SceneManager::Register(ConnectionMenu::SceneName, [](engine::Scene& scene) {

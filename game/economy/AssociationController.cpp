@@ -5,6 +5,8 @@
 #include "engine/ui/Text.h"
 #include "game/data/records/Internationalization.h"
 #include "game/economy/BazaarController.h"
+#include "game/economy/Cauldron.h"
+#include "game/economy/HireSection.h"
 #include "game/frontend/FrontendScenes.h"
 #include "game/frontend/SceneSwitching.h"
 

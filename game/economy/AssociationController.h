@@ -1,8 +1,7 @@
 #pragma once
 // The Association hall: its entrance and three sections (the Bazaar, the Hire section and the
 // Cauldron), each shown and hidden through its canvas group, with the title of the open one.
-// The Hire section and the Cauldron are filled by components of their own; the hall reaches
-// them only through the two small slots below.
+// The Hire section and the Cauldron are components of their own.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -15,20 +14,9 @@ class Text;
 }  // namespace ui
 }  // namespace engine
 class BazaarController;
+class PotionStoreController;
+class SearchForNewHeroes;
 class LoadScene;
-
-// The Hire section as the hall drives it.
-class SearchForNewHeroes : public engine::Component {
-public:
-    virtual void OpenCloseSection(bool open) { (void)open; }
-};
-
-// The Cauldron as the hall drives it.
-class PotionStoreController : public engine::Component {
-public:
-    virtual void SetAllPotionsOnStore() {}
-    virtual void ShowPotionInStockToSell() {}
-};
 
 class AssociationController : public engine::Component {
 public:

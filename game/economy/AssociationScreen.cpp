@@ -1,9 +1,12 @@
 #include "game/economy/AssociationScreen.h"
 
+#include <memory>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Templates.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -13,9 +16,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "game/data/tables/GameData.h"
+#include "game/economy/AchievementsManager.h"
 #include "game/economy/AssociationController.h"
+#include "game/economy/Cauldron.h"
+#include "game/economy/HireSection.h"
 #include "game/economy/BazaarController.h"
 #include "game/economy/RefreshButtonTimer.h"
+#include "game/economy/ScreenKit.h"
 #include "game/economy/ShopHeroes.h"
 #include "game/frontend/FrontendScenes.h"
 #include "game/frontend/LobbyPanels.h"
@@ -28,33 +35,21 @@
 
 namespace ui = engine::ui;
 using engine::Ptr;
+using ScreenKit::Label;
+using ScreenKit::OnClick;
+using ScreenKit::Picture;
 
 namespace AssociationScreen {
 namespace {
 
-template <class C, class F>
-void OnClick(ui::Button& button, C& target, F operation) {
-    button.onClick.AddListener([ref = Ptr<C>(&target), operation] {
-        if (C* t = ref.get()) (t->*operation)();
-    });
-}
-
-ui::Text& Label(engine::GameObject& parent, std::string name, std::string text, std::string_view role,
-                ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
-    ui::FontStyle font = StylePack::Font(role);
-    ui::Text& t = ui::CreateLabel(parent, std::move(name), std::move(text), font.Size);
-    t.Bold = font.Bold;
-    t.Alignment = align;
-    t.RaycastTarget = false;
-    return t;
-}
-
-ui::Image& Picture(engine::GameObject& parent, std::string name, std::string sprite) {
-    ui::Image& i = ui::CreateImage(parent, std::move(name), std::move(sprite), ui::Color::White());
-    i.RaycastTarget = false;
-    i.PreserveAspect = true;
-    return i;
-}
+// The hall's achievements: a hire counts for the hero-quantity ones.
+class HallAchievements : public engine::Component {
+public:
+    std::unique_ptr<AchievementsManager> Manager;
+    void Update() override {
+        if (Manager) Manager->Update(engine::Time::DeltaTime());
+    }
+};
 
 // A panel's row captions keep to one line, smaller where a language needs it; `captionInset` makes
 // room for them beside the numbers.
@@ -102,17 +97,6 @@ ui::Text& Line(engine::GameObject& parent, const char* row, const char* key, con
     ui::Text& value = Label(g, label, "", "Number", ui::TextAnchor::MiddleRight);
     ui::RectOf(value.gameObject()).Stretch(300.f, 0.f, 0.f, 0.f);
     return value;
-}
-
-engine::GameObject& Popup(const char* name, const char* title, const char* message) {
-    engine::GameObject& popup = MenuKit::Popup(name, title, message, {900.f, 460.f});
-    engine::GameObject& panel = *popup.FindChild("Panel");
-    ui::Button& close = MenuKit::SmallButton(panel, "CloseButton", "Close", InterfaceSounds::Back);
-    ui::RectOf(close.gameObject()).Place({0.5f, 0.f}, {260.f, 84.f}, {0.f, 40.f});
-    close.onClick.AddListener([ref = Ptr<engine::GameObject>(&popup)] {
-        if (auto* p = ref.get()) p->SetActive(false);
-    });
-    return popup;
 }
 
 void RegisterHeroButton() {
@@ -323,16 +307,6 @@ engine::GameObject& Section(engine::GameObject& canvas, const char* name) {
     return g;
 }
 
-engine::GameObject& SoonSection(engine::GameObject& canvas, const char* name, const char* key) {
-    engine::GameObject& g = Section(canvas, name);
-    ui::Image& panel = ui::CreatePanel(g, "Panel");
-    ui::RectOf(panel.gameObject()).Stretch(40.f, 40.f, 40.f, 160.f);
-    ui::Text& note = MenuKit::Caption(panel.gameObject(), "Note", key, "Heading");
-    note.color = StylePack::Color("MutedText");
-    ui::RectOf(note.gameObject()).Stretch(60.f, 60.f, 60.f, 60.f);
-    return g;
-}
-
 // The title line of a screen: its title on the left, the currency header on the right.
 ui::Text& TitleLine(engine::GameObject& canvas, const char* key) {
     ui::Text& title = MenuKit::Caption(canvas, "CurrentZoneText", key, "Title");
@@ -409,9 +383,9 @@ BazaarController& BuildShop(engine::GameObject& section, bool honorShop) {
     PurchasePanel(section, shop, honorShop);
     HeroColumn(section, shop);
 
-    shop.DontEnoughCoinsPopUp = &Popup("DontEnoughCoinsPopUp", "NotEnoughCoinsTitle", "NotEnoughCoins");
-    shop.DontEnoughDiamondsPopUp = &Popup("DontEnoughDiamondsPopUp", "NotEnoughDiamondsTitle", "NotEnoughDiamonds");
-    if (honorShop) shop.PaymentComplete = &Popup("PaymentComplete", "PaymentCompleteTitle", "PaymentCompleteInfo");
+    shop.DontEnoughCoinsPopUp = &ScreenKit::ClosablePopup("DontEnoughCoinsPopUp", "NotEnoughCoinsTitle", "NotEnoughCoins");
+    shop.DontEnoughDiamondsPopUp = &ScreenKit::ClosablePopup("DontEnoughDiamondsPopUp", "NotEnoughDiamondsTitle", "NotEnoughDiamonds");
+    if (honorShop) shop.PaymentComplete = &ScreenKit::ClosablePopup("PaymentComplete", "PaymentCompleteTitle", "PaymentCompleteInfo");
     return shop;
 }
 
@@ -419,9 +393,11 @@ void Build(engine::Scene& scene) {
     StylePack::EnsureLoaded();
     engine::GameObject& canvas = ui::CreateCanvas("Association");
     engine::ConstructionScope scope;
-    MenuKit::Backdrop(canvas);
+    ui::Image& backdrop = MenuKit::Backdrop(canvas);
     LoadScene& fade = canvas.AddComponent<LoadScene>();
     auto& hall = canvas.AddComponent<AssociationController>();
+    auto& achievements = canvas.AddComponent<HallAchievements>();
+    achievements.Manager = std::make_unique<AchievementsManager>(GameData::Current().AchievementsDb());
     ui::Text& title = TitleLine(canvas, "Association");
     ui::Button& back = BackButton(canvas, "Back");
 
@@ -434,8 +410,12 @@ void Build(engine::Scene& scene) {
 
     engine::GameObject& shopSection = Section(canvas, "Shop");
     BazaarController& shop = BuildShop(shopSection, false);
-    engine::GameObject& hireSection = SoonSection(canvas, "HireNewHero", "HireSoon");
-    engine::GameObject& potionSection = SoonSection(canvas, "PotionStore", "CauldronSoon");
+    engine::GameObject& hireSection = Section(canvas, "HireNewHero");
+    SearchForNewHeroes& hireSlot = BuildHireSection(hireSection, hall);
+    hireSlot.NewHeroButton = &hire;
+    hireSlot.HiddenWhileOpen = &backdrop.gameObject();
+    engine::GameObject& potionSection = Section(canvas, "PotionStore");
+    PotionStoreController& cauldronSlot = BuildCauldronSection(potionSection);
 
     hall.CurrentZoneText = &title;
     hall.MainPanel = &entrance;
@@ -443,8 +423,8 @@ void Build(engine::Scene& scene) {
     hall.HireNewHero = hireSection.GetComponent<ui::CanvasGroup>();
     hall.PotionStore = potionSection.GetComponent<ui::CanvasGroup>();
     hall.ShopController = &shop;
-    hall.SearchForNewHeroes = &hireSection.AddComponent<SearchForNewHeroes>();
-    hall.PotionStoreController = &potionSection.AddComponent<PotionStoreController>();
+    hall.SearchForNewHeroes = &hireSlot;
+    hall.PotionStoreController = &cauldronSlot;
     hall.Fade = &fade;
     OnClick(bazaar, hall, &AssociationController::ChangeToShopPanel);
     OnClick(hire, hall, &AssociationController::ChangeToHireHeroPanel);

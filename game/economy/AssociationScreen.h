@@ -8,6 +8,8 @@ class Scene;
 }  // namespace engine
 class AssociationController;
 class BazaarController;
+class PotionStoreController;
+class SearchForNewHeroes;
 
 namespace AssociationScreen {
 
@@ -23,5 +25,8 @@ void AddToMainMenu(engine::Scene& scene);
 // heroes with the hero panel, and its pop-ups. The honor shop carries the honor and diamond labels
 // and no sell tab or redraw.
 BazaarController& BuildShop(engine::GameObject& section, bool honorShop);
+// The Hire section (with its avatar stage) and the Cauldron over their sections.
+SearchForNewHeroes& BuildHireSection(engine::GameObject& section, AssociationController& hall);
+PotionStoreController& BuildCauldronSection(engine::GameObject& section);
 
 }  // namespace AssociationScreen

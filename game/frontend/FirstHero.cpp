@@ -39,7 +39,19 @@ std::string HeroTypeInfo::ClassKey(int classType) {
         case C::PaladinHoly: return "PaladinHoly";
         case C::Engineering: return "Engineering";
     }
-    return "";
+    engine::Log::Warning("Hero class " + std::to_string(classType) + " has no name; its digits are its key");
+    return std::to_string(classType);
+}
+
+int GrantNewHero(DataUser& user, const Hero& hero, std::uint16_t h) {
+    const int s = hero.StartSkillTreeSlot;
+    user.UnlockHero(h, 1, 0, hero.WeaponDb.BdWeaponType, s);
+    if (s < 0 || s >= static_cast<int>(hero.SkillTreeConfig.size())) return -1;
+    const SkillSlotType& node = hero.SkillTreeConfig[static_cast<std::size_t>(s)];
+    if (node.Type != SkillSlotType::SlotType::Skill) return -1;
+    user.UnlockSkill(static_cast<std::uint16_t>(node.SkillIndex), h);
+    user.SetHeroSkillOnActiveSkillList(static_cast<std::uint16_t>(node.SkillIndex), h);
+    return node.SkillIndex;
 }
 
 void HeroTypeInfo::UpdateClassType(const std::string& classType) {
@@ -109,17 +121,8 @@ void SelectInitialHero::SelectCurrentHeroToPlay() {
 void SelectInitialHero::UnlockNewHero(std::uint16_t h) {
     const Hero* hero = HeroAt(h);
     if (!hero || !DataStore::DataUser) return;
-    int s = hero->StartSkillTreeSlot;
     DataUser& user = *DataStore::DataUser;
-    Weapon::WeaponType type = hero->WeaponDb.Table ? hero->WeaponDb->BdWeaponType : Weapon::WeaponType::Sword;
-    user.UnlockHero(h, 1, 0, type, s);
-    if (s >= 0 && s < static_cast<int>(hero->SkillTreeConfig.size())) {
-        const SkillSlotType& node = hero->SkillTreeConfig[static_cast<std::size_t>(s)];
-        if (node.Type == SkillSlotType::SlotType::Skill) {
-            user.UnlockSkill(static_cast<std::uint16_t>(node.SkillIndex), h);
-            user.SetHeroSkillOnActiveSkillList(static_cast<std::uint16_t>(node.SkillIndex), h);
-        }
-    }
+    GrantNewHero(user, *hero, h);
     user.HeroesOnTeams = engine::List<std::uint16_t>{h};
     DataStore::Save();
 }

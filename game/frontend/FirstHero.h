@@ -11,6 +11,8 @@
 
 class GameNetworkManager;
 class SetTranslationAtStart;
+struct DataUser;
+struct Hero;
 
 namespace engine {
 class GameObject;
@@ -20,6 +22,12 @@ class Text;
 }  // namespace ui
 }  // namespace engine
 
+// Makes `hero` (catalogue position `heroIndex`) owned at level 1 with a new copy of weapon 0 of its
+// class and only its start node of the tree; a start node that is a skill node also unlocks and
+// equips that skill. The first choice and the hall's hire both add heroes this way. Returns the
+// start skill, or -1 when the start node is no skill node. Saves nothing.
+int GrantNewHero(DataUser& user, const Hero& hero, std::uint16_t heroIndex);
+
 // A hero class's translated name and description.
 class HeroTypeInfo : public engine::Component {
 public:
@@ -27,7 +35,7 @@ public:
     engine::Ptr<SetTranslationAtStart> HeroInfoTranslationScript;
 
     void UpdateClassType(const std::string& classType);
-    // The class's key: its enumerator's name.
+    // The class's key: its enumerator's name; a value without a name, its decimal digits (logged).
     static std::string ClassKey(int classType);
 };
 

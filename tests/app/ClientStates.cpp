@@ -14,7 +14,8 @@
 //     level N            give it this player level
 //     show PATH          switch the object at PATH on
 //     minutes N          move the device clock N minutes forward (both clocks stand still from then on)
-//     record FIELD N     set a field of the installed player record: Energy, Coins, Diamonds, MaxHonorPoint, EnergyMinutesAgo,
+//     record FIELD N     set a field of the installed player record: Energy, Coins, Diamonds, Chests, EpicChests, MaxHonorPoint,
+//                        EnergyMinutesAgo,
 //                        RewardStep, HonorPoints, LanguageIndex, Claim (an honor-track claim),
 //                        Unlock (an achievement id)
 //     key LETTER         press and release a letter key over one frame
@@ -61,6 +62,8 @@ bool SetRecord(DataUser& user, const std::string& field, int n) {
     if (field == "Energy") user.Energy = n;
     else if (field == "Coins") user.Coins = n;
     else if (field == "Diamonds") user.Diamonds = n;
+    else if (field == "Chests") user.CurrentChests = n;
+    else if (field == "EpicChests") user.CurrentEpicChests = n;
     else if (field == "MaxHonorPoint") user.MaxHonorPoint = n;
     else if (field == "EnergyMinutesAgo") user.EnergyTimer = engine::Clock::Now() - engine::TimeSpan::FromMinutes(n);
     else if (field == "RewardStep") user.RewardStep = n;

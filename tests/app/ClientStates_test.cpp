@@ -238,4 +238,42 @@ TEST_F(ClientStates, BazaarAndHonorShop) {
     }
 }
 
+// The hall's Hire section and Cauldron and the main menu's chests, in English and in Spanish: an
+// offer with its avatar and skill preview, the hired panel, the not-enough-diamonds pop-up, the
+// Cauldron's sale and brew views with a missing ingredient, the chest buttons with their counts, a
+// chest's equipment prize, a gem with its count badge and the "Close" state.
+TEST_F(ClientStates, HireCauldronAndChests) {
+    for (const char* language : {"0", "1"}) {
+        const std::string l = language[0] == '0' ? "en" : "es";
+        SCOPED_TRACE(l);
+        fs::remove_all(home / "data");
+        ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "record", "LanguageIndex", language,
+                         "hero", "0", "5", "hero", "4", "4", "hero", "2", "3", "team", "0", "level", "5",
+                         "record", "Diamonds", "70", "record", "Coins", "1000",
+                         "scene", "Association", "frames", "70", "click", "Association/Entrance/HireButton", "frames", "10",
+                         "shot", l + "-hire-offer", "Association/HireNewHero/SkillsPreview",
+                         "click", "Association/HireNewHero/Offer/HireButton", "frames", "3",
+                         "shot", l + "-hired-panel", "HeroUnlockedPanel/Panel",
+                         "click", "HeroUnlockedPanel/Panel/CloseButton", "frames", "3",
+                         "click", "Association/HireNewHero/Offer/HireButton", "frames", "3",
+                         "shot", l + "-hire-not-enough-diamonds", "DontHaveDiamondsPopUp/Panel",
+                         "click", "DontHaveDiamondsPopUp/Panel/CloseButton", "click", "Association/BackButton",
+                         "click", "Association/Entrance/CauldronButton", "frames", "3",
+                         "shot", l + "-cauldron-sale", "Association/PotionStore/PotionInfo",
+                         "click", "Association/PotionStore/Tabs/BrewTab", "frames", "3",
+                         "shot", l + "-cauldron-brew-missing", "Association/PotionStore/Ingredients",
+                         "record", "Chests", "2", "record", "EpicChests", "1", "scene", "MainMenu", "frames", "70",
+                         "shot", l + "-chest-buttons", "MainMenu/Chests",
+                         "click", "MainMenu/Chests/ChestButton", "frames", "5", "shot", l + "-chest-prize", "ChestPanel/Panel",
+                         "click", "ChestPanel/Panel/NextButton", "frames", "3", "shot", l + "-chest-close", "ChestPanel/Panel",
+                         "click", "ChestPanel/Panel/NextButton", "click", "MainMenu/Chests/EpicChestButton", "frames", "5",
+                         "shot", l + "-epic-gem-count", "ChestPanel/Panel"}),
+                  0)
+            << "see " << (out / "driver.log");
+        for (const char* s : {"-hire-offer", "-hired-panel", "-hire-not-enough-diamonds", "-cauldron-sale",
+                              "-cauldron-brew-missing", "-chest-buttons", "-chest-prize", "-chest-close", "-epic-gem-count"})
+            ExpectDrawn(l + s);
+    }
+}
+
 }  // namespace
