@@ -28,6 +28,7 @@
 #include "game/heroes/HeroPanels.h"
 #include "game/heroes/ItemCards.h"
 #include "game/heroes/Tavern.h"
+#include "game/heroes/TavernKit.h"
 #include "game/heroes/TavernTabs.h"
 
 namespace ui = engine::ui;
@@ -35,44 +36,40 @@ namespace ui = engine::ui;
 namespace TavernScreen {
 namespace {
 
-template <class C, class F>
-void OnClick(ui::Button& button, C& target, F operation) {
-    button.onClick.AddListener([ref = engine::Ptr<C>(&target), operation] {
-        if (C* t = ref.get()) (t->*operation)();
-    });
-}
+using TavernKit::Label;
+using TavernKit::OnClick;
+using TavernKit::Picture;
+using TavernKit::RarityPalette;
 
-ui::Text& Label(engine::GameObject& parent, std::string name, std::string text, std::string_view role,
-                ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
-    ui::FontStyle font = StylePack::Font(role);
-    ui::Text& t = ui::CreateLabel(parent, std::move(name), std::move(text), font.Size);
-    t.Bold = font.Bold;
-    t.Alignment = align;
-    return t;
-}
-
-ui::Image& Picture(engine::GameObject& parent, std::string name, std::string sprite, ui::Color color = ui::Color::White()) {
-    ui::Image& i = ui::CreateImage(parent, std::move(name), std::move(sprite), color);
-    i.RaycastTarget = false;
-    i.PreserveAspect = true;
-    return i;
-}
-
-std::array<ui::Color, 4> RarityPalette() {
-    return {StylePack::Color("Common"), StylePack::Color("Rare"), StylePack::Color("Epic"), StylePack::Color("Legendary")};
-}
-
-// The main menu's picture, title and card hide while the tavern shows, so the avatars stand behind it.
+// Everything on the main menu's canvas but its button panel hides while the tavern shows (the
+// avatars stand behind it), and comes back as it was when the tavern closes.
 class TavernBackdrop : public engine::Component {
 public:
     engine::Ptr<ui::CanvasGroup> Tavern;
-    std::vector<engine::Ptr<engine::GameObject>> Hidden;
+    engine::Ptr<engine::GameObject> MenuCanvas;
     void Update() override {
         auto* t = Tavern.get();
-        if (!t) return;
-        for (auto& h : Hidden)
-            if (auto* g = h.get()) g->SetActive(t->Alpha() < 0.5f);
+        auto* canvas = MenuCanvas.get();
+        if (!t || !canvas) return;
+        const bool tavernShown = t->Alpha() >= 0.5f;
+        if (tavernShown && !hiding_) {
+            for (engine::GameObject* child : canvas->Children())
+                if (child->Name() != "Menu" && child->ActiveSelf()) {
+                    child->SetActive(false);
+                    hidden_.emplace_back(child);
+                }
+            hiding_ = true;
+        } else if (!tavernShown && hiding_) {
+            for (auto& h : hidden_)
+                if (auto* g = h.get()) g->SetActive(true);
+            hidden_.clear();
+            hiding_ = false;
+        }
     }
+
+private:
+    bool hiding_ = false;
+    std::vector<engine::Ptr<engine::GameObject>> hidden_;
 };
 
 void RegisterHeroButton() {
@@ -188,16 +185,6 @@ ui::Button& Tab(engine::GameObject& bar, const char* name, const char* key) {
     ui::Button& b = MenuKit::Button(bar, name, key);
     ui::RectOf(b.gameObject()).SizeDelta = {300.f, 88.f};
     return b;
-}
-
-engine::GameObject& EmptyTab(engine::GameObject& canvas, const char* name, const char* key) {
-    ui::Image& panel = ui::CreatePanel(canvas, name);
-    ui::RectOf(panel.gameObject()).Stretch(40.f, 40.f, 40.f, 150.f);
-    ui::Text& note = MenuKit::Caption(panel.gameObject(), "Note", key, "Heading");
-    note.color = StylePack::Color("MutedText");
-    ui::RectOf(note.gameObject()).Stretch(60.f, 60.f, 60.f, 60.f);
-    ui::AddCanvasGroup(panel.gameObject()).SetVisible(false);
-    return panel.gameObject();
 }
 
 // A framed list of hero buttons: its title, its counter and the control that moves the marked hero out.
@@ -373,8 +360,7 @@ void AddToMainMenu(engine::Scene&) {
     auto& tavern = canvas.AddComponent<ManageTavernMenu>();
     auto& hide = canvas.AddComponent<TavernBackdrop>();
     hide.Tavern = &group;
-    for (const char* name : {"Backdrop", "Crest", "Title", "PlayerCard", "CurrencyHeader"})
-        if (engine::GameObject* g = mainCanvas->FindChild(name)) hide.Hidden.emplace_back(g);
+    hide.MenuCanvas = mainCanvas;
 
     // The tab strip.
     ui::Text& title = MenuKit::Caption(canvas, "Title", "Tavern", "Title");
@@ -437,11 +423,11 @@ void AddToMainMenu(engine::Scene&) {
     OnClick(toTeam, team, &TeamSelection::MoveToTeamFromEmptySpace);
 
     // The other two tabs and the quit question.
-    engine::GameObject& equipment = EmptyTab(canvas, "EquipmentTab", "EquipmentSoon");
-    auto& equip = equipment.AddComponent<EquipRemoveWeapons>();
-    engine::GameObject& skills = EmptyTab(canvas, "SkillTab", "SkillsSoon");
-    auto& skillTabPanel = skills.AddComponent<SkillsManager>();
-    auto& shortcuts = skills.AddComponent<SelectSkillToShortcut>();
+    EquipRemoveWeapons& equip = BuildEquipmentTab(canvas);
+    equip.MainPanel = menu;
+    SkillTabParts skillParts = BuildSkillTab(canvas);
+    SkillsManager& skillTabPanel = *skillParts.Skills;
+    SelectSkillToShortcut& shortcuts = *skillParts.Shortcuts;
     engine::GameObject& quit = MenuKit::Popup("TavernQuitPopUp", "QuitTitle", "QuitQuestion");
     engine::GameObject& quitPanel = *quit.FindChild("Panel");
     ui::Button& yes = MenuKit::SmallButton(quitPanel, "YesButton", "Quit", InterfaceSounds::Back);
