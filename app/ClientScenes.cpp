@@ -13,6 +13,7 @@
 #include "game/economy/AssociationScreen.h"
 #include "game/economy/ChestScreens.h"
 #include "game/economy/EconomyScreens.h"
+#include "game/economy/FirstHeroScreen.h"
 #include "game/frontend/FrontendScenes.h"
 #include "game/frontend/StylePack.h"
 #include "game/heroes/TavernScreen.h"
@@ -68,7 +69,10 @@ bool RegisterClientScenes(std::string& error) {
         EconomyScreens::StartNotifications();
         FrontendScenes::BuildSplash(scene);
     });
-    engine::SceneManager::Register(FrontendScenes::NickScene, FrontendScenes::BuildNickScene);
+    engine::SceneManager::Register(FrontendScenes::NickScene, [](engine::Scene& scene) {
+        FrontendScenes::BuildNickScene(scene);
+        FirstHeroScreen::Complete(scene);
+    });
     engine::SceneManager::Register(FrontendScenes::MainMenu, [](engine::Scene& scene) {
         FrontendScenes::BuildMainMenu(scene);
         TavernScreen::AddToMainMenu(scene);

@@ -51,12 +51,10 @@ void SearchForNewHeroes::ClearAvatar() {
     stage->HeroInScene.clear();
 }
 
-void SearchForNewHeroes::ShowLevelOne(::HeroStatsInfo* panel, int heroIndex) const {
-    if (!panel || !HeroDb) return;
-    const Hero& hero = HeroDb->Heroes[static_cast<std::size_t>(heroIndex)];
+void ShowLevelOneStats(HeroStatsInfo& panel, const Hero& hero) {
     const HeroStats& s = hero.HeroInitialStats;
-    panel->UpdateHeroGeneralInfo(hero.HeroName.str(), 1, hero.HeroClassInfo.str(), hero.HeroTypeIcon.str(), 0);
-    panel->UpdateStats(s.LifePoints, 0, s.AttackPhysic, 0, s.AttackMagic, 0, s.DefPhysic, 0, s.DefMagic, 0);
+    panel.UpdateHeroGeneralInfo(hero.HeroName.str(), 1, hero.HeroClassInfo.str(), hero.HeroTypeIcon.str(), 0);
+    panel.UpdateStats(s.LifePoints, 0, s.AttackPhysic, 0, s.AttackMagic, 0, s.DefPhysic, 0, s.DefMagic, 0);
 }
 
 void SearchForNewHeroes::ShowHeroToUnlock(int heroIndex) {
@@ -66,7 +64,7 @@ void SearchForNewHeroes::ShowHeroToUnlock(int heroIndex) {
     if (auto* stage = HeroPositionTransform.get()) stage->InstantiateHero(heroIndex, 0, 0);
     if (auto* i = HeroAvatarImage.get()) i->SpriteName = hero.HeroIcon.str();
     if (auto* t = HeroTypeInfo.get()) t->UpdateClassType(HeroTypeInfo::ClassKey(static_cast<int>(hero.ClassHeroType)));
-    ShowLevelOne(HeroStatsInfo.get(), heroIndex);
+    if (auto* panel = HeroStatsInfo.get()) ShowLevelOneStats(*panel, hero);
     CurrentHeroPrice = HeroHiring::Price(DataStore::DataUser ? DataStore::DataUser->UnlockedHeroes.Count() : 0);
     if (auto* t = NewHeroPrice.get()) t->SetText(std::to_string(CurrentHeroPrice));
     if (auto* p = PreviewSkillsInfo.get()) p->ShowHeroSkillsPreview(heroIndex);
@@ -108,7 +106,7 @@ void SearchForNewHeroes::HireHero() {
 void SearchForNewHeroes::ShowHeroUnlockedPanel(int heroIndex) {
     if (!HeroDb) return;
     if (auto* i = HeroUnlockedImage.get()) i->SpriteName = HeroDb->Heroes[static_cast<std::size_t>(heroIndex)].HeroIcon.str();
-    ShowLevelOne(HeroStatsInfoUnlockedPanel.get(), heroIndex);
+    if (auto* panel = HeroStatsInfoUnlockedPanel.get()) ShowLevelOneStats(*panel, HeroDb->Heroes[static_cast<std::size_t>(heroIndex)]);
     Show(HeroUnlockedPanel, true);
 }
 

@@ -25,6 +25,10 @@ class Text;
 }  // namespace ui
 }  // namespace engine
 
+struct Hero;
+// A hero's name, class text and type icon at level 1 with its class's base values, no differences.
+void ShowLevelOneStats(HeroStatsInfo& panel, const Hero& hero);
+
 class SearchForNewHeroes : public engine::Component {
 public:
     // --- fields, in declaration order ---
@@ -65,7 +69,6 @@ public:
     void Start() override { SetNewHeroButtonActive(); }
 
 private:
-    void ShowLevelOne(::HeroStatsInfo* panel, int heroIndex) const;
     void ClearAvatar();
 };
 

@@ -84,6 +84,7 @@ void SelectInitialHero::ShowHero(int heroIndex) {
     if (auto* info = HeroTypeInfo.get()) info->UpdateClassType(HeroTypeInfo::ClassKey(static_cast<int>(hero->ClassHeroType)));
     if (auto* name = HeroNameText.get()) name->SetText(hero->HeroName.str());
     if (auto* image = HeroImage.get()) image->SpriteName = hero->HeroIcon.str();
+    if (OnHeroShown) OnHeroShown(heroIndex);
 }
 
 void SelectInitialHero::NextHero() {
@@ -134,6 +135,7 @@ void SelectInitialHero::ShowHeroUnlockedPanel(int heroIndex) {
     if (auto* name = HeroUnlockedNameText.get()) name->SetText(hero->HeroName.str());
     if (auto* info = HeroTypeInfoUnlockedPanel.get())
         info->UpdateClassType(HeroTypeInfo::ClassKey(static_cast<int>(hero->ClassHeroType)));
+    if (OnHeroUnlocked) OnHeroUnlocked(heroIndex);
     if (auto* panel = HeroUnlockedPanel.get()) panel->SetActive(true);
 }
 

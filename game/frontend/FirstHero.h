@@ -3,6 +3,7 @@
 // pick made the whole team, the confirmation panel, and the local host 3 s later.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ public:
     engine::Ptr<engine::GameObject> HeroUnlockedPanel;
     engine::Ptr<::HeroTypeInfo> HeroTypeInfoUnlockedPanel;
     engine::Ptr<engine::ui::Text> HeroUnlockedNameText;
+    // What the hero screens add to the pick: the shown hero's and the chosen hero's stat panels.
+    std::function<void(int heroIndex)> OnHeroShown, OnHeroUnlocked;
 
     void ShowHero(int heroIndex);
     void NextHero();

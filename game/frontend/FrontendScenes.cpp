@@ -350,7 +350,8 @@ void BuildNickScene(engine::Scene& scene) {
 
     // The first-hero screen, behind the nickname panel until the name is confirmed.
     ui::Image& heroPanel = ui::CreatePanel(canvas, "FirstHero");
-    ui::RectOf(heroPanel.gameObject()).Place({0.5f, 0.5f}, {1200.f, 860.f});
+    // The pick stands on the left; the hero screens add the shown hero's values on the right.
+    ui::RectOf(heroPanel.gameObject()).Place({0.f, 0.5f}, {1200.f, 860.f}, {40.f, 0.f});
     ui::Text& pick = MenuKit::Caption(heroPanel.gameObject(), "Title", "ChooseFirstHero", "Heading");
     pick.color = StylePack::Color("Accent");
     ui::RectOf(pick.gameObject()).Place({0.5f, 1.f}, {1100.f, 90.f}, {0.f, -70.f});
@@ -387,17 +388,18 @@ void BuildNickScene(engine::Scene& scene) {
     typeInfo.HeroInfoTranslationScript = engine::Ptr<SetTranslationAtStart>(&translated(classInfo));
 
     // The confirmation over the screen.
-    engine::GameObject& confirm = MenuKit::Popup("HeroUnlockedPanel", "HeroUnlocked", "Empty", {900.f, 640.f});
+    // The chosen hero on the left; the hero screens add its values on the right.
+    engine::GameObject& confirm = MenuKit::Popup("HeroUnlockedPanel", "HeroUnlocked", "Empty", {1500.f, 760.f});
     engine::GameObject& confirmPanel = *confirm.FindChild("Panel");
     ui::Image& unlockedImage = ui::CreateImage(confirmPanel, "HeroUnlockedImage", "", ui::Color::White());
-    ui::RectOf(unlockedImage.gameObject()).Place({0.5f, 0.5f}, {200.f, 200.f}, {0.f, 50.f});
+    ui::RectOf(unlockedImage.gameObject()).Place({0.5f, 0.5f}, {200.f, 200.f}, {-330.f, 50.f});
     ui::Text& unlockedName = ui::CreateLabel(confirmPanel, "HeroName", "", StylePack::Font("Heading").Size);
-    ui::RectOf(unlockedName.gameObject()).Place({0.5f, 0.5f}, {800.f, 64.f}, {0.f, -95.f});
+    ui::RectOf(unlockedName.gameObject()).Place({0.5f, 0.5f}, {760.f, 64.f}, {-330.f, -95.f});
     ui::Text& unlockedClass = ui::CreateLabel(confirmPanel, "ClassName", "", StylePack::Font("Body").Size);
     unlockedClass.color = StylePack::Color("Accent");
-    ui::RectOf(unlockedClass.gameObject()).Place({0.5f, 0.5f}, {800.f, 50.f}, {0.f, -150.f});
+    ui::RectOf(unlockedClass.gameObject()).Place({0.5f, 0.5f}, {760.f, 50.f}, {-330.f, -150.f});
     ui::Text& unlockedInfo = ui::CreateLabel(confirmPanel, "ClassInfo", "", StylePack::Font("Caption").Size);
-    ui::RectOf(unlockedInfo.gameObject()).Place({0.5f, 0.f}, {820.f, 100.f}, {0.f, 40.f});
+    ui::RectOf(unlockedInfo.gameObject()).Place({0.5f, 0.f}, {760.f, 100.f}, {-330.f, 40.f});
     ui::RectOf(*confirmPanel.FindChild("Message")).Place({0.5f, 0.f}, {10.f, 10.f});
     auto& unlockedType = confirmPanel.AddComponent<HeroTypeInfo>();
     unlockedType.HeroTypeTranslationScript = engine::Ptr<SetTranslationAtStart>(&translated(unlockedClass));
