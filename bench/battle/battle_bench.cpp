@@ -120,11 +120,11 @@ void FightingMatches(benchmark::State& state) {
                     fighttest::Fight::Machine(*side[t][h]).CheckAttackEnemy(fighttest::Fight::Id(*side[1 - t][h]));
         }
         f.Advance(1.f);  // the first path searches and the first volumes made
-        const long long allocs0 = allocations.load();
+        const long long allocs0 = bench::Allocations();
         const std::clock_t cpu0 = std::clock();
         f.Advance(seconds);
         const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
-        const long long allocs = allocations.load() - allocs0;
+        const long long allocs = bench::Allocations() - allocs0;
         int wounded = 0;
         for (const Stats* s : f.fighters) wounded += s->LifePoints < 30000;
         state.counters["cpu_ms_per_match_per_s"] = cpuMs / matches / seconds;
