@@ -36,11 +36,20 @@ struct Registry {
             // far from the asked level.
             const std::int16_t type = i % 2 == 0 ? MatchGameType::Ranked1v1 : MatchGameType::Mission;
             const engine::String code(Code(i));
+            if (waiting && type == MatchGameType::Ranked1v1) {
+                mm->AutoHostPublicGame(type, 0, 44, engine::String(""));
+                continue;
+            }
             mm->HostGame(code, type, engine::String("SandBox"), Player(), true, index, 0, waiting ? 44 : 10,
                          engine::String("host"));
             if (waiting) continue;
             mm->JoinGame(code, Player(), index, engine::String("second"));
-            if (i < kWaiting + begun) mm->BeginGame(code);
+            // Begun as the registry begins a match, without a referee of its own.
+            if (i < kWaiting + begun) {
+                std::shared_ptr<Match> match = mm->GetMatchById(code.str());
+                match->inMatch = true;
+                mm->MatchStateChanged(*match);
+            }
         }
         searcher = &Player();
     }

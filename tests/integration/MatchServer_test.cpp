@@ -412,7 +412,7 @@ TEST_F(MatchServerProcess, SearchersMeetASpectatorWatchesAndTheMissionListFits) 
     EXPECT_EQ(row.matchID.str(), code);
     EXPECT_TRUE(row.MatchName.str() == "Ann vs Bob" || row.MatchName.str() == "Bob vs Ann") << row.MatchName.str();
     EXPECT_EQ(row.MatchLeague, 0);
-    EXPECT_TRUE(row.players.empty()) << "the list travels in the match's wire form";
+    EXPECT_TRUE(row.players.Count() == 0) << "the list travels in the match's wire form";
     const int toldBefore = count("TargetBeginGameLikeObserver");
     Local(c).JoinGameLikeObserver(row.matchID);
     ASSERT_TRUE(Until([&] { return lobby->Replies("observer", true) == 1; }));

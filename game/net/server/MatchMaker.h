@@ -151,6 +151,9 @@ public:
     // Waiting public missions, not full, less than 10 minutes old, within 8 levels.
     engine::List<std::shared_ptr<Match>> GetCurrentPveMatchesToJoin(std::uint16_t playerLevel) const;
     const MatchIndex& Index() const { return index_; }
+    // Places a match in the search and list index again after code outside the registry changed
+    // its state (the bot filler marks a match full).
+    void MatchStateChanged(const Match& match) { index_.Update(match); }
 
     // --- leaving and upkeep ---
     void PlayerDisconnected(PlayerController& playerController, const engine::String& matchID) override;
