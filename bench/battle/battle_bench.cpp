@@ -92,10 +92,12 @@ BENCHMARK(StandingMatches)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::
 
 // Whole 1v1 matches of two parties of three (a knight, an archer, a healer) fighting on the real
 // arena, every match at the same place of one world: the server's chase, strike, volley and heal
-// with the navigation and physics they drive. Fighters are tough enough that nobody dies.
+// with the navigation and physics they drive. Fighters are tough enough that nobody dies. With a
+// third argument of 0 the archers fight with swords: the cost of the volleys is the difference.
 void FightingMatches(benchmark::State& state) {
     const int matches = static_cast<int>(state.range(0));
     const float seconds = static_cast<float>(state.range(1));
+    const bool volleys = state.range(2) != 0;
     using fighttest::Kind;
     using Attack = HeroSkills::TypeOfAttack;
     for (auto _ : state) {
@@ -108,8 +110,8 @@ void FightingMatches(benchmark::State& state) {
                 const auto team = static_cast<std::uint16_t>(t + 1);
                 side[t][0] = &f.Fighter({.team = team, .match = match, .at = {-3.f, 0.f, z}, .reach = 2.2f,
                                          .attackSpeed = 1.3f, .life = 30000, .power = 40});
-                side[t][1] = &f.Fighter({.team = team, .match = match, .at = {0.f, 0.f, z}, .attack = Attack::Range,
-                                         .reach = 9.f, .attackSpeed = 1.2f, .life = 30000, .power = 30});
+                side[t][1] = &f.Fighter({.team = team, .match = match, .at = {0.f, 0.f, z},
+                                         .attack = volleys ? Attack::Range : Attack::Melee, .reach = volleys ? 9.f : 2.2f, .attackSpeed = 1.2f, .life = 30000, .power = 30});
                 side[t][2] = &f.Fighter({.team = team, .match = match, .at = {3.f, 0.f, z}, .attack = Attack::Range,
                                          .reach = 7.f, .attackSpeed = 1.5f, .life = 30000, .magic = 20,
                                          .healer = true, .level = 12});
@@ -132,7 +134,12 @@ void FightingMatches(benchmark::State& state) {
         state.counters["wounded_share"] = static_cast<double>(wounded) / static_cast<double>(f.fighters.size());
     }
 }
-BENCHMARK(FightingMatches)->Args({100, 30})->Args({1000, 10})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(FightingMatches)
+    ->Args({100, 30, 1})
+    ->Args({1000, 10, 1})
+    ->Args({100, 30, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
