@@ -11,6 +11,7 @@
 #include "game/data/records/InternationalizationDb.h"
 #include "game/data/tables/GameData.h"
 #include "game/economy/EconomyScreens.h"
+#include "game/economy/LiveScreens.h"
 #include "game/frontend/FrontendScenes.h"
 #include "game/frontend/StylePack.h"
 #include "game/heroes/TavernScreen.h"
@@ -71,6 +72,7 @@ bool RegisterClientScenes(std::string& error) {
         FrontendScenes::BuildMainMenu(scene);
         TavernScreen::AddToMainMenu(scene);
         EconomyScreens::AddToMainMenu(scene);
+        LiveScreens::AddToMainMenu(scene);
     });
     engine::SceneManager::Register(ConnectionMenu::SceneName, [](engine::Scene& scene) {
         ConnectionMenu::Build(scene);
