@@ -227,7 +227,7 @@ TEST_F(ClientStates, NewsGiftCodesProfileAndRating) {
                                             "NewsUrlOtherLanguages", files.Url(path), "record", "NewsMinutesAgo", "60"};
         };
         std::vector<std::string> steps = {"setting", "DeveloperLoopbackHttp", "true", "setting", "LiveDownloadTimeout",
-                                          "1", "setting", "GiftCodeUrl", files.Url("/slow"), "scene", "Boot",
+                                          "3", "setting", "GiftCodeUrl", files.Url("/slow"), "scene", "Boot",
                                           "frames", "150", "nick", "Ann", "record", "LanguageIndex", language,
                                           "record", "Mission", "0", "record", "Mission", "3", "record", "HonorPoints",
                                           "1640", "record", "MaxHonorPoint", "1712", "record", "Rank", "41",

@@ -129,6 +129,7 @@ TEST_F(Gifts, AServerThatNeverAnswersOrNoAddressAnswersAProblem) {
         SCOPED_TRACE(url);
         // The address is read when the screen is made.
         engine::Settings::Set(LiveSettings::GiftCodeUrl, url);
+        engine::Settings::Set(LiveSettings::DownloadTimeout, "0.5");
         OpenMenu();
         ASSERT_EQ(Click("MainMenu/GiftCodeButton"), engine::ui::ClickResult::Clicked);
         const Wealth before = Now();

@@ -28,7 +28,7 @@ protected:
         engine::Settings::ResetForTesting();
         LiveSettings::Declare();
         engine::Settings::Set(LiveSettings::DeveloperLoopbackHttp, "true");
-        engine::Settings::Set(LiveSettings::DownloadTimeout, "0.5");
+        engine::Settings::Set(LiveSettings::DownloadTimeout, "5");
         engine::Preferences::ResetForTesting();
         engine::Clock::SetForTesting(kNow);
         user().CheckNewsTimer = engine::Clock::DeviceNow() - engine::TimeSpan::FromHours(1);

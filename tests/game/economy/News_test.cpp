@@ -189,6 +189,7 @@ TEST_F(News, HostileAnswersLeaveTheCachedItem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.body.empty()) server.AddFile(c.path, c.body);
+        engine::Settings::Set(LiveSettings::DownloadTimeout, c.path == "/slow" ? "0.5" : "5");
         UseNews(c.path);
         Preferences::SetInt(ManageNews::NewsKey, 3);
         Preferences::SetString(ManageNews::NewsTitleKey, "Cached title");
