@@ -79,6 +79,7 @@ bool RegisterClientScenes(std::string& error) {
     engine::SceneManager::Register(AssociationScreen::SceneName, AssociationScreen::Build);
     engine::SceneManager::Register(ConnectionMenu::SceneName, [](engine::Scene& scene) {
         ConnectionMenu::Build(scene);
+        FrontendScenes::AddToConnectionMenu(scene);
         FrontendScenes::Dress(scene);
     });
     engine::SceneManager::Register(FrontendScenes::BazaarOnline, AssociationScreen::BuildHonorShop);

@@ -193,6 +193,38 @@ TEST_F(ClientStates, RewardsAchievementsAndEnergy) {
     }
 }
 
+// The settings screen with its language list and the connection menu with each region's picture
+// and the online missions' gate, in English and in Spanish (longer words still fit).
+TEST_F(ClientStates, SettingsAndTheConnectionMenuInBothLanguages) {
+    for (const char* language : {"0", "1"}) {
+        const std::string l = language[0] == '0' ? "en" : "es";
+        SCOPED_TRACE(l);
+        fs::remove_all(home / "data");
+        std::vector<std::string> steps = {"scene", "Boot", "frames", "150", "nick", "Ann", "record", "LanguageIndex",
+                                          language, "scene", "MainMenu", "frames", "90"};
+        for (const char* s : {"shot", "-main-menu", "MainMenu/Menu",
+                              "click", "MainMenu/Menu/SettingsButton", "frames", "5",
+                              "shot", "-settings", "SettingsPopup/Panel",
+                              "click", "SettingsPopup/Panel/LanguageDropdown", "frames", "3",
+                              "shot", "-settings-languages", "SettingsPopup/Panel",
+                              "click", "@item", "frames", "2",
+                              "click", "SettingsPopup/Panel/CloseButton", "frames", "2",
+                              "click", "MainMenu/Menu/MultiPlayerButton", "frames", "130",
+                              "shot", "-connection-menu-europe", "ConnectionMenu/Menu",
+                              "click", "ConnectionMenu/Menu/RegionRow/RegionButton", "frames", "3",
+                              "shot", "-connection-menu-america", "ConnectionMenu/Menu",
+                              "click", "ConnectionMenu/Menu/OnlineMissionsButton", "frames", "5",
+                              "shot", "-online-missions-gate", "OnlineMissionsLockedPopup/Panel"})
+            steps.push_back(std::string(s) == "@item" ? std::string("Dropdown List/Content/Item ") + language
+                            : s[0] == '-'              ? l + s
+                                                       : std::string(s));
+        ASSERT_EQ(Drive(steps), 0) << "see " << (out / "driver.log");
+        for (const char* s : {"-main-menu", "-settings", "-settings-languages", "-connection-menu-europe",
+                              "-connection-menu-america", "-online-missions-gate"})
+            ExpectDrawn(l + s);
+    }
+}
+
 // The live features of the main menu against a file host on the loopback interface, in English
 // and in Spanish: the rating prompt, the news with a picture and the badge and without either,
 // the gift panel busy and with each answer, the profile card, and the picture its share writes.
