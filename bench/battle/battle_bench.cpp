@@ -1,14 +1,6 @@
 // Fighting on the match server: one basic hit, and one fighter's per-frame update in steady
 // state, which must allocate nothing.
 
-// Counting allocations replaces the global allocation functions; they pair malloc and free
-// themselves, which the compiler's matching check cannot see through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,22 +8,11 @@
 #include <fstream>
 #include <string>
 
+#include "bench/common/CountAllocations.h"
 #include "game/battle/PlayerParty.h"
 #include "tests/game/battle/BattleKit.h"
 #include "tests/game/battle/FightKit.h"
 #include "tests/game/battle/PartyKit.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -56,9 +37,9 @@ void FighterFrame(benchmark::State& state) {
     fighter.AddHealReduction(0.2f, 1e9f);
     arena.Frame();
     fighter.Update();
-    const long long before = allocations.load();
+    const long long before = bench::Allocations();
     for (auto _ : state) fighter.Update();
-    state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+    state.counters["allocations"] = benchmark::Counter(static_cast<double>(bench::Allocations() - before),
                                                        benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(FighterFrame);
@@ -141,11 +122,11 @@ void FightingMatches(benchmark::State& state) {
                     fighttest::Fight::Machine(*side[t][h]).CheckAttackEnemy(fighttest::Fight::Id(*side[1 - t][h]));
         }
         f.Advance(1.f);  // the first path searches and the first volumes made
-        const long long allocs0 = allocations.load();
+        const long long allocs0 = bench::Allocations();
         const std::clock_t cpu0 = std::clock();
         f.Advance(seconds);
         const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
-        const long long allocs = allocations.load() - allocs0;
+        const long long allocs = bench::Allocations() - allocs0;
         int wounded = 0;
         for (const Stats* s : f.fighters) wounded += s->LifePoints < 30000;
         state.counters["cpu_ms_per_match_per_s"] = cpuMs / matches / seconds;
