@@ -14,6 +14,7 @@
 #include "game/battle/ManageAutomaticSkills.h"
 #include "game/battle/Player.h"
 #include "game/battle/Stats.h"
+#include "game/battle/UiHeroController.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void Fighter(engine::GameObject& g, bool monster) {
     g.AddComponent<HeroAnimations>();
     g.AddComponent<AttackSystem>();
     g.AddComponent<HeroStateMachine>();
+    g.AddComponent<UiHeroController>();
     if (monster) g.AddComponent<ManageAutomaticSkills>();
     (void)player;
     // The launch point of basic attacks and the points where the other party heroes gather.
