@@ -6,18 +6,21 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "game/battle/MatchHeroesService.h"
+#include "game/battle/skills/SkillObjects.h"
 #include "game/data/records/DataStoreInGame.h"
 #include "game/data/records/Internationalization.h"
 #include "game/data/records/InternationalizationDb.h"
 #include "game/data/tables/GameData.h"
 #include "game/economy/AssociationScreen.h"
 #include "game/economy/EconomyScreens.h"
+#include "game/economy/LiveScreens.h"
 #include "game/frontend/FrontendScenes.h"
 #include "game/frontend/StylePack.h"
 #include "game/heroes/TavernScreen.h"
 #include "game/net/connect/ConnectionMenu.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/ManageConnections.h"
+#include "game/net/connect/SpawnableTemplates.h"
 #include "game/net/server/MatchMaker.h"
 #include "game/net/server/MatchMakerSettings.h"
 
@@ -54,6 +57,8 @@ void RegisterLobbyScenes() {
 
 bool RegisterClientScenes(std::string& error) {
     if (!GameData::LoadAtStartUp(error)) return false;
+    // The objects skills leave in the arena: a host spawns them, every client accepts them.
+    SpawnableTemplates::Add(RegisterSkillObjectTemplates());
     if (!StylePack::Load(error)) return false;
     auto words = std::make_shared<InternationalizationDb>();
     if (!InternationalizationDb::Load(InternationalizationDb::DefaultPath(), *words, error)) return false;
@@ -73,10 +78,12 @@ bool RegisterClientScenes(std::string& error) {
         TavernScreen::AddToMainMenu(scene);
         EconomyScreens::AddToMainMenu(scene);
         AssociationScreen::AddToMainMenu(scene);
+        LiveScreens::AddToMainMenu(scene);
     });
     engine::SceneManager::Register(AssociationScreen::SceneName, AssociationScreen::Build);
     engine::SceneManager::Register(ConnectionMenu::SceneName, [](engine::Scene& scene) {
         ConnectionMenu::Build(scene);
+        FrontendScenes::AddToConnectionMenu(scene);
         FrontendScenes::Dress(scene);
     });
     engine::SceneManager::Register(FrontendScenes::BazaarOnline, AssociationScreen::BuildHonorShop);
