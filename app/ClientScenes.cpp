@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
-#include "game/battle/MatchHeroesService.h"
+#include "game/battle/BattleSetup.h"
 #include "game/data/records/DataStoreInGame.h"
 #include "game/data/records/Internationalization.h"
 #include "game/data/records/InternationalizationDb.h"
@@ -78,7 +78,7 @@ bool RegisterClientScenes(std::string& error) {
     });
     engine::SceneManager::Register(FrontendScenes::BazaarOnline, FrontendScenes::BuildBazaarPlaceholder);
     RegisterLobbyScenes();
-    // A device hosts its own matches, whose referees read the heroes.
-    MatchHeroesService::InstallPersistent();
+    // A device hosts its own matches and shows the heroes of the ones it plays.
+    BattleSetup::Install();
     return true;
 }
