@@ -10,6 +10,7 @@
 #include "game/data/records/Internationalization.h"
 #include "game/data/records/InternationalizationDb.h"
 #include "game/data/tables/GameData.h"
+#include "game/economy/AssociationScreen.h"
 #include "game/economy/EconomyScreens.h"
 #include "game/frontend/FrontendScenes.h"
 #include "game/frontend/StylePack.h"
@@ -71,12 +72,14 @@ bool RegisterClientScenes(std::string& error) {
         FrontendScenes::BuildMainMenu(scene);
         TavernScreen::AddToMainMenu(scene);
         EconomyScreens::AddToMainMenu(scene);
+        AssociationScreen::AddToMainMenu(scene);
     });
+    engine::SceneManager::Register(AssociationScreen::SceneName, AssociationScreen::Build);
     engine::SceneManager::Register(ConnectionMenu::SceneName, [](engine::Scene& scene) {
         ConnectionMenu::Build(scene);
         FrontendScenes::Dress(scene);
     });
-    engine::SceneManager::Register(FrontendScenes::BazaarOnline, FrontendScenes::BuildBazaarPlaceholder);
+    engine::SceneManager::Register(FrontendScenes::BazaarOnline, AssociationScreen::BuildHonorShop);
     RegisterLobbyScenes();
     // A device hosts its own matches and shows the heroes of the ones it plays.
     BattleSetup::Install();

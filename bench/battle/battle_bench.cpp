@@ -18,6 +18,7 @@
 
 #include "game/battle/PlayerParty.h"
 #include "tests/game/battle/BattleKit.h"
+#include "tests/game/battle/FightKit.h"
 #include "tests/game/battle/PartyKit.h"
 
 namespace {
@@ -107,6 +108,50 @@ void StandingMatches(benchmark::State& state) {
     }
 }
 BENCHMARK(StandingMatches)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Whole 1v1 matches of two parties of three (a knight, an archer, a healer) fighting on the real
+// arena, every match at the same place of one world: the server's chase, strike, volley and heal
+// with the navigation and physics they drive. Fighters are tough enough that nobody dies.
+void FightingMatches(benchmark::State& state) {
+    const int matches = static_cast<int>(state.range(0));
+    const float seconds = static_cast<float>(state.range(1));
+    using fighttest::Kind;
+    using Attack = HeroSkills::TypeOfAttack;
+    for (auto _ : state) {
+        fighttest::Fight f;
+        for (int m = 0; m < matches; ++m) {
+            const std::string match = "FIGHT" + std::to_string(m);
+            Stats* side[2][3];
+            for (int t = 0; t < 2; ++t) {
+                const float z = t == 0 ? -6.f : 6.f;
+                const auto team = static_cast<std::uint16_t>(t + 1);
+                side[t][0] = &f.Fighter({.team = team, .match = match, .at = {-3.f, 0.f, z}, .reach = 2.2f,
+                                         .attackSpeed = 1.3f, .life = 30000, .power = 40});
+                side[t][1] = &f.Fighter({.team = team, .match = match, .at = {0.f, 0.f, z}, .attack = Attack::Range,
+                                         .reach = 9.f, .attackSpeed = 1.2f, .life = 30000, .power = 30});
+                side[t][2] = &f.Fighter({.team = team, .match = match, .at = {3.f, 0.f, z}, .attack = Attack::Range,
+                                         .reach = 7.f, .attackSpeed = 1.5f, .life = 30000, .magic = 20,
+                                         .healer = true, .level = 12});
+                f.Side(team, {side[t][0], side[t][1], side[t][2]});
+            }
+            for (int t = 0; t < 2; ++t)
+                for (int h = 0; h < 2; ++h)
+                    fighttest::Fight::Machine(*side[t][h]).CheckAttackEnemy(fighttest::Fight::Id(*side[1 - t][h]));
+        }
+        f.Advance(1.f);  // the first path searches and the first volumes made
+        const long long allocs0 = allocations.load();
+        const std::clock_t cpu0 = std::clock();
+        f.Advance(seconds);
+        const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+        const long long allocs = allocations.load() - allocs0;
+        int wounded = 0;
+        for (const Stats* s : f.fighters) wounded += s->LifePoints < 30000;
+        state.counters["cpu_ms_per_match_per_s"] = cpuMs / matches / seconds;
+        state.counters["allocations_per_match_per_step"] = static_cast<double>(allocs) / matches / (seconds * 50.f);
+        state.counters["wounded_share"] = static_cast<double>(wounded) / static_cast<double>(f.fighters.size());
+    }
+}
+BENCHMARK(FightingMatches)->Args({100, 30})->Args({1000, 10})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

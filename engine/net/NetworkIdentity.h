@@ -70,7 +70,15 @@ private:
     void CollectBehaviours();
     void MarkDirty();
 
+    // What the server's tick reads of every moving object, kept together so that it spans as
+    // few cache lines as it can.
     std::uint32_t netId_ = 0;
+    bool inDirtyList_ = false;
+    // Server: the pose parts found moved this tick (their bytes are in the server's tick buffer).
+    std::uint8_t poseParts_ = 0;
+    std::vector<NetworkBehaviour*> behaviours_;
+    std::vector<NetworkConnection*> observers_;
+
     std::uint32_t templateId_ = 0;
     std::uint64_t sceneId_ = 0;
     std::uint64_t awakeOrder_ = 0;
@@ -81,18 +89,13 @@ private:
     bool clientActive_ = false;
     bool localPlayer_ = false;
     bool authority_ = false;
-    bool inDirtyList_ = false;
     bool sceneObject_ = false;     // placed by a scene's builder: matched by scene id
     bool builtByScene_ = false;
     bool stopping_ = false;
     bool startedOnServer_ = false;
     bool startedOnClient_ = false;
-    std::vector<NetworkBehaviour*> behaviours_;
-    std::vector<NetworkConnection*> observers_;
     NetworkTransform* netTransform_ = nullptr;
-    // Server: the pose parts found moved this tick, and their bytes.
-    std::uint8_t poseParts_ = 0;
-    std::vector<std::uint8_t> pose_;
+    std::int32_t movingIndex_ = -1;  // server: its place in the server's list of moving objects
 };
 
 // Gives the networked objects placed by scene builders their scene ids: the scene name, the

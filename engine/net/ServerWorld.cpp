@@ -106,6 +106,7 @@ void ServerWorld::Stop() {
         o->owner_ = nullptr;
         o->observers_.clear();
         o->inDirtyList_ = false;
+        o->movingIndex_ = -1;
         o->startedOnServer_ = false;
         o->stopping_ = false;
         if (!o->sceneObject_) Runtime::Get().Destroy(&o->gameObject());
@@ -115,7 +116,7 @@ void ServerWorld::Stop() {
     ungrouped_.clear();
     connectionsByGroup_.clear();
     dirty_.clear();
-    transforms_.clear();
+    moving_.clear();
     FlushWarnings(true);
     for (auto& [id, conn] : connections_) {
         conn->pending_ = false;
@@ -391,25 +392,54 @@ void ServerWorld::Tick() {
     Flush();
 }
 
+namespace {
+// Asks for every cache line of an object that a later step reads.
+inline void PrefetchLines(const void* p, std::size_t bytes) {
+    const char* c = static_cast<const char*>(p);
+    for (std::size_t k = 0; k < bytes; k += 64) __builtin_prefetch(c + k);
+    if (bytes) __builtin_prefetch(c + bytes - 1);  // the line it ends in, when it starts mid-line
+}
+inline void PrefetchRange(const void* from, const void* to) {
+    PrefetchLines(from, static_cast<std::size_t>(static_cast<const char*>(to) - static_cast<const char*>(from)));
+}
+}  // namespace
+
 void ServerWorld::SyncNow() {
     if (!active_) return;
     ++syncSequence_;
     // A moving object's pose and changes share one entry; its parts are looked at once per
     // tick, a few objects ahead fetched early so that the walk does not wait on memory.
-    const std::size_t moving = transforms_.size();
+    const std::size_t moving = moving_.size();
     for (std::size_t i = 0; i < moving; ++i) {
-        if (i + 8 < moving) __builtin_prefetch(transforms_[i + 8]);
-        if (i + 4 < moving) {
-            const NetworkTransform* ahead = transforms_[i + 4];
-            __builtin_prefetch(ahead->Identity());
-            __builtin_prefetch(&ahead->transform());
+        // Each stage asks for what the one after it reads: the objects themselves, then their
+        // lists, then what the lists point at.
+        if (i + 16 < moving) {
+            const Moving& ahead = moving_[i + 16];
+            PrefetchLines(ahead.net, sizeof(NetworkTransform));
+            const NetworkIdentity* o = ahead.object;
+            PrefetchRange(&o->netId_, &o->observers_ + 1);
+            PrefetchLines(ahead.body, sizeof(engine::Transform));
         }
-        NetworkTransform* t = transforms_[i];
-        NetworkIdentity* o = t->Identity();
-        if (!o || o->observers_.empty()) continue;
+        if (i + 8 < moving) {
+            const NetworkIdentity* ahead = moving_[i + 8].object;
+            __builtin_prefetch(ahead->behaviours_.data());
+            __builtin_prefetch(ahead->observers_.data());
+        }
+        if (i + 4 < moving) {
+            const NetworkIdentity* ahead = moving_[i + 4].object;
+            for (const NetworkBehaviour* b : ahead->behaviours_) {
+                __builtin_prefetch(&b->syncVarDirty_);
+                __builtin_prefetch(reinterpret_cast<const char*>(b) + sizeof(NetworkBehaviour));  // its fields
+            }
+            for (const NetworkConnection* c : ahead->observers_) {
+                __builtin_prefetch(&c->local_);
+                PrefetchRange(&c->state_, &c->pending_ + 1);
+            }
+        }
+        NetworkIdentity* o = moving_[i].object;
+        if (o->observers_.empty()) continue;
         pose_.Clear();
-        o->poseParts_ = t->WriteChanges(settings_.Grid, pose_);
-        if (o->poseParts_) o->pose_.assign(pose_.Bytes(), pose_.Bytes() + pose_.Size());
+        o->poseParts_ = moving_[i].net->WriteChanges(settings_.Grid, pose_);
         if (o->poseParts_ || o->inDirtyList_) SyncObject(*o);
     }
     syncing_.swap(dirty_);
@@ -533,7 +563,8 @@ bool ServerWorld::Spawn(GameObject& object, NetworkConnection* owner) {
     else ungrouped_.insert(o);
     if (owner) owner->owned_.insert(o);
     if (o->netTransform_) {
-        transforms_.push_back(o->netTransform_);
+        o->movingIndex_ = static_cast<std::int32_t>(moving_.size());
+        moving_.push_back({o->netTransform_, o, &o->netTransform_->transform()});
         o->netTransform_->MarkSent(settings_.Grid);
     }
     Ptr<NetworkIdentity> alive(o);
@@ -628,7 +659,15 @@ void ServerWorld::Unspawn(NetworkIdentity& o) {
         std::erase(dirty_, &o);
         std::erase(syncing_, &o);
     }
-    if (o.netTransform_) std::erase(transforms_, o.netTransform_);
+    if (o.movingIndex_ >= 0) {
+        const auto at = static_cast<std::size_t>(o.movingIndex_);
+        if (at + 1 < moving_.size()) {
+            moving_[at] = moving_.back();
+            moving_[at].object->movingIndex_ = o.movingIndex_;
+        }
+        moving_.pop_back();
+        o.movingIndex_ = -1;
+    }
     o.server_ = nullptr;
     o.owner_ = nullptr;
     o.netId_ = 0;
@@ -822,13 +861,14 @@ void ServerWorld::SyncObject(NetworkIdentity& o) {
         perReceiver = perReceiver || b->StatePerReceiver();
     }
     // The object's entry after its id: header, pose, then each dirty component's changes.
-    std::size_t poseBytes = poseParts ? o.pose_.size() : 0, fieldBytes = 0;
+    // A moving object's pose was just written to pose_ by the tick's walk.
+    std::size_t poseBytes = poseParts ? pose_.Size() : 0, fieldBytes = 0;
     auto write = [&](const NetworkConnection* receiver) -> Writer& {
         Writer& w = scratch_;
         w.Clear();
         w.SetAudience(WireAudience{true, receiver});
         w.WriteVarUInt(poseParts | (components << net::kPoseBits));
-        w.WriteBytes(o.pose_.data(), poseBytes);
+        w.WriteBytes(pose_.Bytes(), poseBytes);
         fieldBytes = 0;
         for (std::size_t i = 0; i < o.behaviours_.size() && i < net::kMaxStateComponents; ++i) {
             if (!(components & (1ull << i))) continue;

@@ -188,7 +188,14 @@ private:
     std::unordered_map<Guid, std::unordered_set<NetworkConnection*>, GuidHash> connectionsByGroup_;
     std::vector<NetworkIdentity*> dirty_;
     std::vector<NetworkIdentity*> syncing_;  // the dirty list being sent
-    std::vector<NetworkTransform*> transforms_;
+    // The spawned objects that move, with the parts the tick's walk reads, so that it can ask
+    // for all of them ahead of time without first reading one to find the next.
+    struct Moving {
+        NetworkTransform* net;
+        NetworkIdentity* object;
+        const engine::Transform* body;
+    };
+    std::vector<Moving> moving_;
     std::vector<NetworkConnection*> pending_;  // connections with something queued
     std::vector<int> closingIds_;              // connections asked to close
     std::vector<TransportEvent> events_buffer_;

@@ -8,11 +8,15 @@
 #include "engine/net/NetworkTransform.h"
 #include "engine/physics/PrimitiveColliders.h"
 #include "game/battle/AttackSystem.h"
+#include "game/battle/AttackTemplates.h"
 #include "game/battle/EquippedItems.h"
 #include "game/battle/HeroAnimations.h"
 #include "game/battle/HeroStateMachine.h"
 #include "game/battle/ManageAutomaticSkills.h"
+#include "game/battle/ManageFear.h"
 #include "game/battle/Player.h"
+#include "game/battle/PlayerMovement.h"
+#include "game/battle/RemoveObstacleAvoidance.h"
 #include "game/battle/Stats.h"
 
 namespace {
@@ -39,6 +43,9 @@ void Fighter(engine::GameObject& g, bool monster) {
     g.AddComponent<HeroAnimations>();
     g.AddComponent<AttackSystem>();
     g.AddComponent<HeroStateMachine>();
+    g.AddComponent<PlayerMovement>();
+    g.AddComponent<ManageFear>();
+    g.AddComponent<RemoveObstacleAvoidance>();
     if (monster) g.AddComponent<ManageAutomaticSkills>();
     (void)player;
     // The launch point of basic attacks and the points where the other party heroes gather.
@@ -52,6 +59,7 @@ void Fighter(engine::GameObject& g, bool monster) {
 }  // namespace
 
 void RegisterHeroTemplates() {
+    RegisterAttackTemplates();
     engine::Templates::Register(kHeroTemplate, [](engine::GameObject& g) { Fighter(g, false); });
     engine::Templates::Register(kMonsterTemplate, [](engine::GameObject& g) { Fighter(g, true); });
 }

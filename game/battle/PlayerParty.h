@@ -23,7 +23,10 @@ class PlayerController;
 struct HeroDB;
 namespace engine {
 class NetworkConnection;
+namespace gfx {
+class ParticleSystem;
 }
+}  // namespace engine
 
 // What a party spawn reads of its process's match registry.
 class PartyRegistry {
@@ -52,6 +55,11 @@ public:
     engine::Ptr<::PlayerController> PlayerController;
     engine::SyncList<engine::GameObject*> Heroes{this};
     std::vector<engine::Ptr<Player>> HeroesPlayerComponent;
+    // The owner's tap marks: walk, attack, refused, and one walk mark per party slot.
+    engine::Ptr<engine::gfx::ParticleSystem> MoveMarkParticleSystem;
+    engine::Ptr<engine::gfx::ParticleSystem> AttackMarkParticleSystem;
+    engine::Ptr<engine::gfx::ParticleSystem> NoAllowedMarkParticleSystem;
+    std::vector<engine::Ptr<engine::gfx::ParticleSystem>> AllieMoveMarkParticleSystem;
     const ::HeroDB* HeroDb = nullptr;
     std::vector<SpawnPoint> _positions;
 

@@ -55,10 +55,6 @@ bool Contains(const std::vector<engine::Ptr<HeroSelectButton>>& list, const Hero
 
 }  // namespace
 
-void ShowTab(engine::Component& tab, bool shown) {
-    ShowGroup(tab.gameObject().GetComponent<engine::ui::CanvasGroup>(), shown);
-}
-
 // --- the tavern screen -------------------------------------------------------------------------
 
 int ManageTavernMenu::CurrentHeroSelected = 0;
@@ -120,12 +116,8 @@ void ManageTavernMenu::QuitApplication() { engine::Application::Quit(); }
 
 void HeroSelectButton::SetHeroData(::HeroUnlocked& saved, const ::Hero& hero, ::TeamSelection& team) {
     Hero = &hero;
-    HeroUnlocked = &saved;
-    HeroIndex = saved.Index;
     _teamSelection = &team;
-    if (auto* t = HeroName.get()) t->SetText(hero.HeroName.str());
-    if (auto* t = HeroLevel.get()) t->SetText(std::to_string(saved.Level));
-    if (auto* i = HeroAvatar.get()) i->SpriteName = hero.HeroIcon.str();
+    ShowHero(saved, hero);
 }
 
 void HeroSelectButton::SelectButton() {

@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
+#include "game/heroes/HeroButtonFace.h"
 
 struct Hero;
 struct HeroDB;
@@ -54,16 +55,9 @@ public:
     void Update() override;
 };
 
-class HeroSelectButton : public engine::Component {
+class HeroSelectButton : public HeroButtonFace {
 public:
-    // --- fields, in declaration order ---
-    std::uint16_t HeroIndex = 0;
-    bool Selected = false;
-    engine::Ptr<engine::ui::Text> HeroName;
-    engine::Ptr<engine::ui::Text> HeroLevel;
-    engine::Ptr<engine::ui::Image> HeroAvatar;
     const ::Hero* Hero = nullptr;
-    ::HeroUnlocked* HeroUnlocked = nullptr;
     engine::Ptr<engine::GameObject> Marked;
     engine::Ptr<engine::GameObject> ToPartyImage;
     engine::Ptr<engine::GameObject> ToStockImage;

@@ -28,6 +28,7 @@
 #include "game/heroes/HeroPanels.h"
 #include "game/heroes/ItemCards.h"
 #include "game/heroes/Tavern.h"
+#include "game/heroes/TavernKit.h"
 #include "game/heroes/TavernTabs.h"
 
 namespace ui = engine::ui;
@@ -35,32 +36,10 @@ namespace ui = engine::ui;
 namespace TavernScreen {
 namespace {
 
-template <class C, class F>
-void OnClick(ui::Button& button, C& target, F operation) {
-    button.onClick.AddListener([ref = engine::Ptr<C>(&target), operation] {
-        if (C* t = ref.get()) (t->*operation)();
-    });
-}
-
-ui::Text& Label(engine::GameObject& parent, std::string name, std::string text, std::string_view role,
-                ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
-    ui::FontStyle font = StylePack::Font(role);
-    ui::Text& t = ui::CreateLabel(parent, std::move(name), std::move(text), font.Size);
-    t.Bold = font.Bold;
-    t.Alignment = align;
-    return t;
-}
-
-ui::Image& Picture(engine::GameObject& parent, std::string name, std::string sprite, ui::Color color = ui::Color::White()) {
-    ui::Image& i = ui::CreateImage(parent, std::move(name), std::move(sprite), color);
-    i.RaycastTarget = false;
-    i.PreserveAspect = true;
-    return i;
-}
-
-std::array<ui::Color, 4> RarityPalette() {
-    return {StylePack::Color("Common"), StylePack::Color("Rare"), StylePack::Color("Epic"), StylePack::Color("Legendary")};
-}
+using TavernKit::Label;
+using TavernKit::OnClick;
+using TavernKit::Picture;
+using TavernKit::RarityPalette;
 
 // The main menu's picture, title and card hide while the tavern shows, so the avatars stand behind it.
 class TavernBackdrop : public engine::Component {
@@ -188,16 +167,6 @@ ui::Button& Tab(engine::GameObject& bar, const char* name, const char* key) {
     ui::Button& b = MenuKit::Button(bar, name, key);
     ui::RectOf(b.gameObject()).SizeDelta = {300.f, 88.f};
     return b;
-}
-
-engine::GameObject& EmptyTab(engine::GameObject& canvas, const char* name, const char* key) {
-    ui::Image& panel = ui::CreatePanel(canvas, name);
-    ui::RectOf(panel.gameObject()).Stretch(40.f, 40.f, 40.f, 150.f);
-    ui::Text& note = MenuKit::Caption(panel.gameObject(), "Note", key, "Heading");
-    note.color = StylePack::Color("MutedText");
-    ui::RectOf(note.gameObject()).Stretch(60.f, 60.f, 60.f, 60.f);
-    ui::AddCanvasGroup(panel.gameObject()).SetVisible(false);
-    return panel.gameObject();
 }
 
 // A framed list of hero buttons: its title, its counter and the control that moves the marked hero out.
@@ -437,11 +406,11 @@ void AddToMainMenu(engine::Scene&) {
     OnClick(toTeam, team, &TeamSelection::MoveToTeamFromEmptySpace);
 
     // The other two tabs and the quit question.
-    engine::GameObject& equipment = EmptyTab(canvas, "EquipmentTab", "EquipmentSoon");
-    auto& equip = equipment.AddComponent<EquipRemoveWeapons>();
-    engine::GameObject& skills = EmptyTab(canvas, "SkillTab", "SkillsSoon");
-    auto& skillTabPanel = skills.AddComponent<SkillsManager>();
-    auto& shortcuts = skills.AddComponent<SelectSkillToShortcut>();
+    EquipRemoveWeapons& equip = BuildEquipmentTab(canvas);
+    equip.MainPanel = menu;
+    SkillTabParts skillParts = BuildSkillTab(canvas);
+    SkillsManager& skillTabPanel = *skillParts.Skills;
+    SelectSkillToShortcut& shortcuts = *skillParts.Shortcuts;
     engine::GameObject& quit = MenuKit::Popup("TavernQuitPopUp", "QuitTitle", "QuitQuestion");
     engine::GameObject& quitPanel = *quit.FindChild("Panel");
     ui::Button& yes = MenuKit::SmallButton(quitPanel, "YesButton", "Quit", InterfaceSounds::Back);

@@ -9,6 +9,9 @@ class GameObject;
 }  // namespace engine
 class HeroStatsInfo;
 class WeaponStatsInfo;
+class EquipRemoveWeapons;
+class SkillsManager;
+class SelectSkillToShortcut;
 
 namespace TavernScreen {
 
@@ -23,5 +26,13 @@ WeaponStatsInfo& BuildItemPanel(engine::GameObject& parent);
 // The card templates of weapons ("ItemComponent") and of accessories and gems
 // ("ItemComponentItem"), in the pack's look.
 void RegisterCardTemplates();
+
+// The equipment tab and the skill tab, hidden, on the tavern's canvas, with their pop-ups.
+EquipRemoveWeapons& BuildEquipmentTab(engine::GameObject& canvas);
+struct SkillTabParts {
+    SkillsManager* Skills = nullptr;
+    SelectSkillToShortcut* Shortcuts = nullptr;
+};
+SkillTabParts BuildSkillTab(engine::GameObject& canvas);
 
 }  // namespace TavernScreen

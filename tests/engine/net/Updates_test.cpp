@@ -214,6 +214,26 @@ TEST_F(TickState, ALateObserverStartsFromTheGridPoseTheOthersHave) {
     }
 }
 
+TEST_F(TickState, MovingObjectsKeepTravellingWhenOthersAmongThemAreDestroyed) {
+    std::vector<engine::GameObject*> cubes;
+    for (int k = 0; k < 4; ++k) cubes.push_back(&Spawn("NetCube"));
+    // The first (another takes its place in the walk) and the last (nothing moves).
+    for (engine::GameObject* gone : {cubes.front(), cubes.back()}) {
+        const std::uint32_t id = NetIdOf(*gone);
+        s.server->Server()->Destroy(*gone);
+        ASSERT_TRUE(s.PumpUntil([&] { return client->Client()->Find(id) == nullptr; }));
+    }
+    for (int round = 1; round <= 2; ++round)
+        for (int k = 1; k <= 2; ++k) {
+            const float x = static_cast<float>(round * 10 + k);
+            cubes[static_cast<std::size_t>(k)]->transform().SetPosition(engine::Vector3(x, 0.f, 0.f));
+            EXPECT_GT(SyncedBytes(), 0u);
+            auto* copy = client->Client()->Find(NetIdOf(*cubes[static_cast<std::size_t>(k)]))
+                             ->gameObject().GetComponent<engine::NetworkTransform>();
+            EXPECT_NEAR(copy->TargetPosition().x, x, 1e-5f) << "cube " << k << " round " << round;
+        }
+}
+
 TEST(ProtocolVersion, AClientOfTheFirstVersionIsRefusedWithBothVersionsNamed) {
     Session s;
     s.StartServer();

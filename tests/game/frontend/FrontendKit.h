@@ -8,10 +8,13 @@
 #include <string>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TestWorld.h"
 #include "engine/io/Paths.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
 #include "game/data/records/DataStore.h"
 #include "game/data/records/Internationalization.h"
 #include "game/data/records/InternationalizationDb.h"
@@ -59,6 +62,24 @@ protected:
         return s ? s->Name() : "";
     }
     static bool Loaded(const std::string& name) { return engine::SceneManager::GetSceneByName(name) != nullptr; }
+    // The object at a path from a root object's name, shown or not; null when there is none.
+    static engine::GameObject* At(const std::string& path) {
+        auto slash = path.find('/');
+        for (engine::GameObject* g : engine::Runtime::Get().AllObjects())
+            if (!g->Parent() && !g->IsDestroyQueued() && g->Name() == path.substr(0, slash))
+                return slash == std::string::npos ? g : g->FindChild(path.substr(slash + 1));
+        return nullptr;
+    }
+    static std::string TextAt(const std::string& path) {
+        engine::GameObject* g = At(path);
+        auto* t = g ? g->GetComponent<engine::ui::Text>() : nullptr;
+        return t ? t->GetText() : "<none>";
+    }
+    // A click that must reach its control, then one frame.
+    void Tap(const std::string& path) {
+        ASSERT_EQ(Click(path), engine::ui::ClickResult::Clicked) << path;
+        w.Frame();
+    }
 
     engine::test::TempDir dir;
     engine::test::World w;

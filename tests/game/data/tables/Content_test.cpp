@@ -81,7 +81,7 @@ TEST_F(ShippedContent, EveryPlayerHeroIsCompleteAndPlayable) {
         const auto& skills = hero.HeroSkills.Skills;
         EXPECT_GE(Count(skills, Skill::SkillType::ActiveSkill), 5);
         EXPECT_GE(Count(skills, Skill::SkillType::PassiveSkill), 2);
-        EXPECT_EQ(hero.HeroSkills.AttackType == HeroSkills::TypeOfAttack::Range, hero.HeroSkills.Attack.HasValue());
+        EXPECT_TRUE(hero.HeroSkills.Attack.HasValue()) << "every basic attack names the template of its hit";
         EXPECT_GE(hero.HeroSkills.AttackNumber, 1);
 
         // The tree uses every node type, and every skill has exactly one node, so the hire preview shows it

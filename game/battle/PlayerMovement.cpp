@@ -1,0 +1,45 @@
+#include "game/battle/PlayerMovement.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/net/NetworkIdentity.h"
+#include "game/battle/HeroAnimations.h"
+#include "game/battle/Player.h"
+#include "game/battle/Stats.h"
+
+void PlayerMovement::Awake() {
+    engine::GameObject& g = gameObject();
+    if (!Player) Player = g.GetComponent<::Player>();
+    if (!NavMeshAgent) NavMeshAgent = g.GetComponent<engine::NavMeshAgent>();
+    identity_ = g.GetComponent<engine::NetworkIdentity>();
+    if (FollowerPositions.empty())
+        for (engine::GameObject* child : g.Children())
+            if (child->Name() == "FollowerPosition") FollowerPositions.emplace_back(child);
+}
+
+bool PlayerMovement::OnServer() const { return identity_ && identity_->IsServer(); }
+
+bool PlayerMovement::MovingNavMesh() const {
+    const engine::NavMeshAgent* agent = NavMeshAgent.get();
+    if (!agent) return false;
+    return glm::length(agent->Velocity()) > 0.2f && agent->RemainingDistance() > agent->Radius() * 0.5f;
+}
+
+void PlayerMovement::Update() {
+    if (!OnServer()) return;
+    Running = MovingNavMesh();
+    if (::HeroAnimations* animations = Player ? Player->HeroAnimations.get() : nullptr)
+        animations->SetRunningAnimation(Running);
+}
+
+void PlayerMovement::LateUpdate() {
+    if (!OnServer() || !NavMeshAgent) return;
+    const ::Stats* stats = Player ? Player->Stats.get() : nullptr;
+    if (!stats || (!stats->IsDead && stats->CanMoveToPosition())) return;
+    // Standing still already: no new path search for a hero held in place.
+    if (NavMeshAgent->HasPath() || NavMeshAgent->PathPending()) NavMeshAgent->ResetPath();
+}
+
+void PlayerMovement::MoveToPosition(const engine::Vector3& newPosition) {
+    if (NavMeshAgent) NavMeshAgent->SetDestination(newPosition);
+}

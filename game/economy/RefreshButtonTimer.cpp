@@ -1,0 +1,81 @@
+#include "game/economy/RefreshButtonTimer.h"
+
+#include <charconv>
+#include <cstdint>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/io/Clock.h"
+#include "engine/io/Preferences.h"
+#include "engine/ui/Text.h"
+#include "game/economy/Countdown.h"
+#include "game/frontend/Countdowns.h"
+
+namespace {
+void Show(engine::GameObject* g, bool shown) {
+    if (g) g->SetActive(shown);
+}
+}  // namespace
+
+std::string RefreshButtonTimer::Encode(engine::DateTime moment) { return std::to_string(moment.ToBinary()); }
+
+engine::DateTime RefreshButtonTimer::Decode(const std::string& text) {
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [at, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || at != end || text.empty()) {
+        engine::Log::Warning("Bazaar countdown: the stored start \"" + text + "\" is no moment; the wait is over");
+        return engine::DateTime::MinValue();
+    }
+    return engine::DateTime::FromBinary(value);
+}
+
+void RefreshButtonTimer::Start() { StartTrainingCoroutine(); }
+
+void RefreshButtonTimer::StartTimer() {
+    engine::Preferences::SetInt(TimeToActivateMinKey, kWaitMinutes);
+    SaveNewTrainingTime();
+    StartTrainingCoroutine();
+}
+
+void RefreshButtonTimer::SaveNewTrainingTime() {
+    _trainingStartTime = engine::Clock::DeviceNow();
+    engine::Preferences::SetString(TimePrefKey, Encode(_trainingStartTime));
+    engine::Preferences::Save();
+}
+
+void RefreshButtonTimer::StartTrainingCoroutine() {
+    // The hours part is only ever read: a screen's own value holds until the key exists.
+    if (engine::Preferences::HasKey(TimeToActivateHoursKey))
+        TimeToActivateHours = engine::Preferences::GetInt(TimeToActivateHoursKey);
+    if (engine::Preferences::HasKey(TimeToActivateMinKey))
+        TimeToActivateMin = engine::Preferences::GetInt(TimeToActivateMinKey);
+    if (engine::Preferences::HasKey(TimePrefKey))
+        _trainingStartTime = Decode(engine::Preferences::GetString(TimePrefKey));
+    _fullTime = engine::TimeSpan::FromHours(TimeToActivateHours) + engine::TimeSpan::FromMinutes(TimeToActivateMin);
+    StopCoroutine(poll_);
+    _runWhile = true;
+    poll_ = StartCoroutine(CalculateAndDisplay());
+}
+
+engine::Routine RefreshButtonTimer::CalculateAndDisplay() {
+    while (_runWhile) {
+        Poll();
+        co_await engine::WaitForSeconds(kPoll);
+    }
+}
+
+bool RefreshButtonTimer::Waiting() const {
+    const engine::TimeSpan elapsed = engine::Clock::DeviceNow() - _trainingStartTime;
+    return CalculateMin(elapsed.Days(), elapsed.Hours(), elapsed.Minutes()) < TimeToActivateMin + 60 * TimeToActivateHours;
+}
+
+void RefreshButtonTimer::Poll() {
+    _currentDate = engine::Clock::DeviceNow();
+    const bool waiting = Waiting();
+    if (waiting)
+        if (auto* t = RemainingTime.get()) t->SetText(FormatCountdown(_fullTime - (_currentDate - _trainingStartTime)));
+    Show(ComponentToActivate.get(), !waiting);
+    Show(RemainingTimeGameObject.get(), waiting);
+    if (auto* t = RemainingTime.get()) t->gameObject().SetActive(waiting);
+}
