@@ -11,6 +11,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Runtime.h"
 #include "game/battle/HeroAnimations.h"
+#include "game/battle/PlayerMovement.h"
 #include "tests/game/battle/PartyKit.h"
 
 namespace {
@@ -61,6 +62,8 @@ struct Match {
         s.Local(*client).CmdSpawnHero(1, heroes, engine::List<std::uint16_t>(std::vector<std::uint16_t>(5, 0)));
         s.Pump(8);
         served = partytest::PartyOf(p).Heroes[0]->GetComponent<HeroAnimations>();
+        // Here the test decides when the hero runs, not its walk.
+        if (auto* walk = served->gameObject().GetComponent<PlayerMovement>()) walk->SetEnabled(false);
     }
     HeroAnimations* Copy() {
         return s.On<HeroAnimations>(*client, served->NetId());
