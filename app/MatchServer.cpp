@@ -8,6 +8,7 @@
 #include "engine/io/Settings.h"
 #include "game/battle/BattleSetup.h"
 #include "game/data/accounts/ManageUserDataOnBd.h"
+#include "game/data/tables/GameData.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/GameNetworkManager.h"
 #include "game/net/server/MatchServerScenes.h"
@@ -42,6 +43,11 @@ Readiness CheckReady(std::string& failure) {
 
 int RunMatchServer(const LaunchOptions&) {
     if (std::string error; !ApplyServerGuardSettings(error)) {
+        engine::Log::Error("The match server cannot start: " + error);
+        return 2;
+    }
+    // The registry checks hosted missions against the mission table.
+    if (std::string error; !GameData::LoadAtStartUp(error)) {
         engine::Log::Error("The match server cannot start: " + error);
         return 2;
     }

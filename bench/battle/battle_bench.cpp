@@ -1,14 +1,6 @@
 // Fighting on the match server: one basic hit, and one fighter's per-frame update in steady
 // state, which must allocate nothing.
 
-// Counting allocations replaces the global allocation functions; they pair malloc and free
-// themselves, which the compiler's matching check cannot see through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,22 +8,11 @@
 #include <fstream>
 #include <string>
 
+#include "bench/common/CountAllocations.h"
 #include "game/battle/PlayerParty.h"
 #include "tests/game/battle/BattleKit.h"
 #include "tests/game/battle/FightKit.h"
 #include "tests/game/battle/PartyKit.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -56,9 +37,9 @@ void FighterFrame(benchmark::State& state) {
     fighter.AddHealReduction(0.2f, 1e9f);
     arena.Frame();
     fighter.Update();
-    const long long before = allocations.load();
+    const long long before = bench::Allocations();
     for (auto _ : state) fighter.Update();
-    state.counters["allocations"] = benchmark::Counter(static_cast<double>(allocations.load() - before),
+    state.counters["allocations"] = benchmark::Counter(static_cast<double>(bench::Allocations() - before),
                                                        benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(FighterFrame);
@@ -111,10 +92,12 @@ BENCHMARK(StandingMatches)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::
 
 // Whole 1v1 matches of two parties of three (a knight, an archer, a healer) fighting on the real
 // arena, every match at the same place of one world: the server's chase, strike, volley and heal
-// with the navigation and physics they drive. Fighters are tough enough that nobody dies.
+// with the navigation and physics they drive. Fighters are tough enough that nobody dies. With a
+// third argument of 0 the archers fight with swords: the cost of the volleys is the difference.
 void FightingMatches(benchmark::State& state) {
     const int matches = static_cast<int>(state.range(0));
     const float seconds = static_cast<float>(state.range(1));
+    const bool volleys = state.range(2) != 0;
     using fighttest::Kind;
     using Attack = HeroSkills::TypeOfAttack;
     for (auto _ : state) {
@@ -127,8 +110,8 @@ void FightingMatches(benchmark::State& state) {
                 const auto team = static_cast<std::uint16_t>(t + 1);
                 side[t][0] = &f.Fighter({.team = team, .match = match, .at = {-3.f, 0.f, z}, .reach = 2.2f,
                                          .attackSpeed = 1.3f, .life = 30000, .power = 40});
-                side[t][1] = &f.Fighter({.team = team, .match = match, .at = {0.f, 0.f, z}, .attack = Attack::Range,
-                                         .reach = 9.f, .attackSpeed = 1.2f, .life = 30000, .power = 30});
+                side[t][1] = &f.Fighter({.team = team, .match = match, .at = {0.f, 0.f, z},
+                                         .attack = volleys ? Attack::Range : Attack::Melee, .reach = volleys ? 9.f : 2.2f, .attackSpeed = 1.2f, .life = 30000, .power = 30});
                 side[t][2] = &f.Fighter({.team = team, .match = match, .at = {3.f, 0.f, z}, .attack = Attack::Range,
                                          .reach = 7.f, .attackSpeed = 1.5f, .life = 30000, .magic = 20,
                                          .healer = true, .level = 12});
@@ -139,11 +122,11 @@ void FightingMatches(benchmark::State& state) {
                     fighttest::Fight::Machine(*side[t][h]).CheckAttackEnemy(fighttest::Fight::Id(*side[1 - t][h]));
         }
         f.Advance(1.f);  // the first path searches and the first volumes made
-        const long long allocs0 = allocations.load();
+        const long long allocs0 = bench::Allocations();
         const std::clock_t cpu0 = std::clock();
         f.Advance(seconds);
         const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
-        const long long allocs = allocations.load() - allocs0;
+        const long long allocs = bench::Allocations() - allocs0;
         int wounded = 0;
         for (const Stats* s : f.fighters) wounded += s->LifePoints < 30000;
         state.counters["cpu_ms_per_match_per_s"] = cpuMs / matches / seconds;
@@ -151,7 +134,12 @@ void FightingMatches(benchmark::State& state) {
         state.counters["wounded_share"] = static_cast<double>(wounded) / static_cast<double>(f.fighters.size());
     }
 }
-BENCHMARK(FightingMatches)->Args({100, 30})->Args({1000, 10})->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(FightingMatches)
+    ->Args({100, 30, 1})
+    ->Args({1000, 10, 1})
+    ->Args({100, 30, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -189,12 +189,23 @@ void AttackSystem::SwingMelee(const ::HeroSkills& skills) {
         AttackMelee = damage;
         damage->SetMatchGroup(identity_ ? identity_->Group() : engine::Guid{});
     }
-    // The volume reaches a target wherever the chase stops it, just inside the attack range.
-    if (auto* sphere = AttackAreaGameObject->GetComponent<engine::SphereCollider>()) {
-        const float reach = std::max(own->AttackDistance.Get(), 0.5f);
-        if (sphere->Radius() != reach) sphere->SetRadius(reach);
-    }
+    const float launchAhead = AttackLaunchZone.get() == &gameObject() ? 0.f : launch.LocalPosition().z;
+    SizeMeleeVolume(*AttackAreaGameObject, launchAhead, own->AttackDistance);
     if (AttackMelee) AttackMelee->AttackSettings(own->AttackPhysic, own->AttackMagic, skills.AttackLifeTime, own);
+}
+
+// The volume reaches a target wherever the chase stops it, just inside the attack range, from
+// the hero's front to a little past its reach; it stays off the floor and out of the hero's own
+// body, so a swing's contacts are the enemies in front of it.
+void AttackSystem::SizeMeleeVolume(engine::GameObject& volume, float launchAhead, float reach) {
+    auto* box = volume.GetComponent<engine::BoxCollider>();
+    if (!box) return;
+    constexpr float kFront = 0.55f;  // past the hero's own body
+    const float length = std::max(reach, 1.f) + 0.4f - kFront;
+    const engine::Vector3 size(1.6f, 1.6f, length);
+    const engine::Vector3 center(0.f, 0.f, kFront + length * 0.5f - launchAhead);
+    if (box->Size() != size) box->SetSize(size);
+    if (box->Center() != center) box->SetCenter(center);
 }
 
 void AttackSystem::FireProjectile(const ::HeroSkills& skills) {

@@ -79,6 +79,7 @@ private:
     void Strike();
     void SwingMelee(const ::HeroSkills& skills);
     void FireProjectile(const ::HeroSkills& skills);
+    static void SizeMeleeVolume(engine::GameObject& volume, float launchAhead, float reach);
     void HealAround();
     void Release();
     bool Walking() const;

@@ -38,9 +38,9 @@ void BuildProjectile(engine::GameObject& g, const Projectile& p) {
     damage.ProjectileSpeed = p.speed;
 }
 
+// A box ahead of the hero, sized from its reach at each swing.
 void BuildMeleeVolume(engine::GameObject& g) {
-    auto& sphere = g.AddComponent<engine::SphereCollider>();
-    sphere.SetTrigger(true);
+    g.AddComponent<engine::BoxCollider>().SetTrigger(true);
     g.AddComponent<Damage>().LaunchAttack = false;
     // Armed by the first swing.
     g.SetActive(false);

@@ -1,6 +1,6 @@
 #pragma once
 // The object templates of basic attacks, the same on every process: the melee hit volume (a
-// trigger sphere that lives on the server only) and the projectiles the hero and monster tables
+// trigger box that lives on the server only) and the projectiles the hero and monster tables
 // name (a networked trigger with a body that gravity does not pull, in its match's group, with
 // no position sync: clients move it from its spawn pose).
 

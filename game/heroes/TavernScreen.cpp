@@ -41,17 +41,35 @@ using TavernKit::OnClick;
 using TavernKit::Picture;
 using TavernKit::RarityPalette;
 
-// The main menu's picture, title and card hide while the tavern shows, so the avatars stand behind it.
+// Everything on the main menu's canvas but its button panel hides while the tavern shows (the
+// avatars stand behind it), and comes back as it was when the tavern closes.
 class TavernBackdrop : public engine::Component {
 public:
     engine::Ptr<ui::CanvasGroup> Tavern;
-    std::vector<engine::Ptr<engine::GameObject>> Hidden;
+    engine::Ptr<engine::GameObject> MenuCanvas;
     void Update() override {
         auto* t = Tavern.get();
-        if (!t) return;
-        for (auto& h : Hidden)
-            if (auto* g = h.get()) g->SetActive(t->Alpha() < 0.5f);
+        auto* canvas = MenuCanvas.get();
+        if (!t || !canvas) return;
+        const bool tavernShown = t->Alpha() >= 0.5f;
+        if (tavernShown && !hiding_) {
+            for (engine::GameObject* child : canvas->Children())
+                if (child->Name() != "Menu" && child->ActiveSelf()) {
+                    child->SetActive(false);
+                    hidden_.emplace_back(child);
+                }
+            hiding_ = true;
+        } else if (!tavernShown && hiding_) {
+            for (auto& h : hidden_)
+                if (auto* g = h.get()) g->SetActive(true);
+            hidden_.clear();
+            hiding_ = false;
+        }
     }
+
+private:
+    bool hiding_ = false;
+    std::vector<engine::Ptr<engine::GameObject>> hidden_;
 };
 
 void RegisterHeroButton() {
@@ -342,8 +360,7 @@ void AddToMainMenu(engine::Scene&) {
     auto& tavern = canvas.AddComponent<ManageTavernMenu>();
     auto& hide = canvas.AddComponent<TavernBackdrop>();
     hide.Tavern = &group;
-    for (const char* name : {"Backdrop", "Crest", "Title", "PlayerCard", "CurrencyHeader"})
-        if (engine::GameObject* g = mainCanvas->FindChild(name)) hide.Hidden.emplace_back(g);
+    hide.MenuCanvas = mainCanvas;
 
     // The tab strip.
     ui::Text& title = MenuKit::Caption(canvas, "Title", "Tavern", "Title");

@@ -279,6 +279,7 @@ EquipRemoveWeapons& BuildEquipmentTab(engine::GameObject& canvas) {
 
     WeaponStatsInfo& item = BuildItemPanel(tab);
     ui::RectOf(item.gameObject()).Place({1.f, 1.f}, {560.f, 650.f}, {-40.f, -10.f});
+    if (engine::GameObject* price = item.gameObject().FindChild("Stats/Price")) price->SetActive(false);  // nothing is sold here
     equip.WeaponStatsInfo = &item;
     BuildPotionSlot(tab, equip);
 
@@ -428,9 +429,9 @@ void BuildShortcuts(engine::GameObject& tab, SelectSkillToShortcut& shortcuts) {
         OnClick(clear, slot, &ShortcutSkillButton::EmptySkillButton);
         shortcuts.SkillSelected.emplace_back(&slot);
     }
-    engine::GameObject& pick = MenuKit::Popup("ShortcutPickPopUp", "PickTitle", "PickMessage", {900.f, 760.f});
-    ui::RectOf(*pick.FindChild("Panel/Message")).Stretch(48.f, 600.f, 48.f, 100.f);
-    engine::GameObject& grid = PopupGrid(pick, 170.f, 140.f, 120.f);
+    engine::GameObject& pick = MenuKit::Popup("ShortcutPickPopUp", "PickTitle", "PickMessage", {900.f, 620.f});
+    ui::RectOf(*pick.FindChild("Panel/Message")).Stretch(48.f, 440.f, 48.f, 130.f);
+    engine::GameObject& grid = PopupGrid(pick, 200.f, 140.f, 120.f);
     for (int i = 0; i < 9; ++i) {
         ShortcutSkillButton& b = ShortcutButton(grid, "Pick" + std::to_string(i), i, shortcuts, 120.f);
         OnClick(*b.gameObject().GetComponent<ui::Button>(), b, &ShortcutSkillButton::SelectThisSkill);

@@ -84,6 +84,8 @@ public:
     int _checkNumber = 0;
     // Server: the account check found the account banned; it may host and join nothing.
     bool AccountBanned = false;
+    // Server: the code of the automatic match this player's last failed search opened.
+    std::string AutomaticMatchOpened;
 
     // The slot a bot's player object takes: opposite the host's first slot.
     static constexpr std::uint16_t BotPlayerSlot = 1;
@@ -120,6 +122,9 @@ public:
     void JoinGameLikeObserver(const engine::String& inputId);
     void JoinGamePveOnline(const engine::String& inputId);
     void JoinGameLikeIaPlayerController(const engine::String& matchId);
+    // The lobby's search loop: a mission search for game type 100, an arena search otherwise.
+    void SearchGame(std::int16_t gameType, std::uint16_t playerLeague, std::uint16_t maxPlayerOnTeamLevel,
+                    const engine::String& playerId);
 
     // --- lobby slots and readiness ---
     // Server: the first slot 0-3 the match has not given; 0 when all four are taken.
@@ -273,6 +278,11 @@ private:
     // A request refused here (or by `refusal`, when it gives a reason) is logged and asks nothing.
     bool EnterMatch(std::string_view call, const engine::String& matchId, const std::function<std::string()>& refusal,
                     const std::function<bool(MatchMaker&, std::uint16_t&)>& ask);
+    // Why a search is refused before the registry is asked (a banned account is told again), or empty.
+    std::string SearchRefusal(std::int16_t gameType, bool mission);
+    // Runs a search of the registry; an exception is logged as a failure. The index and code it
+    // writes are stored without a send, and a found match's group is joined.
+    bool RunSearch(std::string_view call, const std::function<bool(MatchMaker&, std::uint16_t&, engine::String&)>& search);
     // The index a host or join answer carries.
     std::uint16_t AnsweredIndex(bool success) const;
     // The match a slot or ready command acts on, or null (logged).

@@ -11,6 +11,12 @@
 //     team I,J,...       store that team
 //     language N         switch the player's language (0 English, 1 Spanish)
 //     weapon HERO W      the owned hero wears weapon W of its table
+//     weaponcopy TYPE W  give the player a copy of weapon W of that weapon type
+//     accessory TYPE I   give the player a copy of accessory I of that type (1 ring .. 4 back)
+//     wear HERO TYPE I C the owned hero wears copy C of accessory I of that type
+//     potions I,J,...    the potion stock
+//     drink HERO P       the owned hero carries potion P (also its favourite)
+//     skills HERO U E    the owned hero's unlocked and equipped skills (lists I,J,...)
 //     level N            give it this player level
 //     show PATH          switch the object at PATH on
 //     record FIELD N     set a field of the installed player record: Energy, Coins, EnergyMinutesAgo,
@@ -42,6 +48,7 @@
 #include "game/data/records/DataStore.h"
 #include "game/data/records/DataUser.h"
 #include "game/data/tables/GameData.h"
+#include "game/heroes/EquipmentRules.h"
 #include "tests/app/HeroWidgetsGallery.h"
 
 namespace {
@@ -67,6 +74,14 @@ bool SetRecord(DataUser& user, const std::string& field, int n) {
     else if (field == "Unlock") user.AchievementsUnlocked.Ensure().push_back(static_cast<std::uint16_t>(n));
     else return false;
     return true;
+}
+
+// "I,J,..." as numbers.
+std::vector<int> Numbers(const std::string& text) {
+    std::vector<int> out;
+    std::stringstream list(text);
+    for (std::string item; std::getline(list, item, ',');) out.push_back(std::stoi(item));
+    return out;
 }
 
 bool Fail(const std::string& what) {
@@ -113,8 +128,7 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
         } else if (step == "team") {
             if (!DataStore::DataUser) return Fail("no player record");
             engine::List<std::uint16_t> team = engine::List<std::uint16_t>::Empty();
-            std::stringstream list(arg(1));
-            for (std::string item; std::getline(list, item, ',');) team.push_back(static_cast<std::uint16_t>(std::stoi(item)));
+            for (int h : Numbers(arg(1))) team.push_back(static_cast<std::uint16_t>(h));
             DataStore::DataUser->HeroesOnTeams = team;
             i += 1;
         } else if (step == "weapon") {
@@ -122,6 +136,41 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
             if (!hero) return Fail("no owned hero " + arg(1));
             hero->CurrentEquipWeapon = static_cast<std::uint16_t>(std::stoi(arg(2)));
             i += 2;
+        } else if (step == "weaponcopy") {
+            if (!DataStore::DataUser) return Fail("no player record");
+            DataStore::DataUser->UnlockWeapon(std::stoi(arg(2)), static_cast<Weapon::WeaponType>(std::stoi(arg(1))));
+            i += 2;
+        } else if (step == "accessory") {
+            if (!DataStore::DataUser) return Fail("no player record");
+            const int type = std::stoi(arg(1));
+            if (type < 1 || type > 4) return Fail("no accessory type " + arg(1));
+            DataStore::DataUser->UnlockItem(std::stoi(arg(2)), static_cast<Item::ItemType>(type));
+            i += 2;
+        } else if (step == "wear") {
+            HeroUnlocked* hero = DataStore::DataUser ? DataStore::DataUser->GetHeroUnlocked(std::stoi(arg(1))) : nullptr;
+            if (!hero) return Fail("no owned hero " + arg(1));
+            if (!EquipmentRules::SetSlot(*hero, static_cast<Item::ItemType>(std::stoi(arg(2))), std::stoi(arg(3)),
+                                         std::stoi(arg(4))))
+                return Fail("no accessory slot " + arg(2));
+            i += 4;
+        } else if (step == "potions") {
+            if (!DataStore::ItemData) return Fail("no item record");
+            DataStore::ItemData->CurrentPotions = engine::List<int>::Empty();
+            for (int p : Numbers(arg(1))) DataStore::ItemData->CurrentPotions.push_back(p);
+            i += 1;
+        } else if (step == "drink") {
+            HeroUnlocked* hero = DataStore::DataUser ? DataStore::DataUser->GetHeroUnlocked(std::stoi(arg(1))) : nullptr;
+            if (!hero) return Fail("no owned hero " + arg(1));
+            hero->PotionEquipped = hero->FavoritePotion = static_cast<std::int16_t>(std::stoi(arg(2)));
+            i += 2;
+        } else if (step == "skills") {
+            HeroUnlocked* hero = DataStore::DataUser ? DataStore::DataUser->GetHeroUnlocked(std::stoi(arg(1))) : nullptr;
+            if (!hero) return Fail("no owned hero " + arg(1));
+            hero->UnlockedSkillsIndex = engine::List<std::uint16_t>::Empty();
+            hero->EquippedSkillsIndex = engine::List<std::uint16_t>::Empty();
+            for (int s : Numbers(arg(2))) hero->UnlockedSkillsIndex.push_back(static_cast<std::uint16_t>(s));
+            for (int s : Numbers(arg(3))) hero->EquippedSkillsIndex.push_back(static_cast<std::uint16_t>(s));
+            i += 3;
         } else if (step == "language") {
             if (!DataStore::DataUser) return Fail("no player record");
             DataStore::DataUser->LanguageIndex = std::stoi(arg(1));

@@ -190,4 +190,58 @@ TEST_F(ClientStates, RewardsAchievementsAndEnergy) {
     }
 }
 
+
+// Heroes 3 (level 6), 6 and 2 (level 45) in that order, so the tabs open on hero 2.
+std::vector<std::string> TavernHeroes(const char* language) {
+    return {"scene", "Boot", "frames", "150", "nick", "Ann", "language", language, "hero", "3", "6", "hero", "6", "10",
+            "hero", "2", "45", "team", "3,6,2", "weaponcopy", "0", "1", "weaponcopy", "0", "3", "accessory", "1", "0",
+            "accessory", "2", "23", "accessory", "2", "26", "wear", "3", "1", "0", "0", "wear", "2", "2", "23", "0",
+            "potions", "3,1,3,3,5", "drink", "2", "1", "skills", "2", "0,1,2,5", "0,1,2", "skills", "3", "0,1,2",
+            "0,1,2", "skills", "6", "0,1,2", "0,1,2", "record", "Unlock", "8", "record", "Unlock", "11",
+            "scene", "MainMenu", "frames", "70",
+            "click", "MainMenu/Menu/TavernButton", "frames", "20"};
+}
+
+TEST_F(ClientStates, TavernEquipmentAndSkillTabs) {
+    const std::string equip = "Tavern/EquipmentTab/", cards = equip + "ListPanel/Cards/Viewport/Content/";
+    const std::string skill = "Tavern/SkillTab/";
+    std::vector<std::string> steps = TavernHeroes("0");
+    for (const std::string& s : std::vector<std::string>{
+             "click", "Tavern/Tabs/EquipmentTabButton", "frames", "5", "shot", "equip-weapons", "Tavern/EquipmentTab",
+             "click", equip + "ListSwitches/NecklaceTab", "frames", "3", "click", cards + "Necklace26-0", "frames", "5",
+             "shot", "equip-accessory-preview", "Tavern/EquipmentTab",
+             "click", equip + "ListSwitches/RingTab", "frames", "3", "click", cards + "Ring0-0", "frames", "2",
+             "click", cards + "Ring0-0", "frames", "5", "shot", "equip-takeover-popup", "ItemWornPopUp/Panel",
+             "click", "ItemWornPopUp/Panel/CloseButton", "frames", "2",
+             "click", equip + "PotionSlot/PotionButton", "frames", "5", "shot", "equip-potions", "PotionsPopUp/Panel",
+             "click", "PotionsPopUp/Panel/CloseButton", "frames", "2",
+             "click", equip + "HeroesPanel/Heroes/HeroButton0", "frames", "2", "click", equip + "ListSwitches/WeaponTab",
+             "frames", "2", "click", cards + "Weapon0-3-0", "frames", "2", "click", cards + "Weapon0-3-0", "frames", "5",
+             "shot", "equip-level-popup", "NotEnoughLevelPopUp/Panel",
+             "click", "NotEnoughLevelPopUp/Panel/CloseButton", "frames", "2",
+             "click", equip + "HeroesPanel/Heroes/HeroButton2", "frames", "2",
+             "click", "Tavern/Tabs/SkillTabButton", "frames", "5", "shot", "skill-tab", "Tavern/SkillTab",
+             "click", skill + "SkillPanel/Equipped/Skill1", "frames", "2", "click", skill + "SkillPanel/Equipped/Skill1",
+             "frames", "5", "shot", "skill-swap", "SkillSwapPopUp/Panel",
+             "click", "SkillSwapPopUp/Panel/CloseButton", "frames", "2",
+             "click", skill + "Shortcuts/Slot0", "frames", "5", "shot", "skill-pick", "ShortcutPickPopUp/Panel"})
+        steps.push_back(s);
+    ASSERT_EQ(Drive(steps), 0) << "see " << (out / "driver.log");
+    for (const char* s : {"equip-weapons", "equip-accessory-preview", "equip-takeover-popup", "equip-potions",
+                          "equip-level-popup", "skill-tab", "skill-swap", "skill-pick"})
+        ExpectDrawn(s);
+}
+
+TEST_F(ClientStates, TavernEquipmentInSpanish) {
+    std::vector<std::string> steps = TavernHeroes("1");
+    for (const char* s : {"click", "Tavern/Tabs/EquipmentTabButton", "frames", "5", "click",
+                          "Tavern/EquipmentTab/ListSwitches/NecklaceTab", "frames", "5", "shot", "equip-spanish",
+                          "Tavern/EquipmentTab", "click", "Tavern/Tabs/SkillTabButton", "frames", "5", "shot",
+                          "skill-spanish", "Tavern/SkillTab"})
+        steps.push_back(s);
+    ASSERT_EQ(Drive(steps), 0) << "see " << (out / "driver.log");
+    ExpectDrawn("equip-spanish");
+    ExpectDrawn("skill-spanish");
+}
+
 }  // namespace

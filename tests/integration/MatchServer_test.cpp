@@ -342,3 +342,108 @@ TEST_F(MatchServerProcess, HostingJoiningByCodeSlotsReadinessBeginAndEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ranked server's matchmaking as its lobbies use it: A and B search for a one-against-one
+// with the lobby's loop (a first request 2.5 s after the start, then every 3 s); their first
+// answers fail and open two automatic matches; both end in the first as players 1 and 2, ready by
+// themselves, and it begins. C finds it in the spectate list, watches it and is told its end; D's
+// mission list holds only the mission that fits its team.
+TEST_F(MatchServerProcess, SearchersMeetASpectatorWatchesAndTheMissionListFits) {
+    auto& spectateList = w.Spawn<connecttest::FakeSpectateList>();
+    auto& missionList = w.Spawn<connecttest::FakeMissionList>();
+    auto& a = Connect({.nick = "Ann", .dbId = "Ann-placeholder-5"}, HasAccountId);
+    auto& b = Connect({.nick = "Bob", .dbId = "Bob-placeholder-6"}, HasAccountId);
+    auto count = [&](const std::string& line) {
+        int n = 0;
+        for (const auto& t : w.Log().Texts()) n += t.find(line) != std::string::npos ? 1 : 0;
+        return n;
+    };
+
+    // The lobby's loop for both; on a success the lobby makes the card and asks for a slot.
+    std::vector<GameNetworkManager*> searching{&a, &b};
+    const auto start = Clock::now();
+    for (int request = 0; request < 6 && !searching.empty(); ++request) {
+        const double at = 2.5 + 3.0 * request;
+        Until([&] { return std::chrono::duration<double>(Clock::now() - start).count() >= at; }, at + 1);
+        std::vector<int> checks;
+        for (auto* side : searching) {
+            checks.push_back(Local(*side)._checkNumber);
+            Local(*side).SearchGame(0, 0, 10, Local(*side).PlayerOnServerIndex.Get());
+        }
+        ASSERT_TRUE(Until([&] {
+            for (std::size_t i = 0; i < searching.size(); ++i)
+                if (Local(*searching[i])._checkNumber == checks[i] && Local(*searching[i]).matchID.Get().empty())
+                    return false;
+            return true;
+        })) << server->Output();
+        std::vector<GameNetworkManager*> still;
+        for (auto* side : searching) {
+            if (Local(*side).matchID.Get().empty()) {
+                still.push_back(side);
+                continue;
+            }
+            lobby->GiveCard(Local(*side));
+            Local(*side).CmdSetInitialTeam();
+        }
+        searching = still;
+    }
+    ASSERT_TRUE(searching.empty()) << server->Output();
+    const std::string code = Local(a).matchID.Get().str();
+    EXPECT_EQ(Local(b).matchID.Get().str(), code);
+    EXPECT_EQ(Local(a).PlayerIndex.Get() + Local(b).PlayerIndex.Get(), 3);
+    int opened = 0;
+    for (const auto& t : server->Texts()) opened += t == "Automatic Match type 0 | league 0 generated" ? 1 : 0;
+    EXPECT_EQ(opened, 2) << server->Output();
+    const std::string beginning = "MatchMaker: " + code + " begins: ";
+    ASSERT_TRUE(Until([&] {
+        for (const auto& t : server->Texts())
+            if (t.starts_with(beginning)) return true;
+        return false;
+    })) << server->Output();
+
+    // C asks the spectate list and watches the match from it.
+    auto& c = Connect({.nick = "Cat", .dbId = "Cat-placeholder-7"}, HasAccountId);
+    Local(c).CmdGetMatchesByType(0);
+    ASSERT_TRUE(Until([&] { return spectateList.answers.size() == 1; })) << server->Output();
+    ASSERT_EQ(spectateList.answers[0].size(), 1u);
+    const Match& row = *spectateList.answers[0][0];
+    EXPECT_EQ(row.matchID.str(), code);
+    EXPECT_TRUE(row.MatchName.str() == "Ann vs Bob" || row.MatchName.str() == "Bob vs Ann") << row.MatchName.str();
+    EXPECT_EQ(row.MatchLeague, 0);
+    EXPECT_TRUE(row.players.Count() == 0) << "the list travels in the match's wire form";
+    const int toldBefore = count("TargetBeginGameLikeObserver");
+    Local(c).JoinGameLikeObserver(row.matchID);
+    ASSERT_TRUE(Until([&] { return lobby->Replies("observer", true) == 1; }));
+    const auto asked = Clock::now();
+    Local(c).CmdSetObserverOnMatch();
+    ASSERT_TRUE(Until([&] { return Local(c).ReadyToStar.Get(); })) << server->Output();
+    EXPECT_GT(std::chrono::duration<double>(Clock::now() - asked).count(), 0.45);
+    ASSERT_TRUE(Until([&] { return count("TargetBeginGameLikeObserver") == toldBefore + 1; })) << server->Output();
+    Local(c).CmdReadyToPlay();
+    Until([] { return false; }, 0.5);
+    EXPECT_EQ(count("TargetBeginGameLikeObserver"), toldBefore + 1) << "a second ready sends nothing";
+
+    // D's mission list: E's mission fits D's team, F's does not.
+    auto& e = Connect({.nick = "Eve", .dbId = "Eve-placeholder-8"}, HasAccountId);
+    auto& f = Connect({.nick = "Fay", .dbId = "Fay-placeholder-9"}, HasAccountId);
+    Local(e).HostGameSinglePlayer(engine::String("MISEE"), true, 100, engine::String("Entrance"), 1, 20);
+    Local(f).HostGameSinglePlayer(engine::String("MISFF"), true, 100, engine::String("Entrance"), 1, 40);
+    ASSERT_TRUE(Until([&] { return lobby->Replies("host", true) == 2; })) << server->Output();
+    auto& d = Connect({.nick = "Dan", .dbId = "Dan-placeholder-10"}, HasAccountId);
+    Local(d).CmdGetPublicPveMatches(25);
+    ASSERT_TRUE(Until([&] { return missionList.answers.size() == 1; })) << server->Output();
+    ASSERT_EQ(missionList.answers[0].size(), 1u);
+    EXPECT_EQ(missionList.answers[0][0]->matchID.str(), "MISEE");
+    EXPECT_EQ(missionList.answers[0][0]->MatchMissionId, 1);
+
+    // A gives up: both players and the spectator are told the same end.
+    const int finishedBefore = count("TargetFinishGame(");
+    Local(a).CmdLeaveMatch();
+    ASSERT_TRUE(Until([&] { return count("TargetFinishGame(") == finishedBefore + 3; })) << server->Output();
+    for (auto* side : {&a, &b, &c, &d, &e, &f}) Disconnect(*side);
+    EXPECT_EQ(server->Stop(SIGTERM), 0) << server->Output();
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "game/data/tables/Bot.h"
 #include "game/data/tables/Hero.h"
 #include "game/data/tables/Potion.h"
+#include "game/data/tables/SkillObject.h"
 
 template <class E>
 struct EnumInfo;
@@ -39,6 +40,7 @@ CV_TABLE_ENUM(Item::ItemRarity, "Item.ItemRarity", v >= 0 && v <= 3)
 CV_TABLE_ENUM(Weapon::WeaponType, "Weapon.WeaponType", v >= 0 && v <= 10)
 CV_TABLE_ENUM(Gem::GemRarity, "Gem.GemRarity", v >= 0 && v <= 3)
 CV_TABLE_ENUM(Potion::PotionType, "Potion.PotionType", v >= 0 && v <= 2)
+CV_TABLE_ENUM(SkillObject::SkillObjectKind, "SkillObject.SkillObjectKind", v >= 0 && v <= SkillObject::kLastKind)
 CV_TABLE_ENUM(IaDifficultLevel, "BotTeamController.IaDifficultLevel", v >= 0 && v <= 3)
 
 #undef CV_TABLE_ENUM

@@ -33,6 +33,7 @@ GameData::LoadResult GameData::Load(const std::string& assetsRoot) {
         .Positions = dir + "PlayerPositions.json",
         .Bots = dir + "Bots.json",
         .Achievements = dir + "Achievements.json",
+        .SkillObjects = dir + "SkillObjects.json",
     };
 
     LoadResult result;
@@ -48,7 +49,8 @@ GameData::LoadResult GameData::Load(const std::string& assetsRoot) {
                       ReadTable(files.Accessories, accessories, error) &&
                       ReadTable(files.Gems, t.Heroes.GemsDb, error) && ReadTable(files.Potions, t.Potions, error) &&
                       ReadTable(files.Levels, t.Levels, error) && ReadTable(files.Positions, t.Positions, error) &&
-                      ReadTable(files.Bots, t.Bots, error) && ReadTable(files.Achievements, t.Achievements, error);
+                      ReadTable(files.Bots, t.Bots, error) && ReadTable(files.Achievements, t.Achievements, error) &&
+                      ReadTable(files.SkillObjects, t.SkillObjects, error);
     if (!read) return result;
     // The spawn points are authored around each arena's centre; the arena stands at its scene's place.
     for (Map& map : t.Positions.Maps) {

@@ -57,6 +57,8 @@ public:
     const ::PlayerPositions& PlayerPositions() const { return tables_.Positions; }
     const ::BotDb& BotDb() const { return tables_.Bots; }
     const ::AchievementsDb& AchievementsDb() const { return tables_.Achievements; }
+    // The templates of the objects skills leave in the arena.
+    const ::SkillObjectsDb& SkillObjectsDb() const { return tables_.SkillObjects; }
 
 private:
     TableSet tables_;

@@ -10,6 +10,7 @@
 #include "game/data/tables/Mission.h"
 #include "game/data/tables/PlayerPositions.h"
 #include "game/data/tables/Potion.h"
+#include "game/data/tables/SkillObject.h"
 
 struct TableSet {
     // Player heroes are checked up to the level cap of the fighting values; enemies up to the
@@ -26,6 +27,7 @@ struct TableSet {
     PlayerPositions Positions;
     BotDb Bots;
     AchievementsDb Achievements;
+    SkillObjectsDb SkillObjects;
 };
 
 // The file of each table, as named in messages.
@@ -41,6 +43,7 @@ struct TableFiles {
     std::string Positions;
     std::string Bots;
     std::string Achievements;
+    std::string SkillObjects;
 };
 
 // Points every hero at its weapon table and checks what the codec cannot: enumeration values,

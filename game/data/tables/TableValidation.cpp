@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <string_view>
@@ -332,6 +333,69 @@ void CheckAchievements(Checker& c, const std::string& file, AchievementsDb& db, 
     }
 }
 
+// The skill-object templates: kinds, the values each kind reads, and the templates and enemies
+// they name.
+void CheckSkillObjects(Checker& c, const std::string& file, SkillObjectsDb& db, const HeroDB& enemies) {
+    c.Enums(file, "SkillObjects", db.SkillObjects);
+    std::map<std::string, std::size_t> seen;
+    for (std::size_t i = 0; i < db.SkillObjects.size() && c.Ok(); ++i) {
+        const SkillObject& row = db.SkillObjects[i];
+        const std::string path = At("SkillObjects", i);
+        c.Named(file, path + ".Name", row.Name);
+        if (auto [it, fresh] = seen.emplace(row.Name.str(), i); !fresh && c.Ok())
+            c.Fail(file, path + ".Name", "a second template named \"" + row.Name.str() + "\" (the first is SkillObjects[" +
+                                             std::to_string(it->second) + "])");
+        const struct {
+            const char* Field;
+            float Value;
+        } times[] = {{"TimeToStarDamage", row.TimeToStarDamage},
+                     {"StartOvertimeDamage", row.StartOvertimeDamage},
+                     {"DestroyTime", row.DestroyTime},
+                     {"LaunchSpeed", row.LaunchSpeed}};
+        for (const auto& t : times)
+            if (!(t.Value >= 0.f) || !std::isfinite(t.Value))
+                c.Fail(file, path + "." + t.Field, "must be a number of 0 or more");
+        if (row.HasArea() && (!(row.DamageRadius > 0.f) || !std::isfinite(row.DamageRadius)))
+            c.Fail(file, path + ".DamageRadius", "an area's radius must be above 0");
+        if (row.IsThrown()) {
+            if (!std::isfinite(row.firingAngle) || !std::isfinite(row.gravity))
+                c.Fail(file, path + ".firingAngle", "the arc's angle and gravity must be numbers");
+            const SkillObject* blast = row.OnExplodeSkill.IsNullOrEmpty() ? nullptr : db.Find(row.OnExplodeSkill.str());
+            if (!blast)
+                c.Fail(file, path + ".OnExplodeSkill",
+                       "names no template of this table (\"" + row.OnExplodeSkill.str() + "\")");
+            else if (blast->IsThrown())
+                c.Fail(file, path + ".OnExplodeSkill", "an explosion is not thrown again");
+        }
+        if (row.IsSummon()) {
+            c.Named(file, path + ".Enemy", row.Enemy);
+            c.InRange(file, path + ".EnemyIndex", row.EnemyIndex, enemies.Heroes.size(), "enemy");
+        }
+    }
+}
+
+// Every skill that leaves an object names a template of the skill-object table.
+void CheckSkillPrefab(Checker& c, const std::string& file, const std::string& path, const Skill& skill,
+                      const SkillObjectsDb& objects, const std::string& objectFile) {
+    if (!c.Ok() || skill.SkillPrefab.IsNullOrEmpty()) return;
+    if (!objects.Find(skill.SkillPrefab.str()))
+        c.Fail(file, path + ".SkillPrefab",
+               "no skill-object template \"" + skill.SkillPrefab.str() + "\" in " + objectFile);
+}
+
+void CheckSkillPrefabs(Checker& c, const TableSet& t, const TableFiles& files) {
+    for (const auto& [db, file] : {std::pair{&t.Heroes, &files.Heroes}, std::pair{&t.Enemies, &files.Enemies}})
+        for (std::size_t h = 0; h < db->Heroes.size() && c.Ok(); ++h) {
+            const auto& skills = db->Heroes[h].HeroSkills.Skills;
+            for (std::size_t s = 0; s < skills.size() && c.Ok(); ++s)
+                CheckSkillPrefab(c, *file, At(At("Heroes", h) + ".HeroSkills.Skills", s), skills[s], t.SkillObjects,
+                                 files.SkillObjects);
+        }
+    for (std::size_t p = 0; p < t.Potions.Potions.size() && c.Ok(); ++p)
+        CheckSkillPrefab(c, files.Potions, At("Potions", p) + ".SkillPotion", t.Potions.Potions[p].SkillPotion,
+                         t.SkillObjects, files.SkillObjects);
+}
+
 }  // namespace
 
 std::string CheckBotRecord(const Bot& bot, const HeroDB& heroes, std::size_t potionCount) {
@@ -363,5 +427,7 @@ std::string LinkAndCheckTables(TableSet& t, const TableFiles& files) {
     CheckPositions(c, files.Positions, t.Positions);
     CheckBots(c, files.Bots, t.Bots, t.Heroes, t.Potions.Potions.size());
     CheckAchievements(c, files.Achievements, t.Achievements, t.Levels);
+    CheckSkillObjects(c, files.SkillObjects, t.SkillObjects, t.Enemies);
+    CheckSkillPrefabs(c, t, files);
     return fault;
 }

@@ -87,6 +87,8 @@ bool PlayerController::EnterMatch(std::string_view call, const engine::String& m
     if (success) {
         matchID = matchId;
         SetMatchGroup(matchId.str());
+    } else {
+        Refused(call, matchId, "the registry has no open match of that code for it");
     }
     return success;
 }

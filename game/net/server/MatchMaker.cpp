@@ -69,6 +69,7 @@ MatchMaker& MatchMaker::Build(const SceneValues& values) {
     mm.GameManagerPrefabEndless = values.GameManagerPrefabEndless;
     mm.GameManagerPrefabGuildWar = values.GameManagerPrefabGuildWar;
     if (mm.GameManagerPrefab.empty()) mm.GameManagerPrefab = GameManager::ArenaTemplate;
+    mm.MatchListRows = values.MatchListRows;
     return mm;
 }
 
@@ -84,7 +85,10 @@ void MatchMaker::OnDestroy() {
     if (instance.get() == this) instance.reset();
 }
 
-void MatchMaker::OnStartServer() { InvokeRepeating("CheckMatches", 5.f, 10.f, [this] { CheckMatches(); }); }
+void MatchMaker::OnStartServer() {
+    InvokeRepeating("CheckMatches", 5.f, 10.f, [this] { CheckMatches(); });
+    InvokeRepeating("RemoveExpiredMatches", ExpirySweepSeconds, ExpirySweepSeconds, [this] { RemoveExpiredMatches(); });
+}
 
 // --- codes and the call-to-arms window ---
 
@@ -132,6 +136,7 @@ void MatchMaker::AddMatch(const std::shared_ptr<Match>& match) {
     match->CreatedTime = engine::Clock::LocalNow();
     Matches.Add(match);
     byCode_[match->matchID.str()] = match;
+    index_.Add(match);
 }
 
 void MatchMaker::RemoveMatch(const std::string& code) {
@@ -146,8 +151,10 @@ void MatchMaker::RemoveMatch(const std::string& code) {
         MatchIDs.Remove(engine::String(code));
         Matches.Remove(it->second);
     }
+    if (it->second) index_.Remove(*it->second);
     byCode_.erase(it);
     referees_.erase(code);
+    ForgetAutomatic(code);
 }
 
 // --- creating and entering ---
@@ -188,6 +195,8 @@ bool MatchMaker::JoinGame(const engine::String& matchID, PlayerController& playe
     playerIndex = static_cast<std::uint16_t>(match->players.Count());
     if (match->CreatePlayerId.IsNullOrEmpty()) match->CreatePlayerId = playerId;
     match->matchFull = match->players.Count() == Match::FullAt(match->GameType);
+    index_.Update(*match);
+    ForgetAutomatic(matchID.str());
     return true;
 }
 
@@ -215,6 +224,8 @@ bool MatchMaker::JoinGamePveOnline(const engine::String& matchID, PlayerControll
     AddPlayer(*match, player);
     playerIndex = static_cast<std::uint16_t>(match->players.Count());
     if (match->players.Count() == Match::FullAtOnlineCoopJoin(match->GameType)) match->matchFull = true;
+    index_.Update(*match);
+    ForgetAutomatic(matchID.str());
     return true;
 }
 
@@ -243,6 +254,7 @@ void MatchMaker::PlayerDisconnected(PlayerController& playerController, const en
     if (match->players.Count() < maxMatchPlayers) {
         engine::Log::Info("Match slot empty now. In match: " + code);
         match->matchFull = false;
+        index_.Update(*match);
     }
     if (match->players.Count() == 0) {
         engine::Log::Info("No more players in Match. Terminating " + code);
@@ -348,6 +360,7 @@ void MatchMaker::BeginGame(const engine::String& matchId) {
     if (!referee) return;
     PlaceArena(*match);
     match->inMatch = true;
+    index_.Update(*match);
     ++MatchesBegun;
     referee->SetEnemiesList(mission);
     engine::String team1(""), team2("");
@@ -381,6 +394,7 @@ void MatchMaker::BeginGameGuildWar(const engine::String& matchId) {
     if (!referee) return;
     PlaceArena(*match);
     match->inMatch = true;
+    index_.Update(*match);
     match->OnlineMatch = false;
     ++MatchesBegun;
     for (int i = 0; i < match->players.Count(); ++i) {

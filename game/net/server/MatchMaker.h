@@ -6,11 +6,15 @@
 // match once its last player leaves. Its two lists and two fields are copied to every client;
 // every decision is taken on the server.
 //
-// A code is found through an index kept in step with the two lists, so no request walks the
-// matches of the process.
+// A code is found through an index kept in step with the two lists, and searches and lists read
+// the waiting and begun matches through a second one (MatchIndex), so no request walks the
+// matches of the process. Automatic matches that nobody joins go once older than their search
+// age limit.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,6 +27,7 @@
 #include "engine/net/SyncList.h"
 #include "engine/net/SyncVar.h"
 #include "game/net/Match.h"
+#include "game/net/server/MatchIndex.h"
 #include "game/net/server/ServerServices.h"
 
 class PlayerController;
@@ -46,6 +51,7 @@ public:
         std::uint16_t CallToArmsDurationTime = 0;
         std::vector<std::string> PvpScenes;
         std::string GameManagerPrefab, GameManagerPrefabEndless, GameManagerPrefabGuildWar;
+        int MatchListRows = 10;
     };
     // The registry's object in the scene being built, named alike in every process so that
     // clients find the server's.
@@ -70,6 +76,10 @@ public:
     const ::PlayerPositions* PlayerPositionsHandle = nullptr;
     // The most players a match may hold.
     int maxMatchPlayers = 12;
+    // The most rows a spectate or mission list answer holds.
+    int MatchListRows = 10;
+    // Seconds between two looks for empty automatic matches past their age limit.
+    static constexpr float ExpirySweepSeconds = 10.f;
 
     void Awake() override;
     void Start() override;
@@ -101,6 +111,49 @@ public:
                               const engine::String& playerId);
     bool JoinGamePveOnline(const engine::String& matchID, PlayerController& player, std::uint16_t& playerIndex,
                            std::uint16_t playerLevel, const engine::String& playerId);
+
+    // --- searching; playerIndex (1000 until a join) and matchID ("" until a join) are written back ---
+    // Joins the first waiting public match of the searcher's kind, league, level and age.
+    bool SearchGame(PlayerController& player, std::int16_t gameType, std::uint16_t& playerIndex,
+                    engine::String& matchID, std::uint16_t playerLeague, std::uint16_t maxPlayerOnTeamLevel,
+                    const engine::String& playerId);
+    // Joins the first waiting public mission within the level window; opens nothing.
+    bool SearchGamePve(PlayerController& player, std::int16_t gameType, std::uint16_t& playerIndex,
+                       engine::String& matchID, std::uint16_t playerLeague, std::uint16_t maxPlayerOnTeamLevel,
+                       const engine::String& playerId);
+    // How old (minutes) a match may be to be found by a search of that type on this server.
+    int SearchAgeLimitMinutes(std::int16_t gameType) const;
+
+    // --- automatic matches: public, ownerless, in a drawn arena ---
+    // One code drawn; a code already in use opens nothing.
+    bool AutoHostPublicGame(std::int16_t matchType, std::uint16_t league, std::uint16_t matchLevel,
+                            const engine::String& playerId);
+    void AutoCreateMatchesCustomMatch(std::int16_t gameType, std::uint16_t matchLevel, const engine::String& playerId,
+                                      std::uint16_t playerLeague);
+    // Keeps one open public one-against-one match of league 100.
+    void AutoCreateMatches1V1League100();
+    // The automatic match a failed search opens: the empty one the searcher's previous failure
+    // opened goes first, so a connection holds at most one.
+    bool AutoHostPublicGameFor(PlayerController& searcher, std::int16_t matchType, std::uint16_t league,
+                               std::uint16_t matchLevel);
+    // The same, once every request of this frame is answered: searchers of the same moment all
+    // fail and each opens its own. A searcher has one such request at a time.
+    void QueueAutomaticMatch(PlayerController& searcher, std::int16_t matchType, std::uint16_t league,
+                             std::uint16_t matchLevel);
+    void LateUpdate() override;
+    // Removes every automatic match past its age limit that holds no player and no spectator.
+    void RemoveExpiredMatches();
+    int AutomaticMatchesTracked() const { return static_cast<int>(automatic_.size()); }
+
+    // --- lists, in creation order, at most MatchListRows rows ---
+    // Begun matches of that type created less than 15 minutes ago, public and private.
+    engine::List<std::shared_ptr<Match>> GetCurrentsMatchByType(std::uint16_t matchType) const;
+    // Waiting public missions, not full, less than 10 minutes old, within 8 levels.
+    engine::List<std::shared_ptr<Match>> GetCurrentPveMatchesToJoin(std::uint16_t playerLevel) const;
+    const MatchIndex& Index() const { return index_; }
+    // Places a match in the search and list index again after code outside the registry changed
+    // its state (the bot filler marks a match full).
+    void MatchStateChanged(const Match& match) { index_.Update(match); }
 
     // --- leaving and upkeep ---
     void PlayerDisconnected(PlayerController& playerController, const engine::String& matchID) override;
@@ -137,6 +190,24 @@ private:
     // Every spectator not yet sent in is registered with the referee and sent in.
     void SendInSpectators(Match& match, GameManager& referee, bool registerAll);
 
+    // Opens an automatic match; its code, or empty when nothing was opened.
+    std::string OpenAutomaticMatch(std::int16_t matchType, std::uint16_t league, std::uint16_t matchLevel,
+                                   const engine::String& playerId);
+    // The match is no longer an empty automatic one to remove (a player joined, or it is gone).
+    void ForgetAutomatic(const std::string& code);
+
+
     std::unordered_map<std::string, std::shared_ptr<Match>> byCode_;
     std::unordered_map<std::string, engine::Ptr<GameManager>> referees_;
+    MatchIndex index_;
+    struct PendingAutomatic {
+        engine::Ptr<PlayerController> searcher;
+        std::int16_t type = 0;
+        std::uint16_t league = 0, level = 0;
+    };
+    std::vector<PendingAutomatic> pendingAutomatic_;
+    // The automatic matches nobody joined yet: when each is next looked at (ticks of the local
+    // clock), by code and in that order.
+    std::unordered_map<std::string, std::int64_t> automatic_;
+    std::set<std::pair<std::int64_t, std::string>> automaticByExpiry_;
 };

@@ -34,6 +34,7 @@ void MatchMakerSettings::Declare() {
                       "match server: referee template of endless and boss-rush missions");
     Settings::Declare(GameManagerPrefabGuildWar, "GameManagerGuildWar", "referee template of guild wars");
     Settings::Declare(TimeToEndSetting, "300", "seconds an arena match lasts before the living heroes are counted");
+    Settings::Declare(MatchListRows, "10", "match server: most rows of a spectate or mission list answer");
 }
 
 std::vector<std::string> MatchMakerSettings::ArenaScenes() {
@@ -66,5 +67,8 @@ MatchMaker::SceneValues MatchMakerSettings::ServerValues() {
     v.GameManagerPrefab = engine::Settings::GetString(GameManagerPrefab);
     v.GameManagerPrefabEndless = engine::Settings::GetString(GameManagerPrefabEndless);
     v.GameManagerPrefabGuildWar = engine::Settings::GetString(GameManagerPrefabGuildWar);
+    const int rows = engine::Settings::GetInt(MatchListRows);
+    if (rows > 0) v.MatchListRows = rows;
+    else engine::Log::Warning("The setting MatchListRows is not above 0: " + std::to_string(rows));
     return v;
 }

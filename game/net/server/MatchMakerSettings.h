@@ -20,6 +20,7 @@ struct MatchMakerSettings {
     static constexpr const char* GameManagerPrefabEndless = "GameManagerPrefabEndless";
     static constexpr const char* GameManagerPrefabGuildWar = "GameManagerPrefabGuildWar";
     static constexpr const char* TimeToEndSetting = "TimeToEnd";
+    static constexpr const char* MatchListRows = "MatchListRows";
 
     // Declares them with their defaults, so that --help lists them (again: nothing changes).
     static void Declare();

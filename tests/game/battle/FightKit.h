@@ -3,6 +3,7 @@
 // arena's ground, walls and navigation mesh in its world, and fighters made from the game's own
 // hero template, each given its values directly (the real Stats, navigation and physics).
 
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -118,16 +119,19 @@ public:
         return s;
     }
 
-    // A player object of the match with its referee: what the party healer's trigger reads.
+    // A player object of the heroes' match with the match's referee: what the party healer's
+    // trigger reads.
     PlayerController& Side(std::uint16_t team, const std::vector<Stats*>& heroes) {
-        if (!referee_) referee_ = &net.world.Create("Referee").AddComponent<GameManager>();
+        const std::string match = heroes.empty() ? std::string() : heroes.front()->Player->MatchId.Get().str();
+        GameManager*& referee = referees_[match];
+        if (!referee) referee = &net.world.Create("Referee" + match).AddComponent<GameManager>();
         engine::GameObject& g = net.world.Create("Side" + std::to_string(team));
         auto& controller = g.AddComponent<PlayerController>();
         auto& party = g.AddComponent<PlayerParty>();
         controller.PlayerTeam = team;
-        controller.GameManager = referee_;
+        controller.GameManager = referee;
         controller.PlayerParty = &party;
-        referee_->Players.emplace_back(&controller);
+        referee->Players.emplace_back(&controller);
         for (Stats* s : heroes) {
             party.HeroesPlayerComponent.emplace_back(s->Player.get());
             s->Player->PlayerController = &controller;
@@ -171,7 +175,7 @@ private:
         HeroDB catalogue;
         Catalogue() { catalogue.Heroes.Add(Hero{}); }
     } catalogue_;
-    GameManager* referee_ = nullptr;
+    std::map<std::string, GameManager*> referees_;
     std::vector<std::shared_ptr<battletest::Draws>> draws_;
 };
 

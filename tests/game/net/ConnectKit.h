@@ -21,6 +21,7 @@
 #include "game/net/connect/ManageConnections.h"
 #include "game/data/records/DataStore.h"
 #include "game/net/PlayerController.h"
+#include "game/net/screens/LobbyBoards.h"
 #include "game/net/screens/LobbyScreen.h"
 #include "game/net/server/ServerServices.h"
 #include "tests/engine/io/TempDir.h"
@@ -39,7 +40,7 @@ struct FakeCard : engine::Component, LobbyCard {
 // object of its own.
 struct FakeLobby : engine::Component, LobbyScreen {
     struct Reply {
-        std::string kind;  // "host", "join" or "observer"
+        std::string kind;  // "host", "join", "observer" or "search"
         bool success;
         std::string code;
     };
@@ -61,7 +62,9 @@ struct FakeLobby : engine::Component, LobbyScreen {
     void JoinSuccessLikeObserver(bool success, const engine::String& code) override {
         replies.push_back({"observer", success, code});
     }
-    void SearchGameSuccess(bool, const engine::String&) override {}
+    void SearchGameSuccess(bool success, const engine::String& code) override {
+        replies.push_back({"search", success, code});
+    }
     engine::GameObject* SpawnPlayerUiPrefab(PlayerController& player) override {
         engine::GameObject& card = engine::Runtime::Get().CreateObject("Card " + player.PlayerNickName.Get().str());
         card.AddComponent<FakeCard>();
@@ -103,6 +106,20 @@ struct FakeLobby : engine::Component, LobbyScreen {
         return n;
     }
 };
+
+// One of the lobby's two match lists: the rows of each answer, one answer after another.
+template <class List>
+struct FakeList : engine::Component, List {
+    std::vector<std::vector<std::shared_ptr<Match>>> answers;
+
+    void Awake() override { List::Install(*this); }
+    void OnDestroy() override { List::Uninstall(*this); }
+    void FillMatchList(const engine::List<std::shared_ptr<Match>>& matches) override {
+        answers.emplace_back(matches.begin(), matches.end());
+    }
+};
+using FakeSpectateList = FakeList<SpectateList>;
+using FakeMissionList = FakeList<MissionList>;
 
 struct FakeRegistry : engine::Component, MatchRegistry {
     std::vector<std::string> left;  // the match codes of the players that left

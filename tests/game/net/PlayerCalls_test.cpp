@@ -122,7 +122,10 @@ const std::set<std::string>& HandledAlready() {
                                                 "RpcSelectTeamSlot", "RpcSelectTeamSlotObserver", "TargetHostGame",
                                                 "TargetJoinGame", "TargetJoinGameLikeObserver", "CmdBeginGame",
                                                 "CmdBeginGameGuildWar", "CmdDisconnectGame", "CmdLeaveMatch", "CmdSpawnHero",
-                                                "CmdSpawnHeroGuildWar", "CmdSpawnPlayerLikeObserver"};
+                                                "CmdSpawnHeroGuildWar", "CmdSpawnPlayerLikeObserver",
+                                                "CmdSearchGame", "CmdSearchGamePve", "TargetSearchGame",
+                                                "CmdGetMatchesByType", "TargetUpdateCurrentMatchToWatch",
+                                                "CmdGetPublicPveMatches", "TargetUpdateCurrentPveMatchesList"};
     return calls;
 }
 

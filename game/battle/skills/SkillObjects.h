@@ -1,0 +1,43 @@
+#pragma once
+// The skill objects' templates, one per row of the skill-object table, and the launcher's steps
+// that put one into the arena.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/net/Guid.h"
+
+class SkillBase;
+class Stats;
+struct Skill;
+struct SkillObjectsDb;
+struct HeroDB;
+
+struct SkillObjectLaunch {
+    std::string_view Template;
+    engine::Vector3 Position{0.f};
+    // None: the template's own rotation.
+    std::optional<engine::Quaternion> Rotation;
+    // The caster's match.
+    engine::Guid Group;
+    // The skill keeps the object on the server (no network spawn).
+    bool KeepOnServer = false;
+    // A thrown object's landing point.
+    std::optional<engine::Vector3> Target;
+};
+
+// Creates the object from its template at the point, puts it into the match, hands it the skill
+// and the caster (a thrown object also its target) and network-spawns it unless it is kept on
+// the server. A summoning object always stays on the server, takes the caster's referee and
+// makes its summon at once. Null (and an error line) when the template makes no skill object.
+SkillBase* PlaceSkillObject(const SkillObjectLaunch& launch, const Skill& skill, Stats& caster);
+
+// Registers one template per row (again: the same builders), summons built from `enemies`,
+// which must outlive the templates; returns
+// their names, which clients must accept as spawnable.
+std::vector<std::string> RegisterSkillObjectTemplates(const SkillObjectsDb& table, const HeroDB& enemies);
+// The same from the game's current tables.
+std::vector<std::string> RegisterSkillObjectTemplates();

@@ -1,0 +1,141 @@
+#include "game/battle/skills/SummonSkill.h"
+
+#include <cmath>
+#include <utility>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/Navigation.h"
+#include "engine/net/Network.h"
+#include "engine/net/NetworkIdentity.h"
+#include "game/battle/AttackSystem.h"
+#include "game/battle/HeroStateMachine.h"
+#include "game/battle/Player.h"
+#include "game/battle/Stats.h"
+#include "game/data/tables/GameData.h"
+#include "game/net/MatchExtensions.h"
+
+namespace {
+
+bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The state machine's server order to attack an enemy found by its network id: the target,
+// then the attack unless a movement skill runs (which only takes the target). An id that names
+// no living enemy of the summon's match is ignored.
+void OrderAttackById(Player& summon, std::uint32_t netId) {
+    engine::NetworkIdentity* own = summon.Identity();
+    engine::ServerWorld* server = own ? own->Server() : nullptr;
+    engine::NetworkIdentity* found = server ? server->Find(netId) : nullptr;
+    Stats* enemy = found ? found->gameObject().GetComponent<Stats>() : nullptr;
+    const Stats* self = summon.Stats.get();
+    if (!enemy || !self || enemy->IsDead || enemy->HeroTeam.Get() == self->HeroTeam.Get()) return;
+    const Player* enemyPlayer = enemy->Player.get();
+    if (!enemyPlayer || enemyPlayer->MatchId.Get() != summon.MatchId.Get()) return;
+    AttackSystem* attack = summon.AttackSystem.get();
+    if (!attack) return;
+    attack->CurrentTarget = &enemy->gameObject();
+    attack->CurrentTargetStats = enemy;
+    HeroStateMachine* machine = summon.HeroStateMachine.get();
+    if (!machine || machine->CurrentState == HeroStateMachine::States::OnMovementSkill) return;
+    if (self->CanControl) machine->ChangeState(HeroStateMachine::States::Attacking);
+}
+
+}  // namespace
+
+engine::Vector3 SummonSkill::InsideUnitSphere() {
+    Stats* caster = CasterStats.get();
+    std::shared_ptr<FightRandom> source = caster ? caster->Random : nullptr;
+    if (!source) {
+        const Player* p = caster ? caster->Player.get() : nullptr;
+        source = FightRandom::ForMatch(p ? p->MatchId.Get().str() : std::string());
+    }
+    // Rejection from the cube; a source that never lands inside gives the centre.
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        const float x = source->Range(-1.f, 1.f);
+        const float y = source->Range(-1.f, 1.f);
+        const float z = source->Range(-1.f, 1.f);
+        if (x * x + y * y + z * z <= 1.f) return {x, y, z};
+    }
+    return {0.f, 0.f, 0.f};
+}
+
+engine::Vector3 SummonSkill::GetRandomPoint(const engine::Vector3& center, float maxDistance) {
+    engine::NavMeshHit hit;
+    engine::Navigation::SamplePosition(center + InsideUnitSphere() * maxDistance, hit, maxDistance);
+    return hit.Position;
+}
+
+void SummonSkill::SpawnEnemy() {
+    Stats* caster = CasterStats.get();
+    Player* casterPlayer = caster ? caster->Player.get() : nullptr;
+    if (!caster || !casterPlayer) return;
+    engine::Vector3 point = GetRandomPoint(transform().Position(), 3.f);
+    if (!Finite(point)) {
+        engine::Log::Info("Infinity value detected");
+        point = transform().Position();
+    }
+    engine::GameObject* object = engine::Templates::Instantiate(Enemy, point, transform().Rotation());
+    Player* summon = object ? object->GetComponent<Player>() : nullptr;
+    if (!summon || !summon->Stats) {
+        engine::Log::Error("SummonSkill: the template \"" + Enemy + "\" makes no fighter");
+        if (object) engine::Destroy(object);
+        return;
+    }
+    PutInMatch(*object, MatchExtensions::ToGuid(casterPlayer->MatchId.Get().str()));
+    engine::NetworkServer::Spawn(*object);
+    Summon = summon;
+    if (!caster->IsEnemyIa)
+        if (auto* agent = object->GetComponent<engine::NavMeshAgent>()) agent->SetObstacleAvoidance(false);
+    summon->Stats->IsASummonIa = true;
+    if (!FixedLevel) EnemyProperties.Level = caster->HeroLevel;
+    summon->HeroDb = EnemyDb ? EnemyDb : &GameData::Current().EnemiesDB();
+    summon->InitializeEnemy(EnemyProperties, caster->HeroTeam, casterPlayer->MatchId, std::as_const(GameManagerPvE));
+    if (auto* search = object->GetComponent<EnemySearch>()) {
+        search->SetSearchRadius(100.f);
+        search->SetSearchActive(true);
+    }
+    Active = true;
+}
+
+void SummonSkill::Update() {
+    if (!Active) return;
+    Stats* caster = CasterStats.get();
+    Player* summon = Summon.get();
+    // The caster first: gone or dead, it takes its summon along.
+    if (!caster || caster->IsDead) {
+        Active = false;
+        KillSummon();
+        DestroyAttack();
+        return;
+    }
+    const Stats* summonStats = summon ? summon->Stats.get() : nullptr;
+    if (!summonStats || summonStats->IsDead) {
+        DestroyAttack();
+        return;
+    }
+    if (!caster->IsEnemyIa) FollowCasterTarget(*caster, *summon);
+}
+
+void SummonSkill::FollowCasterTarget(Stats& caster, Player& summon) {
+    const Player* casterPlayer = caster.Player.get();
+    const AttackSystem* casterAttack = casterPlayer ? casterPlayer->AttackSystem.get() : nullptr;
+    const Stats* target = casterAttack ? casterAttack->CurrentTargetStats.get() : nullptr;
+    if (!target || target->IsDead) return;
+    const AttackSystem* summonAttack = summon.AttackSystem.get();
+    if (summonAttack && summonAttack->CurrentTargetStats == target) return;
+    OrderAttackById(summon, target->NetId());
+}
+
+void SummonSkill::KillSummon() {
+    Player* summon = Summon.get();
+    Stats* stats = summon ? summon->Stats.get() : nullptr;
+    if (stats && !stats->IsDead) stats->Dead();
+}
+
+void SummonSkill::DestroyAttack() {
+    Active = false;
+    KillSummon();
+    Remove();
+}
