@@ -6,6 +6,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "game/battle/BattleSetup.h"
+#include "game/battle/MatchHeroesService.h"
+#include "game/battle/skills/SkillObjects.h"
 #include "game/data/records/DataStoreInGame.h"
 #include "game/data/records/Internationalization.h"
 #include "game/data/records/InternationalizationDb.h"
@@ -18,6 +20,7 @@
 #include "game/net/connect/ConnectionMenu.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/ManageConnections.h"
+#include "game/net/connect/SpawnableTemplates.h"
 #include "game/net/server/MatchMaker.h"
 #include "game/net/server/MatchMakerSettings.h"
 
@@ -54,6 +57,8 @@ void RegisterLobbyScenes() {
 
 bool RegisterClientScenes(std::string& error) {
     if (!GameData::LoadAtStartUp(error)) return false;
+    // The objects skills leave in the arena: a host spawns them, every client accepts them.
+    SpawnableTemplates::Add(RegisterSkillObjectTemplates());
     if (!StylePack::Load(error)) return false;
     auto words = std::make_shared<InternationalizationDb>();
     if (!InternationalizationDb::Load(InternationalizationDb::DefaultPath(), *words, error)) return false;

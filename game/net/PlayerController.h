@@ -39,6 +39,9 @@ class BotTeamController;
 class MatchDisplay;
 class LobbyCard;
 class MatchMaker;
+class MatchMenu;
+class ManageUserDataOnBd;
+struct Mission;
 
 class PlayerController : public engine::NetworkBehaviour {
 public:
@@ -158,6 +161,37 @@ public:
     // Server: the end of a match for a bot (the result does not matter to it).
     void PlayerBotFinishGame(std::uint16_t winnerTeamIndex, std::uint16_t winnerElo, std::uint16_t loserElo);
     void PlayerBotFinishGameInDraw();
+
+    // --- the end of a match: rating, bookings and rewards ---
+    // The Elo rule: floats, the power in double narrowed to float.
+    static float EloRating(float ratingPlayer1, float ratingPlayer2, int constant, bool player1Win, bool returnPlayer1);
+    // The expected score of the side rated rating2.
+    static float EloWinProbability(float rating1, float rating2);
+    // The rating after a ranked match: K 32, a win at least 1, a loss below 1000 takes 2, 3 or 4,
+    // never below 0, the fraction dropped. The device and the server reckon alike.
+    static std::uint16_t RatingAfter(bool won, std::uint16_t own, std::uint16_t enemy);
+    // Server: rates a human player still connected at the end of a public online
+    // one-against-one, stores it under the connection's account, then sets PlayerElo and sends
+    // the rank; once per match.
+    void RateRankedEnd(std::uint16_t winnerTeamIndex, std::uint16_t winnerElo, std::uint16_t loserElo);
+    // Client: the ranking board's page (0 first).
+    void UpdateRanking(int page);
+    engine::Routine StartEndGame(std::uint16_t winnerTeamIndex, std::uint16_t enemyPlayerElo);
+    engine::Routine StartPveEndGame(bool win);
+    engine::Routine StartPveEndGameEndless(std::uint16_t waveCount);
+    engine::Routine StartPveEndGameBossRush(std::uint16_t waveCount, bool win);
+    engine::Routine StartGuildWarEndGame(std::int16_t winnerCount, std::int16_t lostCount, std::int16_t diamondsReward,
+                                         std::int16_t coinsRewards, bool fullReward);
+    engine::Routine DrawMatch();
+    void DrawGame();
+    // Books the end of a mission or arena match once per player object; the caller saves.
+    void CompleteLevel(bool completeMission, bool isPvp, bool callToArms);
+    static bool CheckMissionAvailability(const Mission& mission);
+    static int LeaguePlusReward();
+    // Pays, shows and saves the reward of one cleared wave.
+    void GetWaveReward(int waveCount);
+    void CompleteEndlessLevel(std::uint16_t waveCount);
+    void CompleteBossRushLevel(std::uint16_t waveCount, bool winner);
 
     // --- network lifetime ---
     // A player object starts in the group of no match, apart from every match's clients.
@@ -283,6 +317,22 @@ private:
     // Runs a search of the registry; an exception is logged as a failure. The index and code it
     // writes are stored without a send, and a found match's group is joined.
     bool RunSearch(std::string_view call, const std::function<bool(MatchMaker&, std::uint16_t&, engine::String&)>& search);
+    // --- the end of a match ---
+    // A spectator's device: the result shown, the arena left 10 s later.
+    engine::Routine WatchEnd(std::uint16_t winnerTeam);
+    MatchMenu* EndMenu() const;
+    void LoserFilter();
+    // True the first time a finish call arrives for this player object (one booking).
+    bool FirstEnd(std::string_view call);
+    template <class Panel>
+    void OpenEndPanel(std::string_view sequence, Panel&& open);
+    // The mission of the match from the registry's table, or null (logged).
+    const Mission* MatchMission(std::string_view operation) const;
+    int DeadHeroes() const;
+    // Sends the account's rank and the first page; false (logged) when the store fails.
+    bool AnswerRank(std::string_view call, ManageUserDataOnBd& store, const std::string& id);
+    bool endStarted_ = false;
+    std::string ratedMatch_;
     // The index a host or join answer carries.
     std::uint16_t AnsweredIndex(bool success) const;
     // The match a slot or ready command acts on, or null (logged).

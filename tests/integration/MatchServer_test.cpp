@@ -327,8 +327,11 @@ TEST_F(MatchServerProcess, HostingJoiningByCodeSlotsReadinessBeginAndEnd) {
 
     // B gives up: A's team wins, with both ratings; the spectator is told the same.
     Local(b).CmdLeaveMatch();
-    const std::string finish = "PlayerController.TargetFinishGame(1, 1200, 1100) is not handled yet.";
-    ASSERT_TRUE(Until([&] { return count(finish) == 3; })) << server->Output();
+    // Each player's device picks the other's rating; the spectator's only shows the winner.
+    ASSERT_TRUE(Until([&] {
+        return count("Enemy rating: 1100") == 1 && count("Enemy rating: 1200") == 1 &&
+               count("The match watched ends: team 1 wins") == 1;
+    })) << server->Output();
     const auto ended = Clock::now();
     EXPECT_TRUE(Until([&] { return !refereeOn(a) && !refereeOn(b); }, 10.0));
     const double gone = std::chrono::duration<double>(Clock::now() - ended).count();
@@ -443,9 +446,15 @@ TEST_F(MatchServerProcess, SearchersMeetASpectatorWatchesAndTheMissionListFits) 
     EXPECT_EQ(missionList.answers[0][0]->MatchMissionId, 1);
 
     // A gives up: both players and the spectator are told the same end.
-    const int finishedBefore = count("TargetFinishGame(");
     Local(a).CmdLeaveMatch();
-    ASSERT_TRUE(Until([&] { return count("TargetFinishGame(") == finishedBefore + 3; })) << server->Output();
+    ASSERT_TRUE(Until([&] {
+        return count("Enemy rating: ") == 2 && count("The match watched ends: team ") == 1;
+    })) << server->Output();
+    // The server rates the ranked match itself: B's win from 0 gives 16, A's loss stays at 0.
+    const std::string annId = Local(a).PlayerOnServerIndex.Get().str(), bobId = Local(b).PlayerOnServerIndex.Get().str();
+    EXPECT_TRUE(Until([&] { return Local(b).PlayerElo.Get() == 16; })) << server->Output();
+    EXPECT_EQ(Stored(bobId).HonorPoints, 16);
+    EXPECT_EQ(Stored(annId).HonorPoints, 0);
     for (auto* side : {&a, &b, &c, &d, &e, &f}) Disconnect(*side);
     EXPECT_EQ(server->Stop(SIGTERM), 0) << server->Output();
 }

@@ -21,25 +21,18 @@ namespace {
 
 bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// The state machine's server order to attack an enemy found by its network id: the target,
-// then the attack unless a movement skill runs (which only takes the target). An id that names
-// no living enemy of the summon's match is ignored.
+// Orders the summon to attack the fighter of that network id: the state machine's server order,
+// which finds it by id. An id naming no living enemy of the summon's match is left alone here,
+// so that a caster aiming at an ally (a healer) does not ask for a refusal every frame.
 void OrderAttackById(Player& summon, std::uint32_t netId) {
     engine::NetworkIdentity* own = summon.Identity();
     engine::ServerWorld* server = own ? own->Server() : nullptr;
     engine::NetworkIdentity* found = server ? server->Find(netId) : nullptr;
-    Stats* enemy = found ? found->gameObject().GetComponent<Stats>() : nullptr;
+    const Stats* enemy = found ? found->gameObject().GetComponent<Stats>() : nullptr;
     const Stats* self = summon.Stats.get();
     if (!enemy || !self || enemy->IsDead || enemy->HeroTeam.Get() == self->HeroTeam.Get()) return;
-    const Player* enemyPlayer = enemy->Player.get();
-    if (!enemyPlayer || enemyPlayer->MatchId.Get() != summon.MatchId.Get()) return;
-    AttackSystem* attack = summon.AttackSystem.get();
-    if (!attack) return;
-    attack->CurrentTarget = &enemy->gameObject();
-    attack->CurrentTargetStats = enemy;
-    HeroStateMachine* machine = summon.HeroStateMachine.get();
-    if (!machine || machine->CurrentState == HeroStateMachine::States::OnMovementSkill) return;
-    if (self->CanControl) machine->ChangeState(HeroStateMachine::States::Attacking);
+    if (found->Group() != own->Group()) return;
+    if (HeroStateMachine* machine = summon.HeroStateMachine.get()) machine->CheckAttackEnemy(netId);
 }
 
 }  // namespace

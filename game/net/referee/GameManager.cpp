@@ -168,6 +168,7 @@ void GameManager::TellPlayer(PlayerController& player, std::uint16_t winnerTeam,
         player.TargetDrawGame();
     } else {
         player.TargetFinishGame(winnerTeam, winnerElo, loserElo);
+        player.RateRankedEnd(winnerTeam, winnerElo, loserElo);
     }
 }
 

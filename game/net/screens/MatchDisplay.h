@@ -6,6 +6,8 @@
 
 #include "game/net/screens/ScreenSlot.h"
 
+class PlayerController;
+
 // The end-of-match panel; pays nothing itself.
 class GameOverPanel {
 public:
@@ -47,6 +49,32 @@ public:
     virtual void InstantiateGameUiObserver() = 0;
     // The owner's match display once made, else null.
     virtual MatchMenu* InGameMenuUi() = 0;
+    // The spectator display: the winning team of the match watched, 0 for a draw.
+    virtual void ShowResult(std::uint16_t winnerTeam) { (void)winnerTeam; }
+};
+
+// The colour filter of a lost match on the player's party camera.
+class DefeatFilter : public Installed<DefeatFilter> {
+public:
+    virtual ~DefeatFilter() = default;
+    virtual void SetLoserFilter(PlayerController& player) = 0;
+};
+
+// The guild-war panel of the match display.
+class GuildWarPanel : public Installed<GuildWarPanel> {
+public:
+    virtual ~GuildWarPanel() = default;
+    // The mark of a war won without a lost fight.
+    virtual void PerfectWin() = 0;
+};
+
+// The achievement tests a match's end runs; nothing is tested until they are installed.
+class MatchAchievements : public Installed<MatchAchievements> {
+public:
+    virtual ~MatchAchievements() = default;
+    virtual void CheckForAchievementQuests() = 0;
+    virtual void CheckForAchievementWaveCount(int waveCount) = 0;
+    virtual void CheckForHonor() = 0;
 };
 
 // The persistent music player.

@@ -9,7 +9,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
-#include "game/tools/showcase/WeaponCard.h"
+#include "game/data/records/EquipmentCopies.h"
+#include "game/heroes/ItemCards.h"
 
 namespace gfx = engine::gfx;
 
@@ -182,8 +183,8 @@ void ShowWeaponsAndItems::ShowWeapons() {
     for (std::size_t i = 0; i < WeaponDb->Weapons.size(); ++i) {
         engine::GameObject* card = engine::Templates::Instantiate(Weapons, Content.get());
         if (!card) return;
-        if (auto* item = card->GetComponent<WeaponCard>())
-            item->SetupItemButton(static_cast<int>(i), WeaponDb->Weapons[i],
+        if (auto* item = card->GetComponent<ItemComponent>())
+            item->SetupItemButton(static_cast<int>(i), WeaponDb->Weapons[i], static_cast<ShopController*>(nullptr),
                                   WeaponUnlocked(static_cast<int>(i), WeaponDb->BdWeaponType, 0));
     }
 }

@@ -32,11 +32,12 @@ public:
     void ActivateNextHero();
 };
 
-// A card per weapon of WeaponDb under Content, made from the template named by Weapons and filled
-// in the shop form, with the upgrade level the loaded player records hold for copy 0.
+// A card per weapon of WeaponDb under Content, made from the template named by Weapons (the
+// tavern's weapon card) and filled in the shop form, with the upgrade level the loaded player
+// records hold for copy 0.
 class ShowWeaponsAndItems : public engine::Component {
 public:
-    std::string Weapons = "WeaponCard";
+    std::string Weapons = "ItemComponent";
     std::string Items;  // accessories: no operation uses it
     engine::Ptr<engine::GameObject> Content;
     const ::WeaponDb* WeaponDb = nullptr;

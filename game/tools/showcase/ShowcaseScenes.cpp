@@ -13,7 +13,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "game/tools/showcase/Showcase.h"
-#include "game/tools/showcase/WeaponCard.h"
+#include "game/frontend/StylePack.h"
+#include "game/heroes/TavernScreen.h"
 
 namespace gfx = engine::gfx;
 namespace ui = engine::ui;
@@ -60,7 +61,8 @@ void BuildHeroes(const ShowcaseSetup& setup) {
 }
 
 void BuildWeapons(const ShowcaseSetup& setup) {
-    WeaponCard::RegisterTemplate();
+    StylePack::EnsureLoaded();
+    TavernScreen::RegisterCardTemplates();
     auto& eye = Make("Main Camera", {0.f, 0.f, -10.f});
     eye.SetTag("MainCamera");
     eye.AddComponent<gfx::Camera>();
@@ -69,7 +71,7 @@ void BuildWeapons(const ShowcaseSetup& setup) {
     ui::RectOf(content).Stretch(40.f, 40.f, 40.f, 40.f);
     auto& grid = content.AddComponent<ui::LayoutGroup>();
     grid.Kind = ui::LayoutKind::Grid;
-    grid.CellSize = {260.f, 230.f};
+    grid.CellSize = {180.f, 180.f};
     grid.GridSpacing = {16.f, 16.f};
     auto& show = Make("ShowWeaponsAndItems", {0.f, 0.f, 0.f}).AddComponent<ShowWeaponsAndItems>();
     show.Content = &content;

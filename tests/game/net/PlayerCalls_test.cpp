@@ -125,7 +125,12 @@ const std::set<std::string>& HandledAlready() {
                                                 "CmdSpawnHeroGuildWar", "CmdSpawnPlayerLikeObserver",
                                                 "CmdSearchGame", "CmdSearchGamePve", "TargetSearchGame",
                                                 "CmdGetMatchesByType", "TargetUpdateCurrentMatchToWatch",
-                                                "CmdGetPublicPveMatches", "TargetUpdateCurrentPveMatchesList"};
+                                                "CmdGetPublicPveMatches", "TargetUpdateCurrentPveMatchesList",
+                                                "TargetFinishGame", "TargetDrawGame", "TargetFinishPveGame",
+                                                "TargetFinishPveEndlessGame", "TargetFinishPveRushGame",
+                                                "TargetFinishGuildWar", "TargetUpdateEnemiesCount",
+                                                "TargetUpdateWaveCount", "CmdUpdateRanking", "TargetUpdateRanking",
+                                                "CmdSavePlayerEloOnServer", "TargetUpdateRank", "TargetSetNewServerId"};
     return calls;
 }
 

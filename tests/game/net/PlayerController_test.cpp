@@ -169,6 +169,8 @@ private:
 };
 
 TEST_F(OneClient, AClientSeeingAPlayerFirstRunsTheHooksOfEveryNonZeroValueOnce) {
+    connecttest::Device device;
+    connecttest::Device::Install({});
     PlayerController& ann = s.OnServer(a);
     ann.PlayerElo = 1200;
     ann.PlayerMaxElo = 1500;
@@ -181,8 +183,15 @@ TEST_F(OneClient, AClientSeeingAPlayerFirstRunsTheHooksOfEveryNonZeroValueOnce) 
     ASSERT_TRUE(s.PumpUntil([&] { return s.Copy(b, ann) != nullptr; }));
     s.Pump(2);
     EXPECT_EQ(s.Copy(b, ann)->PlayerElo.Get(), 1200);
-    EXPECT_EQ(s.world.Log().Count(HookLine("ChangePlayerElo", 0, 1200)), 1);
-    EXPECT_EQ(s.world.Log().Count(HookLine("ChangePlayerMaxElo", 0, 1500)), 1);
+    // The own copy booked the rating when it arrived; another player's copy books nothing.
+    EXPECT_EQ(DataStore::DataUser->HonorPoints, 1200);
+    EXPECT_EQ(DataStore::DataUser->MaxHonorPoint, 1500);
+    EXPECT_EQ(connecttest::Device::SavedUser()->HonorPoints, 1200);
+    DataStore::DataUser->HonorPoints = 7;
+    ann.PlayerElo = 1300;
+    ASSERT_TRUE(s.PumpUntil([&] { return s.Copy(b, ann)->PlayerElo.Get() == 1300; }));
+    EXPECT_EQ(s.Local(a).PlayerElo.Get(), 1300);
+    EXPECT_EQ(DataStore::DataUser->HonorPoints, 1300) << "the own copy's hook, not the other's";
     EXPECT_FALSE(s.world.Logged("ChangePlayerIndexUi"));
 }
 
@@ -206,8 +215,12 @@ TEST(PlayerHooks, AHostRunsTheHookAtOnceFromTheServersSetter) {
     EXPECT_EQ(card.refreshed, 1);
     own.PlayerIndex = 3;
     EXPECT_EQ(card.refreshed, 1);
+    connecttest::Device device;
+    connecttest::Device::Install({.leftMatch = true});
     own.PlayerElo = 900;
-    EXPECT_EQ(s.world.Log().Count(HookLine("ChangePlayerElo", 0, 900)), 1);
+    EXPECT_EQ(DataStore::DataUser->HonorPoints, 900);
+    EXPECT_FALSE(DataStore::DataUser->LeaveOnlineMatch);
+    EXPECT_EQ(connecttest::Device::SavedUser()->HonorPoints, 900);
 }
 
 TEST_F(OneClient, AClientsOwnSetterRunsNoHookAndAnEqualValueArrivingRunsNone) {

@@ -9,7 +9,9 @@
 #include "game/data/records/DataStore.h"
 #include "game/data/records/DataUser.h"
 #include "game/data/tables/GameData.h"
-#include "game/tools/showcase/WeaponCard.h"
+#include "game/frontend/StylePack.h"
+#include "game/heroes/ItemCards.h"
+#include "game/heroes/TavernScreen.h"
 
 namespace {
 
@@ -160,7 +162,8 @@ TEST(SetPositions, KeySLaysTheObjectsOutFromTheOrigin) {
 
 TEST(ShowWeaponsAndItems, MakesAShopCardPerWeaponWithTheRecordsUpgradeLevel) {
     engine::test::World w;
-    WeaponCard::RegisterTemplate();
+    ASSERT_TRUE(StylePack::EnsureLoaded());
+    TavernScreen::RegisterCardTemplates();
     const WeaponDb& swords = Tables().WeaponDbs()[0];
     DataStore::DataUser = std::make_shared<DataUser>();
     DataStore::ItemData = std::make_shared<ItemData>();
@@ -176,10 +179,12 @@ TEST(ShowWeaponsAndItems, MakesAShopCardPerWeaponWithTheRecordsUpgradeLevel) {
     w.Frame();
     ASSERT_EQ(content.ChildCount(), static_cast<int>(swords.Weapons.size()));
     for (int i = 0; i < content.ChildCount(); ++i) {
-        auto* card = content.GetChild(i)->GetComponent<WeaponCard>();
+        auto* card = content.GetChild(i)->GetComponent<ItemComponent>();
         ASSERT_NE(card, nullptr);
-        EXPECT_EQ(card->Copy, WeaponUnlocked(i, swords.BdWeaponType, 0));
-        EXPECT_EQ(card->UpgradeLevel, i == 3 ? 2 : 0);
+        EXPECT_EQ(card->ItemIndex, i);
+        EXPECT_EQ(card->ItemNumberOnStock, 0);
+        EXPECT_EQ(card->WeaponType, swords.BdWeaponType);
+        EXPECT_EQ(card->CurrentUpgradeLevel, i == 3 ? 2 : 0);
     }
     DataStore::DataUser.reset();
     DataStore::ItemData.reset();

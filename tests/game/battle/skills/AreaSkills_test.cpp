@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Runtime.h"
+#include "engine/gfx/WorldBar.h"
 #include "tests/game/battle/skills/SkillKit.h"
 
 namespace {
@@ -165,6 +167,59 @@ TEST(AreaSkills, ATrapFiresOnceForAnEnemyOfItsMatchAndStaysArmedForOthers) {
     EXPECT_EQ(Field::Hits(w.farEnemy), 1);
     EXPECT_EQ(Field::Hits(w.stranger), 0);
     EXPECT_EQ(w.ally.LifePoints.Get(), 1000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AreaSkills, AClientsCopyShowsTheRemainingTimeAndGoesByItselfAfterTheLifeTime) {
+    Field f(false);
+    engine::NetworkManager& client = f.JoinClient(kMatchA);
+    Stats& caster = f.Fighter(kMatchA, 1, {0.f, 0.f, 0.f});
+    auto* zone = f.Cast<TickingSkill>(Of(Kind::DpsSkill), Strike(1.f), caster, {0.f, 0.f, 0.f});
+    f.net.Pump(2);
+    auto* copy = f.CopyOn<TickingSkill>(client, *zone);
+    ASSERT_NE(copy, nullptr);
+    engine::Ptr<TickingSkill> alive = copy;
+    ASSERT_TRUE(copy->SkillProgress);
+    EXPECT_TRUE(copy->SkillProgress->gameObject().ActiveSelf());
+    EXPECT_FLOAT_EQ(copy->SkillLifeTime.Get(), 1.f);
+    // The copy never acts: only the server's object has a caster.
+    EXPECT_EQ(copy->Passes(), 0);
+    f.Advance(0.5f);
+    EXPECT_NEAR(copy->SkillProgress->Fill, 0.5f, 0.1f);
+    EXPECT_EQ(copy->Passes(), 0);
+    // The server's object stays (its removal is lost): the copy still goes 1.5 s after the life time.
+    zone->CancelInvoke("DestroyAttack");
+    f.Advance(1.9f);
+    EXPECT_TRUE(alive);
+    f.Advance(0.2f);
+    EXPECT_FALSE(alive);
+}
+
+TEST(AreaSkills, ALongBattleLeavesNoObjectsBehind) {
+    Field f;
+    Stats& caster = f.Fighter(kMatchA, 1, {0.f, 0.f, 0.f});
+    f.Fighter(kMatchA, 2, {1.f, 0.f, 0.f});
+    f.Frame();
+    const std::size_t before = engine::Runtime::Get().ObjectCount();
+    const std::vector<Kind> kinds = {Kind::DpsSkill, Kind::DpsSkillOnlyOnServer, Kind::DpsSkillOnMovement,
+                                     Kind::HealDpsSkill, Kind::OneHitOnlyForwardSkill,
+                                     Kind::OneTimeExplosionDamageSkill, Kind::OneTimeHealSkill,
+                                     Kind::SimpleOneHitForwardSkill, Kind::SimpleOneTargetSkill,
+                                     Kind::StopMovementAreaSkill, Kind::TrapTypeSkill, Kind::TrowAndExplodeSkill,
+                                     Kind::SummonSkill};
+    for (int round = 0; round < 5; ++round) {
+        for (Kind kind : kinds)
+            for (bool keep : {false, true})
+                f.Cast(Of(kind), Strike(0.5f), caster, {0.f, 0.f, 3.f}, engine::IdentityRotation(), keep,
+                       engine::Vector3(0.f, 0.f, 6.f));
+        f.Advance(1.f);
+    }
+    // Summons are removed 6 s after their death, explosions at their DestroyTime.
+    f.Advance(8.f);
+    EXPECT_EQ(engine::Runtime::Get().ObjectCount(), before);
 }
 
 }  // namespace

@@ -52,7 +52,9 @@ inline SkillObject Row(const char* name, Kind kind, float radius = 2.f) {
 // One template of each kind, named after it.
 inline SkillObjectsDb TestRows() {
     SkillObjectsDb db;
-    db.SkillObjects.Add(Row("test/DpsSkill", Kind::DpsSkill));
+    SkillObject zone = Row("test/DpsSkill", Kind::DpsSkill);
+    zone.ProgressBar = true;
+    db.SkillObjects.Add(zone);
     db.SkillObjects.Add(Row("test/DpsSkillOnlyOnServer", Kind::DpsSkillOnlyOnServer));
     SkillObject moving = Row("test/DpsSkillOnMovement", Kind::DpsSkillOnMovement);
     moving.StartOvertimeDamage = 0.1f;
@@ -186,6 +188,26 @@ public:
                                  .KeepOnServer = keepOnServer,
                                  .Target = target};
         return dynamic_cast<T*>(PlaceSkillObject(launch, skill, caster));
+    }
+
+    // A remote client (of a dedicated server) that accepts the skill objects, its player object
+    // in that match.
+    engine::NetworkManager& JoinClient(const char* match) {
+        engine::NetworkManager& client = net.MakeManager("Client" + std::to_string(net.clients.size()));
+        for (const std::string& name : templates) client.SpawnTemplates.push_back(name);
+        client.gameObject().GetComponent<engine::Transport>()->Port = net.server->ServerPort();
+        client.StartClient();
+        net.clients.push_back(&client);
+        net.AllReady();
+        net.ServerPlayerOf(client)->gameObject().GetComponent<engine::NetworkIdentity>()->SetGroup(
+            MatchExtensions::ToGuid(match));
+        net.Pump(2);
+        return client;
+    }
+    // The client's copy of a server object, or null.
+    template <class T>
+    T* CopyOn(engine::NetworkManager& client, const engine::Component& serverSide) {
+        return net.On<T>(client, serverSide.gameObject().GetComponent<engine::NetworkIdentity>()->NetId());
     }
 
     template <class T>

@@ -103,49 +103,28 @@ TEST(Thrown, AHostFliesItsOneCopyOnce) {
     EXPECT_NEAR(thrown->ProjectilePosition().x, 3.5f, 0.3f);
 }
 
-// A dedicated server and a client of match A in one process.
-struct Remote {
-    Throw w{false};
-    engine::NetworkManager* client = nullptr;
-
-    Remote() {
-        client = &w.f.net.MakeManager("Client");
-        for (const std::string& name : w.f.templates) client->SpawnTemplates.push_back(name);
-        client->gameObject().GetComponent<engine::Transport>()->Port = w.f.net.server->ServerPort();
-        client->StartClient();
-        w.f.net.clients.push_back(client);
-        w.f.net.AllReady();
-        w.f.net.ServerPlayerOf(*client)->gameObject().GetComponent<engine::NetworkIdentity>()->SetGroup(
-            MatchExtensions::ToGuid(kMatchA));
-        w.f.net.Pump(2);
-    }
-    template <class T>
-    T* OnClient(const engine::Component& serverSide) {
-        return w.f.net.On<T>(*client, serverSide.gameObject().GetComponent<engine::NetworkIdentity>()->NetId());
-    }
-};
-
 TEST(Thrown, APureClientFliesItsOwnCopyAndSeesTheExplosionOnlyWhenItIsSpawned) {
     for (bool keepBlast : {false, true}) {
-        Remote r;
-        TrowAndExplodeSkill* thrown = r.w.Cast({10.f, 0.f, 0.f});
+        Throw w(false);
+        engine::NetworkManager& client = w.f.JoinClient(kMatchA);
+        TrowAndExplodeSkill* thrown = w.Cast({10.f, 0.f, 0.f});
         thrown->DontSpawnOnClients = keepBlast;
-        r.w.f.net.Pump(3);
-        TrowAndExplodeSkill* copy = r.OnClient<TrowAndExplodeSkill>(*thrown);
+        w.f.net.Pump(3);
+        TrowAndExplodeSkill* copy = w.f.CopyOn<TrowAndExplodeSkill>(client, *thrown);
         ASSERT_NE(copy, nullptr);
         EXPECT_NE(copy, thrown);
         EXPECT_EQ(copy->Target.Get(), engine::Vector3(10.f, 0.f, 0.f));
-        r.w.f.Advance(0.5f);
+        w.f.Advance(0.5f);
         EXPECT_TRUE(copy->Flying());
         EXPECT_NEAR(copy->ProjectilePosition().x, thrown->ProjectilePosition().x, 0.3f);
-        r.w.f.Advance(1.2f);
+        w.f.Advance(1.2f);
         EXPECT_EQ(engine::FindObjectsOfType<TrowAndExplodeSkill>().size(), 0u) << keepBlast;
         // The explosion exists on the server, and on the client only when it was spawned there;
         // a kept one still damages.
         const std::size_t copies = keepBlast ? 1u : 2u;
         EXPECT_EQ(Throw::Blasts().size(), copies) << keepBlast;
-        r.w.f.Advance(0.1f);
-        EXPECT_EQ(Field::Hits(r.w.enemy), 1) << keepBlast;
+        w.f.Advance(0.1f);
+        EXPECT_EQ(Field::Hits(w.enemy), 1) << keepBlast;
     }
 }
 
