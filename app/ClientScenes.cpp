@@ -14,6 +14,7 @@
 #include "game/data/tables/GameData.h"
 #include "game/economy/AssociationScreen.h"
 #include "game/economy/EconomyScreens.h"
+#include "game/economy/LiveScreens.h"
 #include "game/frontend/FrontendScenes.h"
 #include "game/frontend/StylePack.h"
 #include "game/heroes/TavernScreen.h"
@@ -78,10 +79,12 @@ bool RegisterClientScenes(std::string& error) {
         TavernScreen::AddToMainMenu(scene);
         EconomyScreens::AddToMainMenu(scene);
         AssociationScreen::AddToMainMenu(scene);
+        LiveScreens::AddToMainMenu(scene);
     });
     engine::SceneManager::Register(AssociationScreen::SceneName, AssociationScreen::Build);
     engine::SceneManager::Register(ConnectionMenu::SceneName, [](engine::Scene& scene) {
         ConnectionMenu::Build(scene);
+        FrontendScenes::AddToConnectionMenu(scene);
         FrontendScenes::Dress(scene);
     });
     engine::SceneManager::Register(FrontendScenes::BazaarOnline, AssociationScreen::BuildHonorShop);

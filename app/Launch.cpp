@@ -11,6 +11,7 @@
 #include "engine/io/Paths.h"
 #include "engine/io/Settings.h"
 #include "game/data/accounts/Md5.h"
+#include "game/economy/LiveDownloads.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/server/MatchMakerSettings.h"
 
@@ -68,6 +69,7 @@ void DeclareAllSettings() {
                       "save server: requests one connection may have waiting for their turn; later ones are refused");
     ConnectionSettings::Declare();
     MatchMakerSettings::Declare();
+    LiveSettings::Declare();
     DeclareServerGuardSettings();
 }
 

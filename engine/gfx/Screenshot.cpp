@@ -13,14 +13,23 @@
 
 namespace engine::gfx {
 
-bool WritePng(const std::string& path, const Image& image) {
+bool WritePng(const std::string& path, const Image& image, PngPixels pixels) {
     const std::size_t expected = static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height) * 4;
     if (image.Width <= 0 || image.Height <= 0 || image.Rgba.size() != expected) {
         Log::Error("Screenshot: no picture to write to " + path);
         return false;
     }
     const std::string temporary = path + ".part";
-    if (!stbi_write_png(temporary.c_str(), image.Width, image.Height, 4, image.Rgba.data(), image.Width * 4)) {
+    const std::uint8_t* data = image.Rgba.data();
+    int channels = 4;
+    std::vector<std::uint8_t> rgb;
+    if (pixels == PngPixels::Rgb) {
+        rgb.reserve(expected / 4 * 3);
+        for (std::size_t i = 0; i < expected; i += 4) rgb.insert(rgb.end(), data + i, data + i + 3);
+        data = rgb.data();
+        channels = 3;
+    }
+    if (!stbi_write_png(temporary.c_str(), image.Width, image.Height, channels, data, image.Width * channels)) {
         Log::Error("Screenshot: cannot write " + path);
         std::remove(temporary.c_str());
         return false;

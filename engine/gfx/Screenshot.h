@@ -14,9 +14,12 @@ struct Image {
     std::vector<std::uint8_t> Rgba;  // rows from the top, four bytes a pixel
 };
 
-// Writes the picture through a temporary file, so a reader never sees half a file. Logs and
-// returns false when the folder cannot be written or the picture is empty.
-bool WritePng(const std::string& path, const Image& image);
+enum class PngPixels { Rgba, Rgb };
+
+// Writes the picture through a temporary file, so a reader never sees half a file, with or
+// without its alpha channel. Logs and returns false when the folder cannot be written or the
+// picture is empty.
+bool WritePng(const std::string& path, const Image& image, PngPixels pixels = PngPixels::Rgba);
 // The last frame drawn (with its interface), or an empty picture without a window.
 Image ReadLastFrame();
 // Writes the last frame drawn. Called in an end-of-frame step it holds that frame itself.

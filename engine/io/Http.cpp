@@ -30,6 +30,7 @@ struct Transfer {
     CURL* easy = nullptr;  // null for a request refused before it started
     std::size_t maxBody = 0;
     bool tooLarge = false;
+    bool httpsOnly = false, allowLoopbackHttp = false, refusedHop = false;
     char errorText[CURL_ERROR_SIZE] = {};
     HttpResponse response;
 };
@@ -65,15 +66,43 @@ Engine& TheEngine() {
     return e;
 }
 
-bool AllowedUrl(std::string_view url) {
-    auto lower = [](std::string_view s) {
-        std::string out(s);
-        std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return out;
-    };
-    std::string head = lower(url.substr(0, 8));
-    bool scheme = head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+bool IsPlainHttp(std::string_view url) { return Lower(url.substr(0, 7)) == "http://"; }
+
+// "http://127.0.0.1", "http://127.0.0.1:8080/..." (no user part, no other host).
+bool IsLoopbackHttp(std::string_view url) {
+    if (!IsPlainHttp(url)) return false;
+    std::string_view rest = url.substr(7);
+    constexpr std::string_view host = "127.0.0.1";
+    if (!rest.starts_with(host)) return false;
+    rest.remove_prefix(host.size());
+    return rest.empty() || rest.front() == ':' || rest.front() == '/' || rest.front() == '?';
+}
+
+bool AllowedUrl(std::string_view url, const HttpOptions& options) {
+    std::string head = Lower(url.substr(0, 8));
+    const bool https = head.rfind("https://", 0) == 0;
+    bool scheme = https || head.rfind("http://", 0) == 0;
+    if (options.HttpsOnly && !https) scheme = options.AllowLoopbackHttp && IsLoopbackHttp(url);
     return scheme && url.find_first_of(std::string_view("\0\r\n ", 4)) == std::string_view::npos;
+}
+
+// Runs before every request of a transfer, redirects included: plain http only to the loopback
+// address, when the options allow it at all.
+int CheckEachHop(void* user, char* primaryIp, char*, int, int) {
+    auto* t = static_cast<Transfer*>(user);
+    if (!t->httpsOnly) return CURL_PREREQFUNC_OK;
+    char* url = nullptr;
+    curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &url);
+    if (!url || !IsPlainHttp(url)) return CURL_PREREQFUNC_OK;
+    if (t->allowLoopbackHttp && primaryIp && std::string_view(primaryIp) == "127.0.0.1") return CURL_PREREQFUNC_OK;
+    t->refusedHop = true;
+    return CURL_PREREQFUNC_ABORT;
 }
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
@@ -93,8 +122,13 @@ CURL* MakeEasy(Transfer& t, const HttpOptions& options) {
     CURL* easy = curl_easy_init();
     if (!easy) return nullptr;
     curl_easy_setopt(easy, CURLOPT_URL, t.request->Url().c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    const char* protocols = options.HttpsOnly && !options.AllowLoopbackHttp ? "https" : "http,https";
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    t.httpsOnly = options.HttpsOnly;
+    t.allowLoopbackHttp = options.AllowLoopbackHttp;
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, &CheckEachHop);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &t);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -113,7 +147,9 @@ CURL* MakeEasy(Transfer& t, const HttpOptions& options) {
 void Complete(Transfer& t, CURLcode result) {
     HttpResponse& r = t.response;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &r.Status);
-    if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+    if (t.refusedHop) {
+        r.Error = "Refused address (only https is fetched)";
+    } else if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         r.Error = "Answer larger than " + std::to_string(t.maxBody) + " bytes";
     } else if (result != CURLE_OK) {
         r.Error = t.errorText[0] ? t.errorText : curl_easy_strerror(result);
@@ -154,8 +190,10 @@ std::shared_ptr<HttpRequest> Http::Get(std::string_view url, Callback done, cons
     t->maxBody = options.MaxBodyBytes;
     std::shared_ptr<HttpRequest> request = t->request;
 
-    if (!AllowedUrl(url)) {
-        t->response.Error = "Refused address (only http and https are fetched): " + std::string(url);
+    if (!AllowedUrl(url, options)) {
+        t->response.Error = std::string(options.HttpsOnly ? "Refused address (only https is fetched): "
+                                                          : "Refused address (only http and https are fetched): ") +
+                            std::string(url);
         e.finished.push_back(std::move(t));
         return request;
     }
@@ -168,6 +206,8 @@ std::shared_ptr<HttpRequest> Http::Get(std::string_view url, Callback done, cons
     e.active.push_back(std::move(t));
     return request;
 }
+
+bool Http::Permits(std::string_view url, const HttpOptions& options) { return AllowedUrl(url, options); }
 
 void Http::Cancel(const std::shared_ptr<HttpRequest>& request) {
     if (!request || request->IsDone()) return;

@@ -12,8 +12,10 @@
 //   // or, in a sequence: co_await engine::WaitUntil([request] { return request->IsDone(); });
 //
 // Only http:// and https:// addresses are fetched (redirects too); certificates are checked.
-// A network failure, a timeout, a refused address and an HTTP status of 400 or more all count
-// as errors, with a text for the log.
+// With HttpsOnly, only https is fetched and followed, and plain http only to 127.0.0.1 when
+// AllowLoopbackHttp is also set (developer set-ups and tests); a refused address is never
+// requested. A network failure, a timeout, a refused address and an HTTP status of 400 or more
+// all count as errors, with a text for the log.
 
 #include <cstddef>
 #include <functional>
@@ -36,6 +38,8 @@ struct HttpOptions {
     double TimeoutSeconds = 30;         // the whole request
     double ConnectTimeoutSeconds = 10;  // until connected
     std::size_t MaxBodyBytes = 32u << 20;
+    bool HttpsOnly = false;
+    bool AllowLoopbackHttp = false;  // with HttpsOnly: plain http to 127.0.0.1 too
 };
 
 // What the caller keeps of a request; the engine fills it in when it completes.
@@ -61,6 +65,8 @@ public:
     // destroyed first, `done` is dropped instead.
     static std::shared_ptr<HttpRequest> Get(std::string_view url, Callback done = {}, const Object* owner = nullptr,
                                             const HttpOptions& options = {});
+    // Whether Get would fetch `url` with these options.
+    static bool Permits(std::string_view url, const HttpOptions& options = {});
     // Stops a request; its callback does not run and it completes with the error "Cancelled".
     static void Cancel(const std::shared_ptr<HttpRequest>& request);
     // Requests started and not yet delivered.

@@ -583,13 +583,13 @@ void ClientWorld::SendCommand(NetworkIdentity& o, int behaviour, const CallInfo&
         Log::Warning("Command " + call.Name + " was not sent: the client is not connected");
         return;
     }
-    Writer message;
-    message.WriteByte(static_cast<std::uint8_t>(Msg::Command));
-    message.WriteUInt32(o.netId_);
-    message.WriteByte(static_cast<std::uint8_t>(behaviour));
-    message.WriteUInt32(call.Id);
-    message.WriteBytes(payload.Bytes(), payload.Size());
-    Queue(Channel::Reliable, message);
+    ScratchWriter message;
+    message->WriteByte(static_cast<std::uint8_t>(Msg::Command));
+    message->WriteUInt32(o.netId_);
+    message->WriteByte(static_cast<std::uint8_t>(behaviour));
+    message->WriteUInt32(call.Id);
+    message->WriteBytes(payload.Bytes(), payload.Size());
+    Queue(Channel::Reliable, *message);
 }
 
 }  // namespace engine

@@ -344,4 +344,8 @@ void EnetTransportClient::Flush() {
     if (host_) enet_host_flush(host_);
 }
 
+double EnetTransportClient::RoundTripSeconds() const {
+    return peer_ && connected_ ? static_cast<double>(peer_->roundTripTime) / 1000.0 : 0.0;
+}
+
 }  // namespace engine

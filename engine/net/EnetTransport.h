@@ -49,6 +49,7 @@ public:
     void Send(Channel channel, const std::uint8_t* data, std::size_t size) override;
     void Poll(std::vector<TransportEvent>& out) override;
     void Flush() override;
+    double RoundTripSeconds() const override;
 
 private:
     void Release();

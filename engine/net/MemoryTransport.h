@@ -46,6 +46,9 @@ public:
     bool IsConnected() const override { return server_ != nullptr; }
     void Send(Channel channel, const std::uint8_t* data, std::size_t size) override;
     void Poll(std::vector<TransportEvent>& out) override;
+    double RoundTripSeconds() const override { return server_ ? roundTrip_ : 0.0; }
+    // Tests say what the round trip is.
+    void SetRoundTripForTesting(double seconds) { roundTrip_ = seconds; }
 
 private:
     friend class MemoryTransportServer;
@@ -54,6 +57,7 @@ private:
 
     MemoryTransportServer* server_ = nullptr;
     int id_ = 0;
+    double roundTrip_ = 0.0;
     std::deque<TransportEvent> events_;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/NetworkIdentity.h"
+#include "engine/net/Transport.h"
 
 namespace engine {
 
@@ -27,6 +28,12 @@ void NetworkServer::Destroy(GameObject& object) {
 int NetworkServer::ConnectionCount() {
     ServerWorld* server = ServerWorld::Current();
     return server ? server->ConnectionCount() : 0;
+}
+
+double NetworkClient::RoundTripSeconds() {
+    ClientWorld* client = ClientWorld::Current();
+    TransportClient* transport = client ? client->Transport() : nullptr;
+    return transport ? transport->RoundTripSeconds() : 0.0;
 }
 
 bool NetworkClient::IsConnected() {

@@ -28,6 +28,8 @@ public:
     static bool Active() { return ClientWorld::AnyActive(); }
     static ClientWorld* World() { return ClientWorld::Current(); }
     static bool IsConnected();
+    // The current client's round trip to its server in seconds; 0 without one.
+    static double RoundTripSeconds();
 };
 
 }  // namespace engine

@@ -114,14 +114,14 @@ private:
             invoking_ = 0;
             return false;
         }
-        Writer payload;
-        payload.SetAudience(AudienceOf(kind));
+        ScratchWriter payload;
+        payload->SetAudience(AudienceOf(kind));
         try {
-            (WriteArgument<std::decay_t<P>>(payload, std::forward<A>(args)), ...);
+            (WriteArgument<std::decay_t<P>>(*payload, std::forward<A>(args)), ...);
         } catch (const WireError& e) {
             return Unwritable(*info, e.what());
         }
-        Route(kind, *info, payload);
+        Route(kind, *info, *payload);
         return true;
     }
 

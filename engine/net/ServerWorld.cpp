@@ -32,14 +32,12 @@ void BeginMessage(Writer& w, Msg kind, const NetworkConnection* receiver = nullp
     w.WriteByte(static_cast<std::uint8_t>(kind));
 }
 
-Writer CallMessage(const NetworkIdentity& o, int behaviour, const CallInfo& call, const Writer& payload) {
-    Writer m;
+void WriteCallMessage(Writer& m, const NetworkIdentity& o, int behaviour, const CallInfo& call, const Writer& payload) {
     m.WriteByte(static_cast<std::uint8_t>(Msg::Call));
     m.WriteUInt32(o.NetId());
     m.WriteByte(static_cast<std::uint8_t>(behaviour));
     m.WriteUInt32(call.Id);
     m.WriteBytes(payload.Bytes(), payload.Size());
-    return m;
 }
 
 std::vector<std::uint32_t> NetIdsOf(const std::unordered_set<NetworkIdentity*>& set) {
@@ -901,20 +899,28 @@ void ServerWorld::SyncObject(NetworkIdentity& o) {
 
 void ServerWorld::SendClientRpc(NetworkIdentity& o, int behaviour, const CallInfo& call, const Writer& payload) {
     if (!active_ || o.server_ != this) return;
-    Writer message = CallMessage(o, behaviour, call, payload);
+    ScratchWriter message;
+    WriteCallMessage(*message, o, behaviour, call, payload);
     // By id: the host's own client runs the call at once, and its handler may drop connections.
-    std::vector<int> observers;
-    observers.reserve(o.observers_.size());
-    for (NetworkConnection* c : o.observers_) observers.push_back(c->id_);
+    // The ids go on the end of the world's list; a call sent from that handler adds its own
+    // after them and takes them off again before this one goes on.
+    const std::size_t first = callObservers_.size();
+    for (NetworkConnection* c : o.observers_) callObservers_.push_back(c->id_);
+    const std::size_t end = callObservers_.size();
+    struct Unwind {
+        std::vector<int>& ids;
+        std::size_t first;
+        ~Unwind() { ids.resize(first); }
+    } unwind{callObservers_, first};
     Ptr<NetworkIdentity> alive(&o);
-    for (int id : observers) {
+    for (std::size_t i = first; i < end; ++i) {
         if (!alive || o.server_ != this) return;
-        NetworkConnection* c = FindConnection(id);
+        NetworkConnection* c = FindConnection(callObservers_[i]);
         if (!c || !c->observing_.count(&o)) continue;
         if (c->local_) {
             if (localClient_) localClient_->LocalCall(o, behaviour, call.Id, payload.Bytes(), payload.Size());
         } else {
-            Queue(*c, Channel::Reliable, message);
+            Queue(*c, Channel::Reliable, *message);
         }
     }
 }
@@ -934,7 +940,9 @@ void ServerWorld::SendTarget(NetworkIdentity& o, int behaviour, const CallInfo& 
         if (localClient_) localClient_->LocalCall(o, behaviour, call.Id, payload.Bytes(), payload.Size());
         return;
     }
-    Queue(*owner, Channel::Reliable, CallMessage(o, behaviour, call, payload));
+    ScratchWriter message;
+    WriteCallMessage(*message, o, behaviour, call, payload);
+    Queue(*owner, Channel::Reliable, *message);
 }
 
 }  // namespace engine

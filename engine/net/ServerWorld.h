@@ -201,6 +201,7 @@ private:
     std::vector<TransportEvent> events_buffer_;
     Writer scratch_;
     Writer part_;
+    std::vector<int> callObservers_;  // the receivers of the calls being sent, innermost last
     Writer pose_;
     Traffic traffic_;
 

@@ -70,6 +70,9 @@ public:
     virtual void Send(Channel channel, const std::uint8_t* data, std::size_t size) = 0;
     virtual void Poll(std::vector<TransportEvent>& out) = 0;
     virtual void Flush() {}
+    // The round trip to the server in seconds as the transport measures it (smoothed); 0 while
+    // not connected.
+    virtual double RoundTripSeconds() const { return 0.0; }
 };
 
 // The transport of a network manager, a component on its object: its port is a setting that

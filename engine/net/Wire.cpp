@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -11,6 +13,25 @@ WireLimits& WireLimits::Default() {
     static WireLimits limits;
     return limits;
 }
+
+namespace {
+// The writers lent on this thread; the first `used` are held, innermost last.
+struct ScratchWriters {
+    std::vector<std::unique_ptr<Writer>> writers;
+    std::size_t used = 0;
+};
+thread_local ScratchWriters scratchWriters;
+}  // namespace
+
+ScratchWriter::ScratchWriter() {
+    ScratchWriters& pool = scratchWriters;
+    if (pool.used == pool.writers.size()) pool.writers.push_back(std::make_unique<Writer>());
+    w_ = pool.writers[pool.used++].get();
+    w_->Clear();
+    w_->SetAudience(WireAudience{});
+}
+
+ScratchWriter::~ScratchWriter() { --scratchWriters.used; }
 
 namespace wire_detail {
 std::string TypeName(const std::type_info& t) {

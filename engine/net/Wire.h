@@ -187,6 +187,23 @@ private:
     WireAudience audience_;
 };
 
+// A writer lent from this thread's pool for the length of a scope. It keeps its buffer from one
+// use to the next, so sending a remote call allocates nothing once warm; a lease taken while
+// another is held (a call sent from a call's handler) gets a writer of its own.
+class ScratchWriter {
+public:
+    ScratchWriter();
+    ~ScratchWriter();
+    ScratchWriter(const ScratchWriter&) = delete;
+    ScratchWriter& operator=(const ScratchWriter&) = delete;
+
+    Writer& operator*() const { return *w_; }
+    Writer* operator->() const { return w_; }
+
+private:
+    Writer* w_;
+};
+
 class Reader {
 public:
     Reader(const std::uint8_t* data, std::size_t size, const WireLimits& limits = WireLimits::Default())

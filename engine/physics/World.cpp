@@ -31,16 +31,24 @@ std::uint64_t ChainStamp(const Transform& t) {
 
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-struct Event {
-    Ptr<Collider> a, b;
-    std::uint64_t idA = 0, idB = 0;
-};
+}  // namespace
 
-void Notify(Collider& self, Collider& other, bool enter) {
+World::ScratchLease::ScratchLease(World& w) : world_(w) {
+    if (w.scratchUsed_ == w.scratch_.size()) w.scratch_.push_back(std::make_unique<Scratch>());
+    s_ = w.scratch_[w.scratchUsed_++].get();
+    s_->moving.clear();
+    s_->enters.clear();
+    s_->exits.clear();
+    s_->pending.clear();
+    s_->ended.clear();
+    s_->receivers.clear();
+}
+
+void World::Notify(Collider& self, Collider& other, bool enter) {
     GameObject& go = self.gameObject();
     if (go.IsDestroyQueued() || !go.ActiveInHierarchy()) return;
-    std::vector<Ptr<Component>> receivers;
-    receivers.reserve(go.Components().size());
+    ScratchLease scratch(*this);
+    std::vector<Ptr<Component>>& receivers = scratch->receivers;
     for (const auto& c : go.Components()) receivers.emplace_back(c.get());
     for (auto& p : receivers) {
         Component* c = p.get();
@@ -55,8 +63,6 @@ void Notify(Collider& self, Collider& other, bool enter) {
         }
     }
 }
-
-}  // namespace
 
 World& World::Get() {
     static World* world = new World();
@@ -117,13 +123,13 @@ Space& World::GroupSpaceWithRoom(const InterestGroup& group) {
 void World::Remove(Collider& c, bool notify) {
     Body* b = c.body_;
     if (!b) return;
-    std::vector<Contact> ended;
+    ScratchLease scratch(*this);
+    std::vector<Contact>& ended = scratch->ended;
     Space* own = b->space;
     own->RemoveBody(*b, ended);
     if (own == shared_.get())
         for (auto& [g, s] : groups_) s->EndContactsOf(*b, ended);
-    std::vector<Event> events;
-    events.reserve(ended.size());
+    std::vector<Event>& events = scratch->exits;
     for (const Contact& ct : ended) events.push_back(Event{ct.a->collider, ct.b->collider, ct.idA, ct.idB});
     c.body_ = nullptr;
     const std::size_t idx = b->index;
@@ -230,12 +236,15 @@ void World::CollectGarbageSpaces() {
 
 void World::Step(float dt) {
     CollectGarbageSpaces();
-    std::vector<Ptr<Rigidbody>> moving(rigidbodies_.begin(), rigidbodies_.end());
+    ScratchLease scratch(*this);
+    std::vector<Ptr<Rigidbody>>& moving = scratch->moving;
+    moving.assign(rigidbodies_.begin(), rigidbodies_.end());
     for (auto& p : moving)
         if (Rigidbody* r = p.get()) r->Integrate(dt, gravity);
     Sync();
 
-    std::vector<Event> enters, exits;
+    std::vector<Event>& enters = scratch->enters;
+    std::vector<Event>& exits = scratch->exits;
     auto collide = [&](Space& s) {
         started_.clear();
         ended_.clear();
@@ -248,8 +257,7 @@ void World::Step(float dt) {
     collide(*shared_);
     for (auto& [g, s] : groups_) collide(*s);
 
-    std::vector<PendingEnter> pending;
-    pending.reserve(enters.size());
+    std::vector<PendingEnter>& pending = scratch->pending;
     for (const Event& e : enters) pending.push_back(PendingEnter{e.idA, e.idB});
     std::sort(pending.begin(), pending.end(),
               [](const PendingEnter& x, const PendingEnter& y) { return std::pair(x.idA, x.idB) < std::pair(y.idA, y.idB); });

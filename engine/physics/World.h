@@ -91,6 +91,36 @@ private:
     };
     PendingEnter* FindPending(std::uint64_t idA, std::uint64_t idB);
     std::vector<PendingEnter>* pending_ = nullptr;
+    // A contact as it is told to the colliders' components.
+    struct Event {
+        Ptr<Collider> a, b;
+        std::uint64_t idA = 0, idB = 0;
+    };
+    // The lists a step, a removal or a notification works through. They keep their capacity
+    // from one use to the next; one run from inside a callback of another takes the next set.
+    struct Scratch {
+        std::vector<Ptr<Rigidbody>> moving;
+        std::vector<Event> enters, exits;
+        std::vector<PendingEnter> pending;
+        std::vector<Contact> ended;
+        std::vector<Ptr<Component>> receivers;
+    };
+    class ScratchLease {
+    public:
+        explicit ScratchLease(World& w);
+        ~ScratchLease() { --world_.scratchUsed_; }
+        ScratchLease(const ScratchLease&) = delete;
+        ScratchLease& operator=(const ScratchLease&) = delete;
+        Scratch& operator*() const { return *s_; }
+        Scratch* operator->() const { return s_; }
+
+    private:
+        World& world_;
+        Scratch* s_;
+    };
+    void Notify(Collider& self, Collider& other, bool enter);
+    std::vector<std::unique_ptr<Scratch>> scratch_;
+    std::size_t scratchUsed_ = 0;
     btNodeStack queryStack_;
 };
 

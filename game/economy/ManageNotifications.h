@@ -40,7 +40,7 @@ public:
     void CancelNotificationById(int notificationId);
 
     // The settings screen switched notifications off (true) or on.
-    void SettingChanged(bool disableNotifications);
+    void SettingChanged(bool disableNotifications) override;
 
     bool Initialised() const { return initialised_; }
 

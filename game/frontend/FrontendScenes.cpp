@@ -11,7 +11,9 @@
 #include "engine/core/Time.h"
 #include "engine/gfx/Quality.h"
 #include "engine/io/Settings.h"
+#include "engine/ui/EventSystem.h"
 #include "game/data/records/DataStore.h"
+#include "game/data/records/LanguagePickers.h"
 #include "game/data/records/SetTranslationAtStart.h"
 #include "game/data/records/TranslatedText.h"
 #include "game/data/tables/GameData.h"
@@ -19,6 +21,7 @@
 #include "game/frontend/Gates.h"
 #include "game/frontend/LobbyPanels.h"
 #include "game/frontend/MenuKit.h"
+#include "game/frontend/Pings.h"
 #include "game/frontend/SceneSwitching.h"
 #include "game/frontend/SettingsScreen.h"
 #include "game/frontend/SmallWidgets.h"
@@ -28,6 +31,7 @@
 #include "game/frontend/Wealth.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/GameNetworkManager.h"
+#include "game/net/connect/ManageConnections.h"
 #include "game/net/connect/NetworkManagerObject.h"
 
 namespace ui = engine::ui;
@@ -115,6 +119,26 @@ private:
 
 // The settings screen on its pop-up panel: switches in two columns, the quality and the camera
 // view below them.
+// A gate's pop-up: why the control is locked, with its close button.
+engine::GameObject& LockedPopup(std::string name, std::string messageKey) {
+    engine::GameObject& popup = MenuKit::Popup(std::move(name), "Locked", std::move(messageKey));
+    ui::Button& close = MenuKit::SmallButton(*popup.FindChild("Panel"), "CloseButton", "Close", InterfaceSounds::Back);
+    ui::RectOf(close.gameObject()).Place({0.5f, 0.f}, {260.f, 84.f}, {0.f, 70.f});
+    engine::Ptr<engine::GameObject> ref(&popup);
+    close.onClick.AddListener([ref] {
+        if (auto* p = ref.get()) p->SetActive(false);
+    });
+    return popup;
+}
+
+// The lock drawn at a gated button's right end.
+engine::GameObject& LockIcon(ui::Button& button) {
+    ui::Image& lock = ui::CreateImage(button.gameObject(), "Lock", "status/root", ui::Color::White());
+    ui::RectOf(lock.gameObject()).Place({1.f, 0.5f}, {64.f, 64.f}, {-16.f, 0.f});
+    lock.RaycastTarget = false;
+    return lock.gameObject();
+}
+
 void SettingsScreen(engine::GameObject& panel) {
     auto& settings = panel.AddComponent<Settings>();
     auto& frames = panel.AddComponent<SetFrameRate>();
@@ -147,6 +171,14 @@ void SettingsScreen(engine::GameObject& panel) {
     ui::Text& shown = ui::CreateLabel(quality.gameObject(), "Shown", "", 30.f);
     shown.Alignment = ui::TextAnchor::MiddleLeft;
     ui::RectOf(shown.gameObject()).Stretch(20.f, 0.f, 64.f, 0.f);
+
+    // The languages, each named in its own words.
+    ui::Dropdown& language = ui::CreateDropdown(panel, "LanguageDropdown", {"English", "Español"});
+    ui::RectOf(language.gameObject()).Place({0.5f, 1.f}, {420.f, 64.f}, {240.f, -355.f});
+    language.gameObject().GetComponent<ui::Image>()->SpriteName = "ui.field";
+    panel.AddComponent<LanguageSetting>().Dropdown = engine::Ptr<ui::Dropdown>(&language);
+    if (ui::Text* shownLanguage = language.CaptionText.get())
+        language.gameObject().AddComponent<SetLanguageDropDown>().Label = engine::Ptr<ui::Text>(shownLanguage);
 
     ui::Text& cameraLabel = MenuKit::Caption(panel, "CameraLabel", "CameraView", "Body");
     cameraLabel.Alignment = ui::TextAnchor::MiddleLeft;
@@ -243,6 +275,7 @@ void BuildMainMenu(engine::Scene& scene) {
     LoadScene& fade = Fade(canvas);
     canvas.AddComponent<GameTimeManager>();
     canvas.AddComponent<AvoidScreenSleep>();
+    canvas.AddComponent<HidePing>();
     TitleBar(canvas, 0.74f);
 
     ui::Image& panel = ui::CreatePanel(canvas, "Menu");
@@ -295,21 +328,12 @@ void BuildMainMenu(engine::Scene& scene) {
     });
     CurrencyHeader(canvas);
     // The multiplayer menu opens from the level a new player starts at; the pop-up says why not.
-    engine::GameObject& locked = MenuKit::Popup("MultiplayerLockedPopup", "Locked", "MultiplayerLocked");
-    ui::Button& lockedClose = MenuKit::SmallButton(*locked.FindChild("Panel"), "CloseButton", "Close", InterfaceSounds::Back);
-    ui::RectOf(lockedClose.gameObject()).Place({0.5f, 0.f}, {260.f, 84.f}, {0.f, 70.f});
-    engine::Ptr<engine::GameObject> lockedRef(&locked);
-    lockedClose.onClick.AddListener([lockedRef] {
-        if (auto* p = lockedRef.get()) p->SetActive(false);
-    });
-    ui::Image& lock = ui::CreateImage(multiplayer.gameObject(), "Lock", "status/root", ui::Color::White());
-    ui::RectOf(lock.gameObject()).Place({1.f, 0.5f}, {64.f, 64.f}, {-16.f, 0.f});
-    lock.RaycastTarget = false;
+    engine::GameObject& locked = LockedPopup("MultiplayerLockedPopup", "MultiplayerLocked");
     auto& gate = multiplayer.gameObject().AddComponent<ActivateMultiPlayerButton>();
     gate.LevelRequirement = kMultiplayerLevel;
     gate.SceneToLoad = ConnectionMenu;
-    gate.PopPupPanel = lockedRef;
-    gate.BlockComponent = engine::Ptr<engine::GameObject>(&lock.gameObject());
+    gate.PopPupPanel = engine::Ptr<engine::GameObject>(&locked);
+    gate.BlockComponent = engine::Ptr<engine::GameObject>(&LockIcon(multiplayer));
     gate.LoadScene = engine::Ptr<LoadScene>(&fade);
     OnClick(multiplayer, gate, &ActivateMultiPlayerButton::ActiveButtonByLevel);
     quit.onClick.AddListener([] { engine::Application::Quit(); });
@@ -466,9 +490,44 @@ void Placeholder(engine::Scene& scene, const char* titleKey, bool leaveServer) {
         if (auto* n = noticeRef.get()) n->SetActive(false);
     });
     canvas.AddComponent<InfoForDisconnect>().Panel = noticeRef;
+    if (leaveServer) {
+        // The lobby's way to the honor shop, which leaves the server first.
+        ui::Button& shop = MenuKit::Button(canvas, "HonorShopButton", "HonorShopButton");
+        ui::RectOf(shop.gameObject()).Place({1.f, 0.f}, {380.f, 96.f}, {-60.f, 60.f});
+        engine::GameObject& locked = LockedPopup("HonorShopLockedPopup", "HonorShopLocked");
+        auto& gate = shop.gameObject().AddComponent<GoToOnlineBazaar>();
+        gate.LevelRequirement = kHonorShopLevel;
+        gate.SceneToLoad = BazaarOnline;
+        gate.PopPupPanel = engine::Ptr<engine::GameObject>(&locked);
+        gate.BlockComponent = engine::Ptr<engine::GameObject>(&LockIcon(shop));
+        OnClick(shop, gate, &GoToOnlineBazaar::GoToBazaar);
+    }
     Dress(scene);
 }
 }  // namespace
+
+void AddToConnectionMenu(engine::Scene& scene) {
+    engine::GameObject* panel = ui::FindByPath("ConnectionMenu/Menu");
+    engine::GameObject* menuObject = ui::FindByPath("ManageConnections");
+    if (!panel || !menuObject) return;
+    engine::ConstructionScope scope;
+    ui::Button& missions = MenuKit::Button(*panel, "OnlineMissionsButton", "OnlineMissions");
+    ui::RectOf(missions.gameObject()).SizeDelta.y = 84.f;
+    missions.gameObject().SetSiblingIndex(1);
+    // The panel grows downwards by the new button, its top staying where it was.
+    ui::RectOf(*panel).SizeDelta.y += 98.f;
+    ui::RectOf(*panel).AnchoredPosition.y -= 49.f;
+    engine::GameObject& locked = LockedPopup("OnlineMissionsLockedPopup", "OnlineMissionsLocked");
+    auto& gate = missions.gameObject().AddComponent<ActivateOnlinePveRequirement>();
+    gate.LevelRequirement = kOnlineMissionsLevel;
+    gate.PopPupPanel = engine::Ptr<engine::GameObject>(&locked);
+    gate.BlockComponent = engine::Ptr<engine::GameObject>(&LockIcon(missions));
+    gate.ManageConnections = engine::Ptr<ManageConnections>(menuObject->GetComponent<ManageConnections>());
+    OnClick(missions, gate, &ActivateOnlinePveRequirement::ActiveButtonByLevel);
+    if (GameNetworkManager* manager = GameNetworkManager::Find()) ShowPings::AttachTo(*manager);
+    menuObject->AddComponent<HidePing>();
+    MenuKit::AddClickSounds(scene);
+}
 
 void BuildBazaarPlaceholder(engine::Scene& scene) { Placeholder(scene, "BazaarSoon", false); }
 void BuildLobbyPlaceholder(engine::Scene& scene) { Placeholder(scene, "LobbySoon", true); }

@@ -22,6 +22,9 @@ inline constexpr const char* ConnectionMenu = "Offline";
 // The player level from which the main menu's multiplayer button opens the connection menu: the
 // level a new player starts at.
 inline constexpr int kMultiplayerLevel = 3;
+// The levels of the online missions of the connection menu and of the lobby's honor shop.
+inline constexpr int kOnlineMissionsLevel = 5;
+inline constexpr int kHonorShopLevel = 4;
 
 // The boot scene's players (music, interface sounds) and its splash, which loads the first
 // screen beside itself and then closes.
@@ -32,6 +35,8 @@ void BuildMainMenu(engine::Scene& scene);
 void BuildBazaarPlaceholder(engine::Scene& scene);
 // A lobby scene until the lobby screen exists: its Leave leaves the server.
 void BuildLobbyPlaceholder(engine::Scene& scene);
+// Adds the online-missions button with its level gate to the connection menu.
+void AddToConnectionMenu(engine::Scene& scene);
 // The currency header at the top right of a screen's canvas.
 ShowEconomyStats& CurrencyHeader(engine::GameObject& canvas);
 // What every front-end scene carries: its fade and a click sound on every control.

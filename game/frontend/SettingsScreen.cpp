@@ -10,6 +10,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "game/data/records/DataStore.h"
+#include "game/data/records/Internationalization.h"
+#include "game/data/records/NotificationService.h"
 #include "game/data/records/SetTranslationAtStart.h"
 
 namespace {
@@ -111,6 +113,7 @@ void Settings::SetCameraType() {
 void Settings::SetNotifications(bool on) {
     if (DataStore::DataUser) DataStore::DataUser->DisableNotifications = !on;
     Save();
+    NotificationService::Current().SettingChanged(!on);
 }
 
 void Settings::LoadNotificationValue() {
@@ -155,6 +158,17 @@ void SelectHeroOnScreen::AllowSelectHeroOnScreen(bool allow) {
     Allowed = allow;
     engine::Preferences::SetInt(AllowKey, allow ? 1 : 0);
     if (auto* t = AllowSelectionToggle.get()) t->SetIsOnWithoutNotify(allow);
+}
+
+void LanguageSetting::Start() {
+    auto* list = Dropdown.get();
+    if (!list) return;
+    const int count = static_cast<int>(list->Options.size());
+    const int current = DataStore::DataUser ? DataStore::DataUser->LanguageIndex : 0;
+    list->SetValueWithoutNotify(current >= 0 && current < count ? current : 0);
+    list->onValueChanged.AddListener([](int index) {
+        if (Internationalization* words = Internationalization::Instance()) words->SetLangIndexAndUpdateScene(index);
+    });
 }
 
 void RemoveCameraEffects::Start() {

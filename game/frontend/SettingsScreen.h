@@ -78,6 +78,16 @@ public:
     void Start() override;
 };
 
+// The settings screen's language list: shows the player's language (set silently) and switches
+// it, translating the whole screen again.
+class LanguageSetting : public engine::Component {
+public:
+    engine::Ptr<engine::ui::Dropdown> Dropdown;
+
+public:
+    void Start() override;
+};
+
 // On a client camera: no smoothing at quality 1 or below.
 class RemoveCameraEffects : public engine::Component {
 public:

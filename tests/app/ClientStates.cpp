@@ -22,12 +22,18 @@
 //     record FIELD N     set a field of the installed player record: Energy, Coins, EnergyMinutesAgo,
 //                        RewardStep, HonorPoints, LanguageIndex, Claim (an honor-track claim),
 //                        Unlock (an achievement id)
+//                        Mission (a completed mission id), MaxHonorPoint, Rank, OnlineGames,
+//                        OnlineGamesWon, GameTimeMinutes, Diamonds, NewsMinutesAgo
+//     setting NAME VALUE set an operator setting (read by the screens made after it)
+//     wait               run frames until no download is left running (at most 10 s)
 //     key LETTER         press and release a letter key over one frame
 //     shot NAME PATH     write OUT_DIR/NAME.png and OUT_DIR/NAME.rect, the screen rectangle
 //                        (left, top, width, height in pixels) of the object at PATH
 // Exit code 0 when every step did what it said, else 1 with the failing step on stderr.
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -42,6 +48,8 @@
 #include "engine/core/Scene.h"
 #include "engine/gfx/Screenshot.h"
 #include "engine/io/Clock.h"
+#include "engine/io/Http.h"
+#include "engine/io/Settings.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -72,6 +80,14 @@ bool SetRecord(DataUser& user, const std::string& field, int n) {
     else if (field == "LanguageIndex") user.LanguageIndex = n;
     else if (field == "Claim") user.UnlockBattlePass(n);
     else if (field == "Unlock") user.AchievementsUnlocked.Ensure().push_back(static_cast<std::uint16_t>(n));
+    else if (field == "Mission") user.MissionsCompleted.Ensure().push_back(static_cast<std::uint16_t>(n));
+    else if (field == "MaxHonorPoint") user.MaxHonorPoint = n;
+    else if (field == "Rank") user.Rank = static_cast<std::uint16_t>(n);
+    else if (field == "OnlineGames") user.OnlineGames = static_cast<std::uint16_t>(n);
+    else if (field == "OnlineGamesWon") user.OnlineGamesWon = static_cast<std::uint16_t>(n);
+    else if (field == "GameTimeMinutes") user.GameTime = engine::TimeSpan::FromMinutes(n);
+    else if (field == "Diamonds") user.Diamonds = n;
+    else if (field == "NewsMinutesAgo") user.CheckNewsTimer = engine::Clock::DeviceNow() - engine::TimeSpan::FromMinutes(n);
     else return false;
     return true;
 }
@@ -179,6 +195,16 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
             if (!DataStore::DataUser) return Fail("no player record");
             if (!SetRecord(*DataStore::DataUser, arg(1), std::stoi(arg(2)))) return Fail("no record field " + arg(1));
             i += 2;
+        } else if (step == "setting") {
+            engine::Settings::Set(arg(1), arg(2));
+            i += 2;
+        } else if (step == "wait") {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (engine::Http::Pending() > 0 && std::chrono::steady_clock::now() < until) {
+                engine::Runtime::Get().Frame(1.f / 60.f);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            if (engine::Http::Pending() > 0) return Fail("wait: a download never finished");
         } else if (step == "key") {
             if (arg(1).size() != 1 || arg(1)[0] < 'a' || arg(1)[0] > 'z') return Fail("no letter " + arg(1));
             const auto key = static_cast<engine::Key>(static_cast<int>(engine::Key::A) + (arg(1)[0] - 'a'));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tests/engine/io/LocalHttpServer.h"
 
 namespace {
 
@@ -190,6 +193,126 @@ TEST_F(ClientStates, RewardsAchievementsAndEnergy) {
     }
 }
 
+// The settings screen with its language list and the connection menu with each region's picture
+// and the online missions' gate, in English and in Spanish (longer words still fit).
+TEST_F(ClientStates, SettingsAndTheConnectionMenuInBothLanguages) {
+    for (const char* language : {"0", "1"}) {
+        const std::string l = language[0] == '0' ? "en" : "es";
+        SCOPED_TRACE(l);
+        fs::remove_all(home / "data");
+        std::vector<std::string> steps = {"scene", "Boot", "frames", "150", "nick", "Ann", "record", "LanguageIndex",
+                                          language, "scene", "MainMenu", "frames", "90"};
+        for (const char* s : {"shot", "-main-menu", "MainMenu/Menu",
+                              "click", "MainMenu/Menu/SettingsButton", "frames", "5",
+                              "shot", "-settings", "SettingsPopup/Panel",
+                              "click", "SettingsPopup/Panel/LanguageDropdown", "frames", "3",
+                              "shot", "-settings-languages", "SettingsPopup/Panel",
+                              "click", "@item", "frames", "2",
+                              "click", "SettingsPopup/Panel/CloseButton", "frames", "2",
+                              "click", "MainMenu/Menu/MultiPlayerButton", "frames", "130",
+                              "shot", "-connection-menu-europe", "ConnectionMenu/Menu",
+                              "click", "ConnectionMenu/Menu/RegionRow/RegionButton", "frames", "3",
+                              "shot", "-connection-menu-america", "ConnectionMenu/Menu",
+                              "click", "ConnectionMenu/Menu/OnlineMissionsButton", "frames", "5",
+                              "shot", "-online-missions-gate", "OnlineMissionsLockedPopup/Panel"})
+            steps.push_back(std::string(s) == "@item" ? std::string("Dropdown List/Content/Item ") + language
+                            : s[0] == '-'              ? l + s
+                                                       : std::string(s));
+        ASSERT_EQ(Drive(steps), 0) << "see " << (out / "driver.log");
+        for (const char* s : {"-main-menu", "-settings", "-settings-languages", "-connection-menu-europe",
+                              "-connection-menu-america", "-online-missions-gate"})
+            ExpectDrawn(l + s);
+    }
+}
+
+// The live features of the main menu against a file host on the loopback interface, in English
+// and in Spanish: the rating prompt, the news with a picture and the badge and without either,
+// the gift panel busy and with each answer, the profile card, and the picture its share writes.
+TEST_F(ClientStates, NewsGiftCodesProfileAndRating) {
+    engine::test::LocalServer files;
+    std::string picture;
+    {
+        // A picture for the news: a band of the game's colours.
+        const int w = 320, h = 200;
+        std::vector<unsigned char> px(static_cast<std::size_t>(w * h * 3));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                unsigned char* p = &px[static_cast<std::size_t>((y * w + x) * 3)];
+                p[0] = static_cast<unsigned char>(120 + x / 3), p[1] = static_cast<unsigned char>(60 + y / 2), p[2] = 90;
+            }
+        stbi_write_png_to_func([](void* out, void* data, int size) { static_cast<std::string*>(out)->append(static_cast<char*>(data), size); },
+                               &picture, w, h, 3, px.data(), w * 3);
+    }
+    files.AddFile("/news-art.png", picture);
+    const std::string withPicture = R"({"Id":"8","NewsName":"The Flooded Depths are open","NewsInfo":"New missions wait below the vault: four floors of water, toads and old stone. Bring a healer.","NewsInfoEnd":"Good luck, heroes!","ImageUrl":")" +
+                                    files.Url("/news-art.png") + R"(","LinkUrl":""})";
+    files.AddFile("/news-picture.json", withPicture);
+    files.AddFile("/news-plain.json", R"({"Id":"8","NewsName":"Maintenance tonight","NewsInfo":"The region servers restart at 03:00 for ten minutes. Matches in progress end as a draw.","NewsInfoEnd":"Thank you for playing.","ImageUrl":" ","LinkUrl":""})");
+    files.AddFile("/gift.json", R"({"Code":"SPRING25","Meat":"5","Coins":"500","Diamonds":"25","NormalChest":"1","EpicChest":"0"})");
+    for (const char* language : {"0", "1"}) {
+        const std::string l = language[0] == '0' ? "en" : "es";
+        SCOPED_TRACE(l);
+        fs::remove_all(home / "data");
+        fs::remove_all(home / "cache");
+        auto news = [&](const std::string& path) {
+            return std::vector<std::string>{"setting", "NewsUrlLanguage0", files.Url(path), "setting",
+                                            "NewsUrlOtherLanguages", files.Url(path), "record", "NewsMinutesAgo", "60"};
+        };
+        std::vector<std::string> steps = {"setting", "DeveloperLoopbackHttp", "true", "setting", "LiveDownloadTimeout",
+                                          "3", "setting", "GiftCodeUrl", files.Url("/slow"), "scene", "Boot",
+                                          "frames", "150", "nick", "Ann", "record", "LanguageIndex", language,
+                                          "record", "Mission", "0", "record", "Mission", "3", "record", "HonorPoints",
+                                          "1640", "record", "MaxHonorPoint", "1712", "record", "Rank", "41",
+                                          "record", "OnlineGames", "57", "record", "OnlineGamesWon", "31",
+                                          "record", "GameTimeMinutes", "5000"};
+        for (const auto& s : news("/news-picture.json")) steps.push_back(s);
+        for (const char* s : {"scene", "MainMenu", "wait", "frames", "90",
+                              "shot", "-rating-prompt", "RatingPrompt/Panel",
+                              "click", "RatingPrompt/Panel/RateLaterButton", "frames", "5",
+                              "shot", "-news-badge", "MainMenu/NewsButton",
+                              "click", "MainMenu/NewsButton", "frames", "10",
+                              "shot", "-news-picture", "NewsPopup/Panel",
+                              "click", "NewsPopup/Panel/CloseButton", "frames", "5",
+                              "click", "MainMenu/GiftCodeButton", "type", "GiftCodePopup/Panel/CodeInputField", "Spring25",
+                              "click", "GiftCodePopup/Panel/RedeemButton", "frames", "5",
+                              "shot", "-gift-busy", "GiftCodePopup/Panel",
+                              "wait", "frames", "5",
+                              "shot", "-gift-problem", "GiftCodePopup/Panel"})
+            steps.push_back(s[0] == '-' ? l + s : s);
+        for (const auto& s : news("/news-plain.json")) steps.push_back(s);
+        for (const char* s : {"setting", "GiftCodeUrl", "@gift", "scene", "MainMenu", "wait", "frames", "90",
+                              "shot", "-news-no-badge", "MainMenu/NewsButton",
+                              "click", "MainMenu/NewsButton", "frames", "10",
+                              "shot", "-news-plain", "NewsPopup/Panel",
+                              "click", "NewsPopup/Panel/CloseButton", "frames", "5",
+                              "click", "MainMenu/GiftCodeButton", "type", "GiftCodePopup/Panel/CodeInputField", "spring25",
+                              "click", "GiftCodePopup/Panel/RedeemButton", "wait", "frames", "5",
+                              "shot", "-gift-success", "GiftCodePopup/Panel",
+                              "click", "GiftCodePopup/Panel/ObtainCodePanel/OkButton",
+                              "click", "GiftCodePopup/Panel/RedeemButton", "wait", "frames", "5",
+                              "shot", "-gift-invalid", "GiftCodePopup/Panel",
+                              "click", "GiftCodePopup/Panel/ObtainCodePanel/OkButton",
+                              "click", "GiftCodePopup/Panel/CloseButton", "frames", "5",
+                              "click", "MainMenu/ProfileButton", "frames", "10",
+                              "shot", "-profile", "ProfilePopup/Panel",
+                              "click", "ProfilePopup/Panel/ShareFirstTimeButton", "frames", "90",
+                              "shot", "-profile-after-share", "ProfilePopup/Panel"})
+            steps.push_back(std::string(s) == "@gift" ? files.Url("/gift.json") : s[0] == '-' ? l + s : s);
+        ASSERT_EQ(Drive(steps), 0) << "see " << (out / "driver.log");
+        for (const char* s : {"-rating-prompt", "-news-badge", "-news-picture", "-gift-busy", "-gift-problem",
+                              "-news-no-badge", "-news-plain", "-gift-success", "-gift-invalid", "-profile",
+                              "-profile-after-share"})
+            ExpectDrawn(l + s);
+        // The shared picture: the whole window as 24-bit RGB.
+        const fs::path shared = home / "cache" / "sharedImg.png";
+        int width = 0, height = 0, channels = 0;
+        ASSERT_TRUE(stbi_info(shared.string().c_str(), &width, &height, &channels)) << shared;
+        EXPECT_EQ(width, 1280);
+        EXPECT_EQ(height, 720);
+        EXPECT_EQ(channels, 3);
+        fs::copy_file(shared, out / (l + "-sharedImg.png"), fs::copy_options::overwrite_existing);
+    }
+}
 
 // Heroes 3 (level 6), 6 and 2 (level 45) in that order, so the tabs open on hero 2.
 std::vector<std::string> TavernHeroes(const char* language) {

@@ -27,6 +27,8 @@ public:
     virtual bool DontSendNotifications() const { return false; }
     virtual void CancelNotification(int /*id*/) {}
     virtual void SendNotification(const LocalNotification& /*notification*/) {}
+    // The settings screen switched notifications off (true) or on.
+    virtual void SettingChanged(bool /*disableNotifications*/) {}
 
     // Never null: a service that schedules nothing until one is installed.
     static NotificationService& Current();

@@ -1,26 +1,29 @@
 #include "game/net/connect/ChangeRegions.h"
 
+#include "engine/core/Log.h"
 #include "engine/io/Preferences.h"
-#include "engine/ui/Toggle.h"
+#include "engine/ui/Image.h"
 #include "game/net/connect/ManageConnections.h"
 
 ChangeRegions::Region ChangeRegions::Saved() {
     return engine::Preferences::GetInt(RegionKey) == 1 ? Region::America : Region::Europe;
 }
 
-void ChangeRegions::Awake() {
-    const Region region = Saved();
-    if (ManageConnections* menu = Connections.get()) menu->CurrentRegion = region;
-    if (engine::ui::Toggle* toggle = RegionToggle.get()) {
-        toggle->SetIsOnWithoutNotify(region == Region::America);
-        engine::Ptr<ChangeRegions> self(this);
-        toggle->onValueChanged.AddListener([self](bool america) {
-            if (ChangeRegions* me = self.get()) me->ChangeRegion(america ? Region::America : Region::Europe);
-        });
+void ChangeRegions::Awake() { SetRegion(Saved()); }
+
+void ChangeRegions::ChangeRegion() {
+    switch (CurrentRegion) {
+        case Region::Europe: return SetRegion(Region::America);
+        case Region::America: return SetRegion(Region::Europe);
     }
+    engine::Log::Error("ChangeRegion: the region " + std::to_string(static_cast<int>(CurrentRegion)) +
+                       " is out of range; nothing changes");
 }
 
-void ChangeRegions::ChangeRegion(Region region) {
-    engine::Preferences::SetInt(RegionKey, region == Region::America ? 1 : 0);
+void ChangeRegions::SetRegion(Region region) {
+    CurrentRegion = region;
+    const bool america = region == Region::America;
+    if (engine::ui::Image* picture = RegionImage.get()) picture->SpriteName = RegionSprites[america ? 1 : 0];
+    engine::Preferences::SetInt(RegionKey, america ? 1 : 0);
     if (ManageConnections* menu = Connections.get()) menu->CurrentRegion = region;
 }

@@ -1,7 +1,10 @@
 #pragma once
-// The connection menu's region switch: it restores the region from the preference "RegionKey"
-// when it is made (1 America, anything else or nothing Europe) and writes the preference and
-// the menu's region at every change.
+// The connection menu's region switch: a picture of the region and a button that flips it. It
+// restores the region from the preference "RegionKey" when it is made (1 America, anything else
+// or nothing Europe) and writes the preference, the picture and the menu's region at every change.
+
+#include <array>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -9,7 +12,7 @@
 class ManageConnections;
 
 namespace engine::ui {
-class Toggle;
+class Image;
 }
 
 class ChangeRegions : public engine::Component {
@@ -17,12 +20,15 @@ public:
     enum class Region { Europe = 0, America = 1 };
     static constexpr const char* RegionKey = "RegionKey";
 
+    Region CurrentRegion = Region::Europe;
+    engine::Ptr<engine::ui::Image> RegionImage;
+    std::array<std::string, 2> RegionSprites{"region/Europe", "region/America"};
     engine::Ptr<ManageConnections> Connections;
-    // On for America; optional.
-    engine::Ptr<engine::ui::Toggle> RegionToggle;
 
     static Region Saved();
-    void ChangeRegion(Region region);
+    // Europe becomes America and America Europe; another value is logged and nothing changes.
+    void ChangeRegion();
+    void SetRegion(Region region);
 
 public:
     void Awake() override;

@@ -74,10 +74,14 @@ void ConnectionMenu::Build(engine::Scene&) {
     Translate(title, "Multiplayer");
 
     ui::Button& region = Button(panel.gameObject(), "RegionServerButton", "PlayOnline");
-    ui::Toggle& america = ui::CreateToggle(panel.gameObject(), "RegionToggle", "");
-    Translate(*america.gameObject().FindChild("Label")->GetComponent<ui::Text>(), "AmericaRegion");
-    america.gameObject().FindChild("Background")->GetComponent<ui::Image>()->SpriteName = "ui.toggle";
-    america.gameObject().FindChild("Background/Checkmark")->GetComponent<ui::Image>()->SpriteName = "ui.check";
+    // The region: its picture and the button that flips it.
+    engine::GameObject& regionRow = ui::CreateUiObject(panel.gameObject(), "RegionRow");
+    ui::RectOf(regionRow).SizeDelta.y = 84.f;
+    ui::Image& regionPicture = ui::CreateImage(regionRow, "RegionImage", "region/Europe", ui::Color::White());
+    regionPicture.RaycastTarget = false;
+    ui::RectOf(regionPicture.gameObject()).Place({0.f, 0.5f}, {84.f, 84.f});
+    ui::Button& flip = Button(regionRow, "RegionButton", "ChangeRegion");
+    ui::RectOf(flip.gameObject()).Stretch(100.f, 0.f, 0.f, 0.f);
     ui::Button& tournament = Button(panel.gameObject(), "TournamentServerButton", "Tournament");
     ui::Button& guildWar = Button(panel.gameObject(), "GuildWarServerButton", "GuildWarServer");
     ui::Button& host = Button(panel.gameObject(), "HostLanButton", "HostLocalGame");
@@ -132,9 +136,10 @@ void ConnectionMenu::Build(engine::Scene&) {
     menu.KcpManager = manager->gameObject().GetComponent<engine::Transport>();
     menu.NetWorkErrorMessage = &error;
 
-    auto& regions = america.gameObject().AddComponent<ChangeRegions>();
+    auto& regions = regionRow.AddComponent<ChangeRegions>();
     regions.Connections = &menu;
-    regions.RegionToggle = &america;
+    regions.RegionImage = engine::Ptr<ui::Image>(&regionPicture);
+    OnClick(flip, regions, &ChangeRegions::ChangeRegion);
 
     auto& lan = joinLan.gameObject().AddComponent<JoinLanButton>();
     lan.ButtonImage = engine::Ptr<ui::Image>(&lanIcon);

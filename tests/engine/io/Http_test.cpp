@@ -122,6 +122,37 @@ TEST(Http, OnlyWebAddressesAreFetched) {
     }
 }
 
+TEST(Http, HttpsOnlyLetsPlainHttpThroughOnlyToTheLoopbackAddressWhenAllowed) {
+    HttpOptions httpsOnly;
+    httpsOnly.HttpsOnly = true;
+    HttpOptions loopback = httpsOnly;
+    loopback.AllowLoopbackHttp = true;
+    struct Case {
+        const char* url;
+        bool strict, withLoopback;
+    };
+    for (const Case& c : {Case{"https://files.example/DataEn.json", true, true},
+                          Case{"http://files.example/DataEn.json", false, false},
+                          Case{"http://127.0.0.1:8080/DataEn.json", false, true}, Case{"http://127.0.0.1", false, true},
+                          Case{"http://127.0.0.1.files.example/x", false, false},
+                          Case{"http://127.0.0.1@files.example/x", false, false},
+                          Case{"http://localhost/x", false, false}, Case{"ftp://127.0.0.1/x", false, false}}) {
+        EXPECT_EQ(Http::Permits(c.url, httpsOnly), c.strict) << c.url;
+        EXPECT_EQ(Http::Permits(c.url, loopback), c.withLoopback) << c.url;
+    }
+
+    // A refused address is never requested; an allowed one follows its redirect on the same host.
+    LocalServer server;
+    engine::test::World w;
+    auto refused = Http::Get(server.Url("/news.json"), {}, nullptr, httpsOnly);
+    auto moved = Http::Get(server.Url("/moved"), {}, nullptr, loopback);
+    RunUntilDone(w, refused);
+    RunUntilDone(w, moved);
+    EXPECT_EQ(refused->Response().Error.rfind("Refused address (only https is fetched)", 0), 0u);
+    EXPECT_EQ(moved->Response().Body, kNews);
+    EXPECT_EQ(server.RequestLines(), (std::vector<std::string>{"GET /moved HTTP/1.1", "GET /news.json HTTP/1.1"}));
+}
+
 TEST(Http, CancelledRequestsAndRequestsOfDestroyedOwnersCallNoOne) {
     LocalServer server;
     engine::test::World w;

@@ -192,4 +192,21 @@ TEST(RemoteCallSessions, AHostsOwnClientMayDropAnotherConnectionWhileAClientCall
     EXPECT_TRUE(s.PumpUntil([&] { return !remote.IsClientActive(); }, 10));
 }
 
+TEST(RemoteCallSessions, ACallSentFromAHostsOwnHandlerLeavesTheCallBeingSentIntact) {
+    Session s;
+    s.StartHost();
+    auto& remote = s.AddClient();
+    ASSERT_TRUE(s.AllReady());
+    Probe& own = *s.LocalPlayer(*s.server);
+    ASSERT_EQ(own.Identity()->Observers().size(), 2u);  // the host's own connection runs the call first
+    Probe::onPing = [](Probe& p) {
+        if (p.pings.size() == 1) p.RpcPing(0x5A5A5A5A);
+    };
+    own.RpcPing(1);
+    Probe::onPing = nullptr;
+    EXPECT_EQ(own.pings, (std::vector<int>{1, 0x5A5A5A5A}));
+    s.Pump(4);
+    EXPECT_EQ(s.On(remote, own.NetId())->pings, (std::vector<int>{0x5A5A5A5A, 1}));
+}
+
 }  // namespace

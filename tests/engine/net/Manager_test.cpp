@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Scene.h"
+#include "engine/net/Network.h"
 #include "tests/engine/net/Fixtures.h"
 
 namespace {
@@ -113,6 +114,27 @@ TEST(NetworkManager, NotificationsThatThrowAreLoggedAndEveryConnectionIsStillSer
     s.LocalPlayer(b)->CmdSay(engine::String("still served"), 2);
     s.Pump(3);
     EXPECT_EQ(s.ServerPlayerOf(b)->said, std::vector<std::string>{"still served:2"});
+}
+
+TEST(NetworkManager, TheClientKnowsItsRoundTripOnEitherWire) {
+    {
+        Session s(nettest::Wire::Enet);
+        s.StartServer();
+        engine::NetworkManager& c = s.AddClient();
+        ASSERT_TRUE(s.PumpUntil([&] { return c.IsClientConnected(); }));
+        s.Pump(20);
+        EXPECT_GT(c.Client()->Transport()->RoundTripSeconds(), 0.0);
+        EXPECT_EQ(engine::NetworkClient::RoundTripSeconds(), c.Client()->Transport()->RoundTripSeconds());
+    }
+    Session s;
+    s.StartServer();
+    engine::NetworkManager& c = s.AddClient();
+    ASSERT_TRUE(s.PumpUntil([&] { return c.IsClientConnected(); }));
+    auto* memory = dynamic_cast<engine::MemoryTransportClient*>(c.Client()->Transport());
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(engine::NetworkClient::RoundTripSeconds(), 0.0);
+    memory->SetRoundTripForTesting(0.25);
+    EXPECT_EQ(engine::NetworkClient::RoundTripSeconds(), 0.25);
 }
 
 TEST(NetworkManager, AServerAcceptsNoMoreThanItsConnectionLimit) {

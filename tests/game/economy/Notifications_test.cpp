@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/TestWorld.h"
 #include "game/economy/ManageNotifications.h"
+#include "game/frontend/SettingsScreen.h"
 #include "tests/game/economy/EconomyFixture.h"
 
 namespace {
@@ -66,19 +69,26 @@ TEST_F(NotificationsTest, TheSettingOffAtStartCancelsEverythingAndSendsNothing) 
     EXPECT_TRUE(Notifications::Scheduled().empty());
 }
 
+// The settings screen's switch reaches the manager at once.
 TEST_F(NotificationsTest, TheSwitchIsFollowedAtOnce) {
+    engine::test::World w;
+    engine::Clock::SetForTesting(kNow);
     ManageNotifications manager;
     manager.Update(2.f);
     user().Energy = 10;
     user().UpdateFullEnergyNotification();
     EXPECT_EQ(ScheduledIds(), (std::vector<int>{100, 101, 102, 104}));
 
-    manager.SettingChanged(true);
+    auto& settings = w.Create("Settings").AddComponent<Settings>();
+    settings.SetNotifications(false);
+    EXPECT_TRUE(manager.DontSendNotifications());
+    EXPECT_TRUE(Reloaded().DisableNotifications);
     EXPECT_TRUE(Notifications::Scheduled().empty());
     user().UpdateFullEnergyNotification();
     EXPECT_TRUE(Notifications::Scheduled().empty());
 
-    manager.SettingChanged(false);
+    settings.SetNotifications(true);
+    EXPECT_FALSE(Reloaded().DisableNotifications);
     EXPECT_EQ(ScheduledIds(), (std::vector<int>{100, 101, 102, 104}));
 }
 

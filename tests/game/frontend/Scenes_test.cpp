@@ -8,9 +8,11 @@
 #include "engine/net/Discovery.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/FirstHero.h"
 #include "game/frontend/FrontendScenes.h"
+#include "game/frontend/Pings.h"
 #include "game/net/connect/ConnectionMenu.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/GameNetworkManager.h"
@@ -33,6 +35,7 @@ protected:
         engine::SceneManager::Register(FrontendScenes::BazaarOnline, FrontendScenes::BuildBazaarPlaceholder);
         engine::SceneManager::Register(ConnectionMenu::SceneName, [](engine::Scene& s) {
             ConnectionMenu::Build(s);
+            FrontendScenes::AddToConnectionMenu(s);
             FrontendScenes::Dress(s);
         });
     }
@@ -117,6 +120,40 @@ TEST_F(Scenes, ANewPlayerNamesThemselvesPicksAStarterOnceAndTheLocalGameStartsTh
     EXPECT_TRUE(GameNetworkManager::Find()->IsHost());
     w.Frames(2);
     EXPECT_EQ(ActiveScene(), "LanLobby");
+}
+
+// Below its level each gate shows its pop-up and nothing else; at its level it does its work.
+TEST_F(Scenes, OnlineMissionsOpenAtLevelFiveAndTheLobbysHonorShopAtFour) {
+    DataStore::DataUser->PlayerGlobalLevel = 4;
+    Open(ConnectionMenu::SceneName);
+    GameNetworkManager* manager = GameNetworkManager::Find();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(engine::ui::FindByPath("ConnectionMenu/Menu/OnlineMissionsButton/Lock")->ActiveSelf());
+    ASSERT_EQ(Click("ConnectionMenu/Menu/OnlineMissionsButton"), ClickResult::Clicked);
+    EXPECT_TRUE(engine::ui::FindByPath("OnlineMissionsLockedPopup")->ActiveSelf());
+    EXPECT_FALSE(manager->IsClientActive()) << "nothing connects below the level";
+    EXPECT_TRUE(manager->gameObject().GetComponent<ShowPings>()->HidePings) << "no pings in the menus";
+
+    // The lobby's honor shop is already open at 4; below it only the pop-up shows.
+    Open("LanLobby");
+    EXPECT_FALSE(manager->gameObject().GetComponent<ShowPings>()->HidePings) << "pings show in the lobby";
+    DataStore::DataUser->PlayerGlobalLevel = 3;
+    Open("LanLobby");
+    ASSERT_EQ(Click("Lobby/HonorShopButton"), ClickResult::Clicked);
+    EXPECT_TRUE(engine::ui::FindByPath("HonorShopLockedPopup")->ActiveSelf());
+    EXPECT_NE(manager->OfflineScene, FrontendScenes::BazaarOnline);
+    ASSERT_EQ(Click("HonorShopLockedPopup/Panel/CloseButton"), ClickResult::Clicked);
+    DataStore::DataUser->PlayerGlobalLevel = 4;
+    Open("LanLobby");
+    ASSERT_EQ(Click("Lobby/HonorShopButton"), ClickResult::Clicked);
+    EXPECT_EQ(manager->OfflineScene, FrontendScenes::BazaarOnline);
+
+    DataStore::DataUser->PlayerGlobalLevel = 5;
+    Open(ConnectionMenu::SceneName);
+    EXPECT_FALSE(engine::ui::FindByPath("ConnectionMenu/Menu/OnlineMissionsButton/Lock")->ActiveSelf());
+    ASSERT_EQ(Click("ConnectionMenu/Menu/OnlineMissionsButton"), ClickResult::Clicked);
+    EXPECT_TRUE(manager->IsClientActive()) << "connecting to the region's server";
+    manager->StopClient();
 }
 
 TEST_F(Scenes, TheHonorShopPlaceholderLeadsToTheMainMenu) {

@@ -11,6 +11,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/Widgets.h"
 #include "game/data/records/TranslatedText.h"
 #include "game/frontend/SettingsScreen.h"
 #include "game/frontend/Sounds.h"
@@ -136,6 +137,24 @@ TEST_F(SettingsScreenTest, AFirstStartIsUncappedWithTapSelectionWrittenAndTheSwi
     w.Frame();
     EXPECT_TRUE(again.Caped);
     EXPECT_FALSE(tapAgain.Allowed);
+}
+
+TEST_F(SettingsScreenTest, TheLanguageListShowsThePlayersLanguageAndSwitchesTheScreensWords) {
+    DataStore::DataUser->LanguageIndex = 1;
+    engine::GameObject& canvas = engine::ui::CreateCanvas("Canvas");
+    engine::ui::Dropdown& list = engine::ui::CreateDropdown(canvas, "Languages", {"English", "Español"});
+    canvas.AddComponent<LanguageSetting>().Dropdown = engine::Ptr<engine::ui::Dropdown>(&list);
+    engine::ui::Text& label = engine::ui::CreateLabel(canvas, "Label", "");
+    Translate(label, "Settings");
+    w.Frame();
+    EXPECT_EQ(list.Value(), 1);
+    const std::string spanish = label.GetText();
+    list.SetValue(0);
+    EXPECT_EQ(DataStore::DataUser->LanguageIndex, 0);
+    EXPECT_EQ(label.GetText(), "Settings");
+    EXPECT_NE(spanish, "Settings");
+    DataStore::LoadData();
+    EXPECT_EQ(DataStore::DataUser->LanguageIndex, 0) << "the choice is saved";
 }
 
 }  // namespace

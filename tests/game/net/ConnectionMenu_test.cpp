@@ -98,7 +98,7 @@ TEST_F(MenuScene, EveryButtonDoesItsMenuOperation) {
     EXPECT_EQ(Click("Menu/TournamentServerButton"), ClickResult::NotInteractable) << "hidden while connecting";
     Reset();
 
-    ASSERT_EQ(Click("Menu/RegionToggle"), ClickResult::Clicked);
+    ASSERT_EQ(Click("Menu/RegionRow/RegionButton"), ClickResult::Clicked);
     EXPECT_EQ(engine::Preferences::GetInt(ChangeRegions::RegionKey), 1);
     ASSERT_EQ(Click("Menu/RegionServerButton"), ClickResult::Clicked);
     EXPECT_EQ(manager->NetworkAddress, "127.0.0.2");

@@ -212,7 +212,7 @@ TEST(ConnectionsManager, TheMenuFindsTheTaggedManagerOnceThereIsOne) {
     EXPECT_EQ(m.menu->NetworkManager.get(), &manager);
 }
 
-TEST(Regions, TheSwitchRestoresTheSavedRegionAndSavesEveryChange) {
+TEST(Regions, TheSwitchRestoresTheSavedRegionAndFlipsItsPictureAndSavesEveryChange) {
     connecttest::Device device;
     struct Case {
         const char* name;
@@ -229,20 +229,33 @@ TEST(Regions, TheSwitchRestoresTheSavedRegionAndSavesEveryChange) {
         auto& menu = w.Spawn<ManageConnections>();
         menu.CurrentRegion = Region::America == k.restored ? Region::Europe : Region::America;
         engine::GameObject& canvas = engine::ui::CreateCanvas("Canvas");
-        engine::ui::Toggle& toggle = engine::ui::CreateToggle(canvas, "Region", "America");
+        engine::ui::Image& picture = engine::ui::CreateImage(canvas, "RegionImage");
+        ChangeRegions* made = nullptr;
         {
             engine::ConstructionScope build;  // made with its references, as a scene makes it
-            auto& regions = toggle.gameObject().AddComponent<ChangeRegions>();
+            auto& regions = canvas.AddComponent<ChangeRegions>();
             regions.Connections = &menu;
-            regions.RegionToggle = &toggle;
+            regions.RegionImage = &picture;
+            made = &regions;
         }
+        auto sprite = [](Region r) { return r == Region::America ? "region/America" : "region/Europe"; };
         EXPECT_EQ(menu.CurrentRegion, k.restored);
-        EXPECT_EQ(toggle.IsOn(), k.restored == Region::America);
+        EXPECT_EQ(picture.SpriteName, sprite(k.restored));
 
-        toggle.SetIsOn(!toggle.IsOn());
+        made->ChangeRegion();
         const Region flipped = k.restored == Region::America ? Region::Europe : Region::America;
+        EXPECT_EQ(made->CurrentRegion, flipped);
+        EXPECT_EQ(menu.CurrentRegion, flipped);
+        EXPECT_EQ(picture.SpriteName, sprite(flipped));
+        EXPECT_EQ(engine::Preferences::GetInt(ChangeRegions::RegionKey, -7), flipped == Region::America ? 1 : 0);
+
+        // A value that is neither region is refused, logged, and changes nothing.
+        made->CurrentRegion = static_cast<Region>(7);
+        made->ChangeRegion();
+        EXPECT_EQ(static_cast<int>(made->CurrentRegion), 7);
         EXPECT_EQ(menu.CurrentRegion, flipped);
         EXPECT_EQ(engine::Preferences::GetInt(ChangeRegions::RegionKey, -7), flipped == Region::America ? 1 : 0);
+        EXPECT_TRUE(w.Logged("out of range"));
     }
     engine::Preferences::ResetForTesting();
 }
