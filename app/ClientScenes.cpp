@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "game/battle/BattleSetup.h"
 #include "game/battle/MatchHeroesService.h"
 #include "game/battle/skills/SkillObjects.h"
 #include "game/data/records/DataStoreInGame.h"
@@ -94,7 +95,7 @@ bool RegisterClientScenes(std::string& error) {
     });
     engine::SceneManager::Register(FrontendScenes::BazaarOnline, AssociationScreen::BuildHonorShop);
     RegisterLobbyScenes();
-    // A device hosts its own matches, whose referees read the heroes.
-    MatchHeroesService::InstallPersistent();
+    // A device hosts its own matches and shows the heroes of the ones it plays.
+    BattleSetup::Install();
     return true;
 }

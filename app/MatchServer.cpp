@@ -6,7 +6,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/io/Settings.h"
-#include "game/battle/MatchHeroesService.h"
+#include "game/battle/BattleSetup.h"
 #include "game/data/accounts/ManageUserDataOnBd.h"
 #include "game/data/tables/GameData.h"
 #include "game/net/connect/ConnectionSettings.h"
@@ -61,7 +61,7 @@ int RunMatchServer(const LaunchOptions&) {
         return 2;
     }
     MatchServerScenes::Register(config);
-    MatchHeroesService::InstallPersistent();
+    BattleSetup::Install();
     engine::SceneManager::LoadScene(MatchServerScenes::StartScene);
 
     int frames = 0;

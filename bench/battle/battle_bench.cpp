@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "tests/game/battle/BattleKit.h"
 #include "tests/game/battle/FightKit.h"
 #include "tests/game/battle/PartyKit.h"
+#include "tests/game/battle/SyncKit.h"
 
 namespace {
 
@@ -89,6 +91,58 @@ void StandingMatches(benchmark::State& state) {
     }
 }
 BENCHMARK(StandingMatches)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// What one client receives of the fighters' synchronised values while it watches a typical
+// one-against-one fight of three heroes a side for 30 s: every hero is hit about every 1.2 s
+// and healed now and then, and skills stun, slow, buff and poison in turns. Full forms (sent
+// once when a fighter is first seen) are counted apart from the changes.
+void StatsTrafficPerClient(benchmark::State& state) {
+    for (auto _ : state) {
+        synctest::Session net;
+        net.Start(false);
+        net.Join();
+        net.AllReady();
+        std::vector<Stats*> heroes;
+        std::size_t fullBytes = 0;
+        for (int i = 0; i < 6; ++i) {
+            heroes.push_back(&net.Spawn(nullptr, static_cast<std::uint16_t>(1 + i / 3), [&](Stats& s) {
+                s.HeroName = engine::String("Hero" + std::to_string(i));
+                s.HeroLevel = 20;
+                s.MaxLifePoints = 3000;
+                s.LifePoints = 3000;
+                s.AttackDistance = 2.f;
+                s.Speed = 5;
+            }));
+            engine::Writer w;
+            heroes.back()->OnSerialize(w, true);
+            fullBytes += w.Size();
+        }
+        net.Settle();
+        const std::uint64_t start = net.server->Server()->TrafficSent().FieldBytes;
+        constexpr float kSeconds = 30.f, kStep = 0.1f;
+        int step = 0;
+        for (float t = 0.f; t < kSeconds; t += kStep, ++step) {
+            for (int i = 0; i < 6; ++i) {
+                Stats& s = *heroes[static_cast<std::size_t>(i)];
+                const int phase = step + 3 * i;
+                if (phase % 12 == 0) s.LifePoints = static_cast<std::int16_t>(std::max(500, s.LifePoints - 90));
+                if (phase % 47 == 0) s.LifePoints = static_cast<std::int16_t>(std::min<int>(3000, s.LifePoints + 300));
+                if (phase % 60 == 0) s.Stun(1.5f);
+                if (phase % 80 == 5) s.SpeedChange = -3;
+                if (phase % 80 == 35) s.SpeedChange = 0;
+                if (phase % 70 == 10) s.TempAttackPhysic = 25;
+                if (phase % 70 == 50) s.TempAttackPhysic = 0;
+                if (phase % 90 == 20) s.Poisoned = true;
+                if (phase % 90 == 70) s.Poisoned = false;
+            }
+            net.world.Advance(kStep);
+        }
+        const double changes = static_cast<double>(net.server->Server()->TrafficSent().FieldBytes - start);
+        state.counters["change_bytes_per_client_per_s"] = changes / kSeconds;
+        state.counters["full_form_bytes_per_fighter"] = static_cast<double>(fullBytes) / 6.0;
+    }
+}
+BENCHMARK(StatsTrafficPerClient)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Whole 1v1 matches of two parties of three (a knight, an archer, a healer) fighting on the real
 // arena, every match at the same place of one world: the server's chase, strike, volley and heal

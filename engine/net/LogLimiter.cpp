@@ -40,6 +40,12 @@ bool LogLimiter::Holding() const {
     return false;
 }
 
+bool LogLimiter::Knows(std::string_view kind) const {
+    for (const Kind& k : kinds_)
+        if (k.Name == kind) return true;
+    return false;
+}
+
 void LogLimiter::Summarise(Kind& k, double now) {
     if (k.Held > 0) {
         const long seconds = std::lround(std::fmax(now - k.Start, 0.0));

@@ -4,6 +4,7 @@
 // the rest are only counted, and their number is logged in one summary line once the window is
 // over (at the next line of that kind, or at Flush).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ public:
     void Flush(double now, bool all = false);
     // Some lines are counted and not yet summed up.
     bool Holding() const;
+    bool Knows(std::string_view kind) const;
+    std::size_t Kinds() const { return kinds_.size(); }
 
 private:
     struct Kind {

@@ -88,15 +88,18 @@ bool NetworkBehaviour::SerializeChanges(Writer& w) {
 void NetworkBehaviour::DeserializeFull(Reader& r) {
     OnDeserialize(r, true);
     for (SyncListBase* l : syncLists_) l->ReadFull(r);
+    OnStateApplied();
 }
 
 void NetworkBehaviour::DeserializeChanges(Reader& r) {
     OnDeserialize(r, false);
-    if (syncLists_.empty()) return;
-    std::uint64_t mask = r.ReadVarUInt();
-    if (syncLists_.size() < 64 && (mask >> syncLists_.size()) != 0) throw WireError("dirty bit of no list");
-    for (SyncListBase* l : syncLists_)
-        if (l->Index() < 64 && (mask & (1ull << l->Index()))) l->ReadOps(r);
+    if (!syncLists_.empty()) {
+        std::uint64_t mask = r.ReadVarUInt();
+        if (syncLists_.size() < 64 && (mask >> syncLists_.size()) != 0) throw WireError("dirty bit of no list");
+        for (SyncListBase* l : syncLists_)
+            if (l->Index() < 64 && (mask & (1ull << l->Index()))) l->ReadOps(r);
+    }
+    OnStateApplied();
 }
 
 void NetworkBehaviour::ClearDirty() {

@@ -61,6 +61,8 @@ public:
     // are written by the layer after them, under a mask of the same form.
     virtual bool OnSerialize(Writer& w, bool initialState);
     virtual void OnDeserialize(Reader& r, bool initialState);
+    // A client applied a state message of this component: its fields and then its lists.
+    virtual void OnStateApplied() {}
     // True when the written state depends on the receiving client (the writer's audience): the
     // server then writes the changes once for each client that sees the object.
     virtual bool StatePerReceiver() const { return false; }

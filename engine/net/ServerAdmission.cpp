@@ -114,20 +114,40 @@ void ServerWorld::Refuse(NetworkConnection& from, LogLevel level, std::string_vi
 namespace {
 
 // The lines a remote connection's command logs, limited like its refusals: a peer that repeats a
-// command whose handler logs must not fill the log either.
+// command whose handler logs must not fill the log either. Each kind of line (the text with its
+// numbers left out) has its own budget, so a request refused again and again hides neither the
+// other reasons nor what a later valid command logs; a peer whose lines take many shapes shares
+// one budget past the first few.
 class CommandLines : public LogGate {
 public:
     // `conduct` gives the connection's record, or null once the connection is gone.
     CommandLines(std::function<net::Conduct*()> conduct, const std::string& call)
-        : conduct_(std::move(conduct)), kind_("lines logged by " + call) {}
-    bool Pass(LogLevel level, std::string_view) override {
+        : conduct_(std::move(conduct)), call_(call) {}
+    bool Pass(LogLevel level, std::string_view text) override {
         net::Conduct* c = conduct_();
-        return !c || c->Log().Admit(level, kind_, Time::RealtimeSinceStartupPrecise());
+        if (!c) return true;
+        net::LogLimiter& log = c->Log();
+        std::string kind = "lines logged by " + call_ + " (" + Shape(text) + ")";
+        if (!log.Knows(kind) && log.Kinds() >= kMostShapes) kind = "other lines logged by " + call_;
+        return log.Admit(level, kind, Time::RealtimeSinceStartupPrecise());
     }
 
 private:
+    static constexpr std::size_t kMostShapes = 32;
+    static constexpr std::size_t kShapeLength = 96;
+    // The text with every run of digits as one '#', cut short.
+    static std::string Shape(std::string_view text) {
+        std::string shape;
+        for (char ch : text.substr(0, kShapeLength)) {
+            const bool digit = ch >= '0' && ch <= '9';
+            if (!digit) shape += ch;
+            else if (shape.empty() || shape.back() != '#') shape += '#';
+        }
+        return shape;
+    }
+
     std::function<net::Conduct*()> conduct_;
-    std::string kind_;
+    std::string call_;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "game/battle/Player.h"
+#include "game/battle/UiHeroController.h"
 
 namespace {
 
@@ -71,6 +72,15 @@ void HeroAnimations::SetInjuryAnimationState(float value) {
 
 void HeroAnimations::SetStunAnimation(bool stun) {
     if (auto* a = PlayerAnimator.get()) a->SetBool(Id().Stun, stun);
+}
+
+void HeroAnimations::SetInvisibility(bool active) {
+    if (HasAuthority()) return;
+    if (Player) {
+        for (engine::GameObject* part : {Player->HeroBody.get(), Player->HeroWeapon.get(), Player->HeroWeapon2.get()})
+            if (part) part->SetActive(!active);
+    }
+    if (auto* ui = gameObject().GetComponent<UiHeroController>()) ui->HideUiComponents(active);
 }
 
 void HeroAnimations::RpcAttackAnimation(std::int32_t attackCount) {

@@ -40,6 +40,9 @@ public:
     void RunningAnimation(bool oldValue, bool newValue);
     void SetInjuryAnimationState(float value);
     void SetStunAnimation(bool stun);
+    // On clients that do not own the hero: hides or shows the body and weapons and the
+    // overhead display.
+    void SetInvisibility(bool active);
 
     // --- client calls ---
     void RpcAttackAnimation(std::int32_t attackCount);

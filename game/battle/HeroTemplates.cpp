@@ -18,6 +18,7 @@
 #include "game/battle/PlayerMovement.h"
 #include "game/battle/RemoveObstacleAvoidance.h"
 #include "game/battle/Stats.h"
+#include "game/battle/UiHeroController.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void Fighter(engine::GameObject& g, bool monster) {
     g.AddComponent<HeroAnimations>();
     g.AddComponent<AttackSystem>();
     g.AddComponent<HeroStateMachine>();
+    g.AddComponent<UiHeroController>();
     g.AddComponent<PlayerMovement>();
     g.AddComponent<ManageFear>();
     g.AddComponent<RemoveObstacleAvoidance>();

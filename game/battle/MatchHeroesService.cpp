@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Random.h"
+#include "game/battle/FightRandom.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerParty.h"
 #include "game/battle/Stats.h"
@@ -39,3 +41,7 @@ bool MatchHeroesService::IsHealer(const Player& hero) const {
 }
 
 engine::GameObject& MatchHeroesService::HeroObject(Player& hero) const { return hero.gameObject(); }
+
+std::shared_ptr<void> MatchHeroesService::MatchBegins(std::string_view matchId) {
+    return FightRandom::BeginMatch(matchId, engine::Random::Source().NextU64());
+}

@@ -18,4 +18,6 @@ public:
     bool IsDead(const Player& hero) const override;
     bool IsHealer(const Player& hero) const override;
     engine::GameObject& HeroObject(Player& hero) const override;
+    // The match's fighting rolls start from a fresh seed; its referee holds the source.
+    std::shared_ptr<void> MatchBegins(std::string_view matchId) override;
 };

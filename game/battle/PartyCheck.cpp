@@ -7,48 +7,9 @@
 #include "engine/net/NetworkConnection.h"
 #include "game/battle/PlayerParty.h"
 #include "game/data/tables/GameData.h"
+#include "game/data/tables/HeroRecordCheck.h"
 #include "game/net/PlayerController.h"
 
-namespace {
-
-// The first bad field of one record, or empty.
-std::string FaultOf(const HeroUnlocked& hero, const HeroDB& db, const PotionsDb& potions) {
-    if (hero.Index >= db.Heroes.size()) return "Index";
-    const Hero& type = db.Heroes[hero.Index];
-    const WeaponDb* weapons = type.WeaponDb.Table;
-    if (!weapons || hero.CurrentEquipWeapon >= weapons->Weapons.size()) return "CurrentEquipWeapon";
-    const struct {
-        const char* name;
-        std::int16_t index;
-        Item::ItemType type;
-    } accessories[] = {{"RingEquipped", hero.RingEquipped, Item::ItemType::Ring},
-                       {"NecklaceEquipped", hero.NecklaceEquipped, Item::ItemType::Necklace},
-                       {"BeltEquipped", hero.BeltEquipped, Item::ItemType::Belt},
-                       {"BackEquipped", hero.BackEquipped, Item::ItemType::Back}};
-    std::size_t pieces = 1;
-    for (const auto& a : accessories) {
-        if (a.index == -1) continue;
-        const ItemDb* items = db.GetItemDb(a.type);
-        if (a.index < 0 || !items || static_cast<std::size_t>(a.index) >= items->Items.size()) return a.name;
-        ++pieces;
-    }
-    if (hero.PotionEquipped != -1 &&
-        (hero.PotionEquipped < 0 || static_cast<std::size_t>(hero.PotionEquipped) >= potions.Potions.size()))
-        return "PotionEquipped";
-    if (hero.GemsEquipped.size() > 2 * pieces) return "GemsEquipped";
-    for (std::uint16_t g : hero.GemsEquipped)
-        if (g >= db.GemsDb.Gems.size()) return "GemsEquipped";
-    const std::size_t skills = type.HeroSkills.Skills.size();
-    for (std::uint16_t s : hero.UnlockedSkillsIndex)
-        if (s >= skills) return "UnlockedSkillsIndex";
-    for (std::uint16_t s : hero.EquippedSkillsIndex)
-        if (s >= skills) return "EquippedSkillsIndex";
-    if (hero.SkillTreeNodesUnlocked.size() > static_cast<std::size_t>(HeroUnlocked::kSkillTreeNodes))
-        return "SkillTreeNodesUnlocked";
-    return {};
-}
-
-}  // namespace
 
 std::string PlayerParty::RequestFault(int playerIndex, const std::vector<HeroUnlocked>& heroes,
                                       const std::vector<std::uint16_t>& upgradeItems,
@@ -62,7 +23,7 @@ std::string PlayerParty::RequestFault(int playerIndex, const std::vector<HeroUnl
     if (!points || points->size() < heroes.size()) return "spawn points";
     const PotionsDb& potions = GameData::Current().PotionsDb();
     for (std::size_t i = 0; i < heroes.size(); ++i) {
-        const std::string fault = FaultOf(heroes[i], Catalogue(), potions);
+        const std::string fault = HeroRecordFault(heroes[i], Catalogue(), potions);
         if (!fault.empty()) return "unlockedHeroes[" + std::to_string(i) + "]." + fault;
     }
     return {};

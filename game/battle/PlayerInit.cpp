@@ -15,6 +15,7 @@
 #include "game/battle/ServerOnly.h"
 #include "game/battle/Stats.h"
 #include "game/data/tables/Hero.h"
+#include "game/battle/UiHeroController.h"
 #include "game/net/PlayerController.h"
 
 void Player::RegisterCalls(engine::CallTable<Player>& t) {
@@ -140,7 +141,18 @@ void Player::RpcSetHeroBody(const HeroUnlocked& heroUnlocked) {
 void Player::RpcSetEnemyBody(const HeroUnlocked& heroUnlocked) {
     if (SendClientRpc(&Player::RpcSetEnemyBody, heroUnlocked)) return;
     NameFromRecord(heroUnlocked);
+    if (auto* ui = gameObject().GetComponent<UiHeroController>(); ui && HeroBody) ui->FollowBodyModel(*HeroBody);
     ++BodiesBuilt;
 }
 
-void Player::SelectHero(bool selected) { Selected = selected; }
+void Player::SelectHero(bool selected) {
+    Selected = selected;
+    auto* ui = gameObject().GetComponent<UiHeroController>();
+    if (!ui) return;
+    ui->ActivateSelectedMark(selected);
+    // A living healer shows its range while selected.
+    if (Stats && Stats->IsHealer && !Stats->IsDead) {
+        ui->SetAttackRangeArea(Stats->AttackDistance);
+        ui->ActiveLimitLines(selected, true);
+    }
+}

@@ -13,6 +13,8 @@
 #include "game/battle/ServerOnly.h"
 #include "game/battle/Stats.h"
 #include "game/data/tables/GameData.h"
+#include "game/data/tables/HeroRecordCheck.h"
+#include "game/data/tables/TournamentKit.h"
 #include "game/net/MatchExtensions.h"
 #include "game/net/PlayerController.h"
 #include "game/net/server/ServerServices.h"
@@ -43,6 +45,17 @@ void PlayerParty::RegisterCalls(engine::CallTable<PlayerParty>& t) {
 void PlayerParty::Awake() {
     if (!PlayerController) PlayerController = gameObject().GetComponent<::PlayerController>();
     if (PlayerController && !PlayerController->PlayerParty) PlayerController->PlayerParty = this;
+}
+
+void PlayerParty::OnStateApplied() {
+    if (IsServer()) return;
+    for (int i = 0; i < Heroes.Count(); ++i) {
+        engine::GameObject* hero = Heroes.At(i);
+        Player* p = hero ? hero->GetComponent<Player>() : nullptr;
+        if (!p) continue;
+        p->PlayerParty = this;
+        p->PlayerController = PlayerController;
+    }
 }
 
 const ::HeroDB& PlayerParty::Catalogue() const { return HeroDb ? *HeroDb : GameData::Current().HeroDB(); }
@@ -104,7 +117,16 @@ void PlayerParty::InitializePartyTournamentRules(int playerIndex, const std::vec
     if (battle::NoServer("void PlayerParty::InitializePartyTournamentRules(int, HeroUnlocked[], List<ushort>, string, "
                          "connection)"))
         return;
-    Spawn(Kind::Tournament, playerIndex, ReEquipHeroes(unlockedHeroes), upgradeItems, matchId);
+    const std::vector<HeroUnlocked> kit = ReEquipHeroes(unlockedHeroes);
+    const PotionsDb& potions = GameData::Current().PotionsDb();
+    for (std::size_t i = 0; i < kit.size(); ++i) {
+        if (const std::string fault = HeroRecordFault(kit[i], Catalogue(), potions); !fault.empty()) {
+            engine::Log::Error("PlayerParty: the tournament kit of hero " + std::to_string(i) + " has a bad " + fault +
+                               "; the party of match " + matchId.str() + " is not spawned");
+            return;
+        }
+    }
+    Spawn(Kind::Tournament, playerIndex, kit, upgradeItems, matchId);
     PartyIsAlive = true;
     StartCoroutine(ReadyOnceListed());
 }
@@ -126,26 +148,17 @@ void PlayerParty::InitializeObserver() {
 }
 
 std::vector<HeroUnlocked> PlayerParty::ReEquipHeroes(std::vector<HeroUnlocked> unlockedHeroes) const {
-    using C = Hero::ClassType;
     const ::HeroDB& db = Catalogue();
     for (HeroUnlocked& hero : unlockedHeroes) {
         hero.GemsEquipped = engine::List<std::uint16_t>::Empty();
         hero.BackEquipped = -1;
-        hero.CurrentEquipWeapon = kTournamentWeapon;
-        const C type = hero.Index < db.Heroes.size() ? db.Heroes[hero.Index].ClassHeroType : C::Boss;
-        switch (type) {
-            case C::Squire: case C::Knight: case C::Thief: case C::Archer: case C::Paladin: case C::Berserk:
-            case C::Engineering:
-                hero.BeltEquipped = 30;
-                hero.NecklaceEquipped = 41;
-                hero.RingEquipped = 48;
-                break;
-            case C::Alchemist: case C::Sorcerer: case C::Priest: case C::Druid: case C::Warlock: case C::PaladinHoly:
-                hero.BeltEquipped = 29;
-                hero.NecklaceEquipped = 38;
-                hero.RingEquipped = 49;
-                break;
-            case C::Boss: break;
+        hero.CurrentEquipWeapon = TournamentKit::Weapon;
+        const Hero::ClassType type = hero.Index < db.Heroes.size() ? db.Heroes[hero.Index].ClassHeroType
+                                                                   : Hero::ClassType::Boss;
+        if (const TournamentKit::Set* kit = TournamentKit::ForClass(type)) {
+            hero.BeltEquipped = kit->Belt;
+            hero.NecklaceEquipped = kit->Necklace;
+            hero.RingEquipped = kit->Ring;
         }
     }
     return unlockedHeroes;

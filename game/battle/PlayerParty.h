@@ -65,6 +65,9 @@ public:
 
     // Takes the controller on the same player object and links it back to this party.
     void Awake() override;
+    // Client: every hero the list names is linked to this party and its player, again each
+    // time the list changes (another player's heroes belong to the party listing them).
+    void OnStateApplied() override;
 
     // --- server spawns ---
     void InitializeParty(int playerIndex, const std::vector<HeroUnlocked>& unlockedHeroes,
@@ -89,8 +92,6 @@ public:
     bool CheckSpawnRequest(std::string_view command, int playerIndex, const std::vector<HeroUnlocked>& heroes,
                            const std::vector<std::uint16_t>& upgradeItems, const engine::String& matchId) override;
     bool TournamentServer() const override;
-
-    static constexpr std::uint16_t kTournamentWeapon = 22;
 
     // --- owner ---
     void TargetPartyIsReady();

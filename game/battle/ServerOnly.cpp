@@ -10,3 +10,9 @@ bool battle::NoServer(std::string_view signature) {
     engine::Log::Warning("[Server] function '" + std::string(signature) + "' called when server was not active");
     return true;
 }
+
+bool battle::NoClient(std::string_view signature) {
+    if (engine::NetworkClient::Active()) return false;
+    engine::Log::Error("[Client] function '" + std::string(signature) + "' called when client was not active");
+    return true;
+}

@@ -1,6 +1,7 @@
 #pragma once
-// The guard of a server-side fighting operation called where no server runs: logs the warning
-// naming it and tells the caller to stop.
+// The guards of an operation called on the wrong side: a server-side fighting operation where no
+// server runs, a client call's receiver where no client runs. Each logs naming the operation and
+// tells the caller to stop.
 
 #include <string_view>
 
@@ -8,5 +9,12 @@ namespace battle {
 
 // True (after the warning) when no server runs in this process.
 bool NoServer(std::string_view signature);
+
+}  // namespace battle
+
+namespace battle {
+
+// True (after the error) when no client runs in this process: a client call's receiver stops.
+bool NoClient(std::string_view signature);
 
 }  // namespace battle

@@ -11,9 +11,10 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "game/battle/HeroAnimations.h"
 #include "game/battle/EquippedItems.h"
-#include "game/battle/FighterEffects.h"
+#include "game/battle/HeroPresentation.h"
 #include "game/battle/Player.h"
 #include "game/battle/Saturate.h"
+#include "game/battle/ServerOnly.h"
 #include "game/battle/SimpleFillWarning.h"
 #include "game/data/tables/GameData.h"
 
@@ -273,36 +274,40 @@ void Stats::RegisterCalls(engine::CallTable<Stats>& t) {
     t.ClientRpc("RpcHealSkillPopUp", &Stats::RpcHealSkillPopUp);
 }
 
+namespace {
+using PopUpType = HeroEffectsController::PopUpType;
+
+// A floating text, then the outline flash; each step only where its component is.
+void TextAndFlash(const Stats& s, PopUpType type, std::string_view text) {
+    if (auto* fx = battle::PresentationOf<HeroEffectsController>(s)) fx->PopUpDamageHealText(type, text);
+    if (auto* flash = battle::PresentationOf<DamageOutlineFlash>(s)) flash->StartDamageFlash();
+}
+}  // namespace
+
 void Stats::RpcZeroDamagePopUp() {
     if (SendClientRpc(&Stats::RpcZeroDamagePopUp)) return;
-    if (auto* fx = gameObject().GetComponent<FighterEffects>()) {
-        fx->PopUpDamageHealText(FighterEffects::PopUpType::Damage, "0");
-        fx->StartDamageFlash();
-    }
+    if (battle::NoClient("void Stats::RpcZeroDamagePopUp()")) return;
+    TextAndFlash(*this, PopUpType::Damage, "0");
 }
 
 void Stats::RpcCriticalHitDamagePopUp(std::uint16_t plusCritical) {
     if (SendClientRpc(&Stats::RpcCriticalHitDamagePopUp, plusCritical)) return;
-    if (auto* fx = gameObject().GetComponent<FighterEffects>()) {
-        fx->PopUpDamageHealText(FighterEffects::PopUpType::Critical, "Critical +" + std::to_string(plusCritical));
-        fx->StartDamageFlash();
-    }
+    if (battle::NoClient("void Stats::RpcCriticalHitDamagePopUp(ushort)")) return;
+    TextAndFlash(*this, PopUpType::Critical, "Critical +" + std::to_string(plusCritical));
 }
 
 void Stats::RpcImmunityPopUp() {
     if (SendClientRpc(&Stats::RpcImmunityPopUp)) return;
-    if (auto* fx = gameObject().GetComponent<FighterEffects>()) {
-        fx->PopUpDamageHealText(FighterEffects::PopUpType::Damage, "Inmune");
-        fx->StartDamageFlash();
-    }
+    if (battle::NoClient("void Stats::RpcImmunityPopUp()")) return;
+    TextAndFlash(*this, PopUpType::Damage, "Inmune");
 }
 
 void Stats::RpcHealSkillPopUp(std::int16_t life, bool displayLifeAmount) {
     if (SendClientRpc(&Stats::RpcHealSkillPopUp, life, displayLifeAmount)) return;
+    if (battle::NoClient("void Stats::RpcHealSkillPopUp(short, bool)")) return;
     if (Invisibility) return;
-    auto* fx = gameObject().GetComponent<FighterEffects>();
-    if (!fx) return;
-    if (displayLifeAmount) fx->PopUpDamageHealText(FighterEffects::PopUpType::Heal, std::to_string(life));
-    fx->StartDamageFlash();
-    fx->ActiveHealEffect();
+    auto* fx = battle::PresentationOf<HeroEffectsController>(*this);
+    if (fx && displayLifeAmount) fx->PopUpDamageHealText(PopUpType::Heal, std::to_string(life));
+    if (auto* flash = battle::PresentationOf<DamageOutlineFlash>(*this)) flash->StartDamageFlash();
+    if (fx) fx->ActiveHealEffect();
 }

@@ -22,6 +22,8 @@ class Player;
 class HeroAnimations;
 struct HeroDB;
 class SimpleFillWarning;
+class HeroEffectsController;
+class StatusEffectAvatarUi;
 namespace engine {
 class NavMeshAgent;
 }
@@ -29,52 +31,52 @@ class NavMeshAgent;
 class Stats : public engine::NetworkBehaviour {
 public:
     // --- fields, in declaration order ---
-    engine::SyncVar<engine::String> HeroName{this};             // bit 0
-    engine::SyncVar<std::uint16_t> HeroLevel{this};             // bit 1
-    engine::SyncVar<std::uint16_t> HeroTeam{this};              // bit 2
-    engine::SyncVar<bool> IsHealer{this};                       // bit 3
-    engine::SyncVar<HeroStats::HeroClass> HeroType{this};       // bit 4
-    engine::SyncVar<std::uint16_t> AggroLevel{this};            // bit 5
-    engine::SyncVar<bool> IsDead{this};                         // bit 6
-    engine::SyncVar<bool> Stunned{this};                        // bit 7
+    engine::SyncVar<engine::String> HeroName{this, engine::String("")};                    // bit 0
+    engine::SyncVar<std::uint16_t> HeroLevel{this};                                        // bit 1
+    engine::SyncVar<std::uint16_t> HeroTeam{this};                                         // bit 2
+    engine::SyncVar<bool> IsHealer{this};                                                  // bit 3
+    engine::SyncVar<HeroStats::HeroClass> HeroType{this};                                  // bit 4
+    engine::SyncVar<std::uint16_t> AggroLevel{this};                                       // bit 5
+    engine::SyncVar<bool> IsDead{this, &Stats::OnDeadChange};                              // bit 6
+    engine::SyncVar<bool> Stunned{this, &Stats::OnStunChange};                             // bit 7
     bool WasInterruptedOnCast = false;
-    engine::SyncVar<bool> OnPolymorph{this};                    // bit 8
-    engine::SyncVar<bool> Poisoned{this};                       // bit 9
-    engine::SyncVar<bool> Bleeding{this};                       // bit 10
-    engine::SyncVar<bool> CanMove{this, true};                  // bit 11
-    engine::SyncVar<bool> Feared{this};                         // bit 12
-    engine::SyncVar<bool> CanControl{this, true};               // bit 13
-    engine::SyncVar<bool> CanSendOrders{this, true};            // bit 14
-    engine::SyncVar<bool> CanAttack{this, true};                // bit 15
-    engine::SyncVar<bool> CanSkill{this, true};                 // bit 16
-    engine::SyncVar<bool> StunImmunity{this};                   // bit 17
-    engine::SyncVar<bool> PolymorphImmunity{this};              // bit 18
-    engine::SyncVar<bool> DamageImmunity{this};                 // bit 19
-    engine::SyncVar<bool> DontMovementImmunity{this};           // bit 20
-    engine::SyncVar<bool> FearImmunity{this};                   // bit 21
-    engine::SyncVar<bool> CanRevive{this};                      // bit 22
-    engine::SyncVar<bool> Invisibility{this};                   // bit 23
-    engine::SyncVar<std::int16_t> LifePoints{this};             // bit 24
-    engine::SyncVar<std::uint16_t> MaxLifePoints{this};         // bit 25
-    engine::SyncVar<std::uint16_t> AttackPhysic{this};          // bit 26
-    engine::SyncVar<std::uint16_t> AttackMagic{this};           // bit 27
-    engine::SyncVar<std::uint16_t> DefPhysic{this};             // bit 28
-    engine::SyncVar<std::uint16_t> DefMagic{this};              // bit 29
-    engine::SyncVar<std::uint16_t> Speed{this};                 // bit 30
-    engine::SyncVar<std::int16_t> SpeedChange{this};            // bit 31
+    engine::SyncVar<bool> OnPolymorph{this, &Stats::OnPolymorphChange};                    // bit 8
+    engine::SyncVar<bool> Poisoned{this, &Stats::OnPoisonedChange};                        // bit 9
+    engine::SyncVar<bool> Bleeding{this, &Stats::OnBleedingChange};                        // bit 10
+    engine::SyncVar<bool> CanMove{this, &Stats::OnCanMoveChange, true};                    // bit 11
+    engine::SyncVar<bool> Feared{this, &Stats::OnFearedChange};                            // bit 12
+    engine::SyncVar<bool> CanControl{this, true};                                          // bit 13
+    engine::SyncVar<bool> CanSendOrders{this, true};                                       // bit 14
+    engine::SyncVar<bool> CanAttack{this, true};                                           // bit 15
+    engine::SyncVar<bool> CanSkill{this, true};                                            // bit 16
+    engine::SyncVar<bool> StunImmunity{this};                                              // bit 17
+    engine::SyncVar<bool> PolymorphImmunity{this};                                         // bit 18
+    engine::SyncVar<bool> DamageImmunity{this};                                            // bit 19
+    engine::SyncVar<bool> DontMovementImmunity{this};                                      // bit 20
+    engine::SyncVar<bool> FearImmunity{this};                                              // bit 21
+    engine::SyncVar<bool> CanRevive{this};                                                 // bit 22
+    engine::SyncVar<bool> Invisibility{this, &Stats::OnInvisibilityChange};                // bit 23
+    engine::SyncVar<std::int16_t> LifePoints{this, &Stats::PopUpLifeChange};               // bit 24
+    engine::SyncVar<std::uint16_t> MaxLifePoints{this};                                    // bit 25
+    engine::SyncVar<std::uint16_t> AttackPhysic{this};                                     // bit 26
+    engine::SyncVar<std::uint16_t> AttackMagic{this};                                      // bit 27
+    engine::SyncVar<std::uint16_t> DefPhysic{this};                                        // bit 28
+    engine::SyncVar<std::uint16_t> DefMagic{this};                                         // bit 29
+    engine::SyncVar<std::uint16_t> Speed{this};                                            // bit 30
+    engine::SyncVar<std::int16_t> SpeedChange{this, &Stats::OnSpeedChange};                // bit 31
     std::int16_t AlmostDieSpeedConstant = 0;
-    engine::SyncVar<float> AttackSpeed{this};                   // bit 32
-    engine::SyncVar<float> AttackDistance{this};                // bit 33
-    engine::SyncVar<float> PhysicReduction{this};               // bit 34
-    engine::SyncVar<float> MagicReduction{this};                // bit 35
+    engine::SyncVar<float> AttackSpeed{this};                                              // bit 32
+    engine::SyncVar<float> AttackDistance{this};                                           // bit 33
+    engine::SyncVar<float> PhysicReduction{this};                                          // bit 34
+    engine::SyncVar<float> MagicReduction{this};                                           // bit 35
     HeroStats BaseStats;
-    engine::SyncVar<std::int16_t> TempAttackPhysic{this};       // bit 36
-    engine::SyncVar<std::int16_t> TempAttackMagic{this};        // bit 37
-    engine::SyncVar<std::int16_t> TempDefPhysic{this};          // bit 38
-    engine::SyncVar<std::int16_t> TempDefMagic{this};           // bit 39
-    engine::SyncVar<bool> HealReduction{this};                  // bit 40
+    engine::SyncVar<std::int16_t> TempAttackPhysic{this, &Stats::OnTempAttackChange};      // bit 36
+    engine::SyncVar<std::int16_t> TempAttackMagic{this, &Stats::OnTempMagicAttackChange};  // bit 37
+    engine::SyncVar<std::int16_t> TempDefPhysic{this, &Stats::OnTempDefenceChange};        // bit 38
+    engine::SyncVar<std::int16_t> TempDefMagic{this, &Stats::OnTempMagicDefenceChange};    // bit 39
+    engine::SyncVar<bool> HealReduction{this, &Stats::OnHealReductionChange};              // bit 40
     float HealReductionValue = 0.f;
-    engine::SyncVar<std::int16_t> AttackSpeedPlus{this};        // bit 41
+    engine::SyncVar<std::int16_t> AttackSpeedPlus{this, &Stats::OnTempAttackSpeedChange};  // bit 41
     float AddTargetHealReduction = 0.f;
     bool MakeDamageSplash = false;
     bool MakePiercingDamage = false;
@@ -87,10 +89,10 @@ public:
     float LifeSteal = 0.f;
     float StopMovementPercent = 0.f;
     float StopMovementTime = 0.f;
-    engine::SyncVar<float> CooldownReductionTime{this};         // bit 42
-    engine::SyncVar<float> CastReductionTime{this};             // bit 43
+    engine::SyncVar<float> CooldownReductionTime{this};                                    // bit 42
+    engine::SyncVar<float> CastReductionTime{this};                                        // bit 43
     bool IsEnemyIa = false;
-    engine::SyncVar<bool> IsASummonIa{this};                    // bit 44
+    engine::SyncVar<bool> IsASummonIa{this};                                               // bit 44
     engine::Ptr<::HeroAnimations> HeroAnimations;
     engine::Ptr<::Player> Player;
 
@@ -172,6 +174,31 @@ public:
     void RpcHealSkillPopUp(std::int16_t life, bool displayLifeAmount);
     static void RegisterCalls(engine::CallTable<Stats>& t);
 
+    // --- the wire form: the full form is the 45 values in order; the changed-only form is the
+    // 64-bit mask of the fields changed since the last send, then each of them in order ---
+    bool OnSerialize(engine::Writer& w, bool initialState) override;
+    void OnDeserialize(engine::Reader& r, bool initialState) override;
+
+    // --- change hooks (a client's copy, or a host's at once): the body effect, then the status
+    // icons of this fighter's avatar buttons ---
+    void OnDeadChange(bool oldValue, bool newValue);
+    void OnStunChange(bool oldValue, bool newValue);
+    void OnPolymorphChange(bool oldValue, bool newValue);
+    void OnPoisonedChange(bool oldValue, bool newValue);
+    void OnBleedingChange(bool oldValue, bool newValue);
+    void OnCanMoveChange(bool oldValue, bool newValue);
+    void OnFearedChange(bool oldValue, bool newValue);
+    void OnInvisibilityChange(bool oldValue, bool newValue);
+    void OnSpeedChange(std::int16_t oldValue, std::int16_t newValue);
+    void OnTempAttackChange(std::int16_t oldValue, std::int16_t newValue);
+    void OnTempMagicAttackChange(std::int16_t oldValue, std::int16_t newValue);
+    void OnTempDefenceChange(std::int16_t oldValue, std::int16_t newValue);
+    void OnTempMagicDefenceChange(std::int16_t oldValue, std::int16_t newValue);
+    void OnTempAttackSpeedChange(std::int16_t oldValue, std::int16_t newValue);
+    void OnHealReductionChange(bool oldValue, bool newValue);
+    // Floating numbers, the life bars, the body's particles at 0 and the injury pose.
+    void PopUpLifeChange(std::int16_t oldValue, std::int16_t newValue);
+
     // This fighter's match source of random draws; a test may give its own.
     std::shared_ptr<FightRandom> Random;
 
@@ -224,6 +251,12 @@ private:
     engine::Routine ApplyInvisibility(float invisibilityTime);
     engine::Routine ApplyMovementDisease(float stopMovementTime);
     engine::Routine DestroyEnemy();
+
+    // The icon operation on every avatar button of this fighter on this client's display.
+    template <class Op>
+    void AvatarIcons(Op&& op);
+    void BuffSign(void (HeroEffectsController::*body)(bool, bool), void (StatusEffectAvatarUi::*icon)(bool, bool),
+                  std::int16_t newValue);
 
     engine::SyncVar<bool>& FlagOf(Immunity kind);
     FightRandom& Draws();

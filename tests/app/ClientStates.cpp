@@ -58,6 +58,7 @@
 #include "game/data/records/DataUser.h"
 #include "game/data/tables/GameData.h"
 #include "game/heroes/EquipmentRules.h"
+#include "tests/app/FighterPanelsGallery.h"
 #include "tests/app/HeroWidgetsGallery.h"
 
 namespace {
@@ -252,6 +253,7 @@ int main(int argc, char** argv) {
     if (!LoadSettings(LaunchOptions{}, error)) return Fail(error), 1;
     if (!RegisterClientScenes(error)) return Fail(error), 1;
     RegisterHeroWidgetsGallery();
+    RegisterFighterPanelsGallery();
     if (!StartClientShell("Cindervault")) return Fail("no window"), 1;
     bool ok = Run(argv[1], std::vector<std::string>(argv + 2, argv + argc));
     StopClientShell();

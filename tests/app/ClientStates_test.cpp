@@ -160,6 +160,20 @@ TEST_F(ClientStates, HeroCardsAndPanels) {
         ExpectDrawn(s);
 }
 
+// Three fighters right after a life change (the player's own knight hurt, an allied healer
+// healed and selected with its range circle, an enemy hurt), then after the quiet time with
+// their panels hidden.
+TEST_F(ClientStates, FighterPanelsAfterALifeChangeAndAfterTheQuietTime) {
+    ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "scene", "FighterPanelsGallery", "frames", "12",
+                     "shot", "fighter-panels-after-a-change", "Priest/PlayerHealthBars",
+                     "frames", "200", "shot", "fighter-panels-hidden", "Priest/PlayerHealthBars"}),
+              0)
+        << "see " << (out / "driver.log");
+    ExpectDrawn("fighter-panels-after-a-change");
+    // Hidden: where the priest's panel stood, only the plain ground shows.
+    EXPECT_TRUE(fs::exists(out / "fighter-panels-hidden.png"));
+}
+
 // The economy's panels on the main menu, in English and in Spanish: the energy bar mid-period, the
 // rewards panel collecting, claimable and cooling down with the honor track's claimed, claimable
 // and locked rewards, the achievements panel with unlocked rows on top, and the toast.

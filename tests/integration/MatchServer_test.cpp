@@ -17,6 +17,7 @@
 #include "engine/docdb/ObjectId.h"
 #include "engine/net/EnetTransport.h"
 #include "game/data/accounts/ManageUserDataOnBd.h"
+#include "game/battle/BattleSetup.h"
 #include "game/net/Match.h"
 #include "game/net/PlayerController.h"
 #include "game/net/PlayerTemplate.h"
@@ -51,6 +52,8 @@ std::string Listening(std::uint16_t port) {
 class MatchServerProcess : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The clients' player objects carry the party their server's do.
+        BattleSetup::Install();
         RegisterPlayerTemplate();
         RegisterRefereeTemplates();
         port = FreeUdpPort();
@@ -86,6 +89,7 @@ protected:
         client.NetworkAddress = "127.0.0.1";
         client.PlayerTemplate = kPlayerTemplate;
         client.SpawnTemplates = RefereeTemplateNames();
+        for (const std::string& name : PlayerObjectParts::ClientTemplates()) client.SpawnTemplates.push_back(name);
         client.StartClient();
         EXPECT_TRUE(Until([&] { return client.Client() && client.Client()->LocalPlayer(); })) << server->Output();
         EXPECT_TRUE(Until(answered)) << server->Output();

@@ -26,6 +26,7 @@ GameNetworkManager& NetworkManagerObject::Create(std::uint16_t port, bool answer
     manager.PlayerTemplate = kPlayerTemplate;
     manager.ConnectTimeout = ConnectionSettings::ConnectTimeoutSeconds();
     for (const std::string& name : RefereeTemplateNames()) manager.SpawnTemplates.push_back(name);
+    for (const std::string& name : PlayerObjectParts::ClientTemplates()) manager.SpawnTemplates.push_back(name);
     for (const std::string& name : SpawnableTemplates::All()) manager.SpawnTemplates.push_back(name);
     engine::GameObject& discovery = engine::Runtime::Get().CreateObject("NetworkDiscovery", &root);
     auto& layer = discovery.AddComponent<engine::NetworkDiscovery>();

@@ -7,6 +7,7 @@
 // is skipped.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -42,6 +43,8 @@ public:
         std::uint16_t WinnerTeam = 0, WinnerElo = 0, LoserElo = 0;
     };
     std::optional<Result> Told;
+    // What the battle code keeps for this match while it is refereed (its seeded random source).
+    std::shared_ptr<void> MatchState;
 
     // Referees alive on this server, and matches they have ended.
     static int RefereesLive() { return live_; }

@@ -4,6 +4,8 @@
 // never looked into here. Until it is installed a player has no heroes.
 
 #include <cstdint>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -21,4 +23,6 @@ public:
     virtual bool IsDead(const Player& hero) const = 0;
     virtual bool IsHealer(const Player& hero) const = 0;
     virtual engine::GameObject& HeroObject(Player& hero) const = 0;
+    // A match of this process begins: what the battle code keeps for it while its referee runs.
+    virtual std::shared_ptr<void> MatchBegins(std::string_view) { return nullptr; }
 };

@@ -16,6 +16,7 @@
 #include "game/net/PlayerController.h"
 #include "game/net/referee/GameManager.h"
 #include "game/net/referee/RefereeTemplates.h"
+#include "game/net/server/MatchHeroes.h"
 
 namespace {
 
@@ -322,6 +323,7 @@ GameManager* MatchMaker::SpawnReferee(Match& match, const std::string& templateN
     if (engine::NetworkMatch* group = g->GetComponent<engine::NetworkMatch>())
         group->SetMatchId(MatchExtensions::ToGuid(match.matchID.str()));
     referee->MatchId = match.matchID;
+    if (MatchHeroes* heroes = MatchHeroes::Instance()) referee->MatchState = heroes->MatchBegins(match.matchID.str());
     engine::NetworkServer::Spawn(*g);
     referees_[match.matchID.str()] = referee;
     return referee;

@@ -262,7 +262,7 @@ TEST_F(Guarded, TheLinesACommandLogsAreLimitedPerConnectionAndTheHostsOwnAreNot)
     EXPECT_EQ(LinesWith(s.world.Log(), "Note: from the client"), 5);
     s.world.Advance(10.5f);
     EXPECT_TRUE(s.world.Logged("Connection " + std::to_string(id) + " (memory:" + std::to_string(id) +
-                               "): 295 more lines logged by CmdNote in the last 10 s"));
+                               "): 295 more lines logged by CmdNote (Note: from the client) in the last 10 s"));
     EXPECT_TRUE(client.IsClientConnected());  // logging is not refusing
 
     Session hosted;

@@ -11,9 +11,9 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "game/battle/AttackSystem.h"
 #include "game/battle/EquippedItems.h"
-#include "game/battle/FighterEffects.h"
 #include "game/battle/FightRandom.h"
 #include "game/battle/HeroAnimations.h"
+#include "game/battle/HeroPresentation.h"
 #include "game/battle/HeroStateMachine.h"
 #include "game/battle/Player.h"
 #include "game/battle/Stats.h"
@@ -50,16 +50,15 @@ public:
     }
 };
 
-// The body effects of a fighter, as a record of what was shown.
-class ShownEffects : public FighterEffects {
+// The body effects of a fighter, as a record of what the client calls showed. It has no body
+// outline yet, so the life hook shows nothing here.
+class ShownEffects : public engine::Component, public HeroEffectsController {
 public:
     std::vector<std::string> texts;  // "<kind>:<text>"
-    int flashes = 0;
     int heals = 0;
     void PopUpDamageHealText(PopUpType type, std::string_view text) override {
         texts.push_back(std::to_string(static_cast<int>(type)) + ":" + std::string(text));
     }
-    void StartDamageFlash() override { ++flashes; }
     void ActiveHealEffect() override { ++heals; }
 };
 

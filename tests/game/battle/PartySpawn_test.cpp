@@ -183,6 +183,40 @@ TEST(PartySpawn, HostileRequestsAreRefusedAndSpawnNothing) {
     }
 }
 
+int LinesWith(engine::test::World& w, const std::string& text) {
+    int n = 0;
+    for (const auto& line : w.Log().Texts()) n += line.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+// One connection's refusals, many and of many reasons, hide neither a new reason nor its later
+// valid request; only the same refusal repeated is held back.
+TEST(PartySpawn, RefusalsInOneSessionNeverSilenceALaterValidRequest) {
+    OneVsOne m;
+    const auto levels = LevelsOf(std::vector<std::uint16_t>(15, 0));
+    const char* fields[] = {"Index", "CurrentEquipWeapon", "RingEquipped", "NecklaceEquipped", "BeltEquipped",
+                            "BackEquipped", "PotionEquipped"};
+    for (const char* field : fields) {
+        auto heroes = Three();
+        const std::string f = field;
+        if (f == "Index") heroes[0].Index = 9;
+        else if (f == "CurrentEquipWeapon") heroes[0].CurrentEquipWeapon = 9;
+        else if (f == "RingEquipped") heroes[0].RingEquipped = 9;
+        else if (f == "NecklaceEquipped") heroes[0].NecklaceEquipped = 9;
+        else if (f == "BeltEquipped") heroes[0].BeltEquipped = 9;
+        else if (f == "BackEquipped") heroes[0].BackEquipped = 9;
+        else heroes[0].PotionEquipped = 9;
+        m.Request(*m.a, 1, heroes, levels);
+        EXPECT_EQ(LinesWith(m.s.world, "refused: bad unlockedHeroes[0]." + f), 1) << field;
+    }
+    for (int i = 0; i < 8; ++i) m.Request(*m.a, 2, Three(), levels);
+    EXPECT_EQ(LinesWith(m.s.world, "refused: bad playerIndex"), 5);
+    m.Request(*m.a, 1, Three(), levels);
+    EXPECT_EQ(PartyOf(*m.pa).Heroes.Count(), 3);
+    m.Request(*m.b, 2, Three(), levels);
+    EXPECT_EQ(PartyOf(*m.pb).Heroes.Count(), 3);
+}
+
 TEST(PartySpawn, ARequestOutsideAnyMatchIsRefused) {
     OneVsOne m;
     m.pa->matchID = engine::String("OTHER");
