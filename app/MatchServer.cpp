@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/io/Settings.h"
 #include "game/battle/BattleSetup.h"
+#include "game/battle/skills/SkillObjects.h"
 #include "game/data/accounts/ManageUserDataOnBd.h"
 #include "game/data/tables/GameData.h"
 #include "game/net/connect/ConnectionSettings.h"
@@ -62,6 +63,8 @@ int RunMatchServer(const LaunchOptions&) {
     }
     MatchServerScenes::Register(config);
     BattleSetup::Install();
+    // The objects skills leave in the arena, made from the tables loaded above.
+    RegisterSkillObjectTemplates();
     engine::SceneManager::LoadScene(MatchServerScenes::StartScene);
 
     int frames = 0;

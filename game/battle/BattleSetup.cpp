@@ -1,6 +1,7 @@
 #include "game/battle/BattleSetup.h"
 
 #include "engine/core/GameObject.h"
+#include "game/battle/AttackTemplates.h"
 #include "game/battle/HeroTemplates.h"
 #include "game/battle/MatchHeroesService.h"
 #include "game/battle/MatchMakerParties.h"
@@ -12,6 +13,8 @@ void BattleSetup::Install() {
     PlayerObjectParts::Add("PlayerParty", [](engine::GameObject& g) { g.AddComponent<PlayerParty>(); });
     PlayerObjectParts::AddClientTemplate(kHeroTemplate);
     PlayerObjectParts::AddClientTemplate(kMonsterTemplate);
+    // The heroes' shots: the server spawns them, every client shows them.
+    for (const std::string& name : ProjectileTemplateNames()) PlayerObjectParts::AddClientTemplate(name);
     static MatchMakerParties registry;
     PartyRegistry::Current = &registry;
     MatchHeroesService::InstallPersistent();
