@@ -1,6 +1,6 @@
 #pragma once
-// The small builders the economy's screens share: a label in a role's font, a picture that lets
-// the pointer through, a pop-up with its Close button, and a click bound to a component.
+// The small builders the economy's screens share (the tavern's, with labels that let the pointer
+// through), a pop-up with its Close button, and a click bound to a component.
 
 #include <string>
 #include <string_view>
@@ -14,31 +14,19 @@
 #include "game/frontend/MenuKit.h"
 #include "game/frontend/Sounds.h"
 #include "game/frontend/StylePack.h"
+#include "game/heroes/TavernKit.h"
 
 namespace ScreenKit {
 
-template <class C, class F>
-void OnClick(engine::ui::Button& button, C& target, F operation) {
-    button.onClick.AddListener([ref = engine::Ptr<C>(&target), operation] {
-        if (C* t = ref.get()) (t->*operation)();
-    });
-}
+using TavernKit::OnClick;
+using TavernKit::Picture;
 
+// A label as the tavern's, which lets the pointer through.
 inline engine::ui::Text& Label(engine::GameObject& parent, std::string name, std::string text, std::string_view role,
                                engine::ui::TextAnchor align = engine::ui::TextAnchor::MiddleCenter) {
-    engine::ui::FontStyle font = StylePack::Font(role);
-    engine::ui::Text& t = engine::ui::CreateLabel(parent, std::move(name), std::move(text), font.Size);
-    t.Bold = font.Bold;
-    t.Alignment = align;
+    engine::ui::Text& t = TavernKit::Label(parent, std::move(name), std::move(text), role, align);
     t.RaycastTarget = false;
     return t;
-}
-
-inline engine::ui::Image& Picture(engine::GameObject& parent, std::string name, std::string sprite) {
-    engine::ui::Image& i = engine::ui::CreateImage(parent, std::move(name), std::move(sprite), engine::ui::Color::White());
-    i.RaycastTarget = false;
-    i.PreserveAspect = true;
-    return i;
 }
 
 // A pop-up whose Close button hides it, unless the caller takes the button to bind it itself.
