@@ -414,13 +414,13 @@ void AddToMainMenu(engine::Scene& scene) {
     menu.Daily = std::make_unique<ManageDailyRewards>(content.Daily, engine::Random::Source());
 
     ui::Button& rewards = MenuKit::Button(*canvas, "RewardsButton", "RewardsButton");
-    ui::RectOf(rewards.gameObject()).Place({0.f, 0.5f}, {380.f, 96.f}, {230.f, -20.f});
+    ui::RectOf(rewards.gameObject()).Place({0.f, 0.5f}, {380.f, 96.f}, {230.f, -4.f});
     ui::Image& badge = ui::CreateImage(rewards.gameObject(), "CallToActionImage", "ui.toggle", StylePack::Color("Bad"));
     ui::RectOf(badge.gameObject()).Place({1.f, 1.f}, {30.f, 30.f}, {-8.f, -8.f});
     badge.RaycastTarget = false;
     menu.Badge = Ptr<engine::GameObject>(&badge.gameObject());
     ui::Button& achievements = MenuKit::Button(*canvas, "AchievementsButton", "AchievementsButton");
-    ui::RectOf(achievements.gameObject()).Place({0.f, 0.5f}, {380.f, 96.f}, {230.f, -140.f});
+    ui::RectOf(achievements.gameObject()).Place({0.f, 0.5f}, {380.f, 96.f}, {230.f, -108.f});
     Ptr<EconomyMenu> ref(&menu);
     rewards.onClick.AddListener([ref] {
         if (auto* m = ref.get()) m->OpenRewards();

@@ -288,11 +288,11 @@ void AddToMainMenu(engine::Scene& scene) {
     if (!canvas) return;
     engine::ConstructionScope scope;
     ui::Button& news = MenuKit::Button(*canvas, "NewsButton", "NewsButton");
-    ui::RectOf(news.gameObject()).Place({1.f, 0.5f}, {380.f, 96.f}, {-230.f, -20.f});
+    ui::RectOf(news.gameObject()).Place({0.f, 0.5f}, {380.f, 96.f}, {230.f, -212.f});
     ui::Button& gift = MenuKit::Button(*canvas, "GiftCodeButton", "GiftCodeButton");
-    ui::RectOf(gift.gameObject()).Place({1.f, 0.5f}, {380.f, 96.f}, {-230.f, -140.f});
+    ui::RectOf(gift.gameObject()).Place({0.f, 0.5f}, {380.f, 96.f}, {230.f, -316.f});
     ui::Button& profile = MenuKit::Button(*canvas, "ProfileButton", "ProfileButton");
-    ui::RectOf(profile.gameObject()).Place({1.f, 0.5f}, {380.f, 96.f}, {-230.f, -260.f});
+    ui::RectOf(profile.gameObject()).Place({0.f, 0.5f}, {380.f, 96.f}, {230.f, -420.f});
     BuildNews(*canvas, news);
     BuildGift(*canvas, gift);
     BuildProfile(*canvas, profile);
