@@ -8,6 +8,7 @@
 #include "game/battle/BattleSetup.h"
 #include "game/battle/MatchHeroesService.h"
 #include "game/battle/skills/SkillObjects.h"
+#include "game/bodies/BodyCatalogue.h"
 #include "game/data/records/DataStoreInGame.h"
 #include "game/data/records/Internationalization.h"
 #include "game/data/records/InternationalizationDb.h"
@@ -97,5 +98,6 @@ bool RegisterClientScenes(std::string& error) {
     RegisterLobbyScenes();
     // A device hosts its own matches and shows the heroes of the ones it plays.
     BattleSetup::Install();
+    RegisterBodyTemplates(GameData::Current());
     return true;
 }

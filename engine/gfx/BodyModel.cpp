@@ -134,7 +134,8 @@ Transform* BodyRig::BoneTransform(Bone b) const {
 }
 
 void BodyRig::PlaceMounts() {
-    const float scale = Style.Height / kReferenceHeight;
+    // The body's own scale: its height, times any size it is drawn at.
+    const float scale = Body ? Body->transform().LocalScale().x : Style.Height / kReferenceHeight;
     auto place = [&](const Ptr<GameObject>& mount, Bone bone, const Vector3& offset, bool turn) {
         Transform* t = BoneTransform(bone);
         if (!mount || !t) return;
@@ -262,6 +263,22 @@ GameObject& BuildWeapon(GameObject& mount, WeaponShape shape, const Color& accen
             m.Append(Painted(Cylinder(0.32f, 0.035f, 24), steel), At({0.f, 0.05f, 0.f}, Vector3(1.f), {0.f, 0.f, 90.f}));
             m.Append(Painted(Sphere(0.07f, 12, 8), gold), At({0.04f, 0.05f, 0.f}));
             gloss = 0.55f;
+            break;
+        case WeaponShape::Book:
+            // Held open in front of the hand: two covers, the pages between them, a clasp.
+            m.Append(Painted(Box({0.2f, 0.26f, 0.025f}), accent), At({-0.1f, 0.16f, 0.f}, Vector3(1.f), {0.f, 18.f, 0.f}));
+            m.Append(Painted(Box({0.2f, 0.26f, 0.025f}), accent), At({0.1f, 0.16f, 0.f}, Vector3(1.f), {0.f, -18.f, 0.f}));
+            m.Append(Painted(Box({0.36f, 0.24f, 0.03f}), palette::Sand), At({0.f, 0.16f, 0.03f}));
+            m.Append(Painted(Box({0.03f, 0.27f, 0.04f}), gold), At({0.f, 0.16f, -0.01f}));
+            break;
+        case WeaponShape::Orb:
+            // A glowing sphere on a short claw above the hand.
+            m.Append(Painted(Cylinder(0.025f, 0.14f, 8), gold), At({0.f, 0.06f, 0.f}));
+            for (int i = 0; i < 3; ++i)
+                m.Append(Painted(Cone(0.018f, 0.12f, 6), gold),
+                         At({std::sin(glm::radians(120.f * static_cast<float>(i))) * 0.06f, 0.17f,
+                             std::cos(glm::radians(120.f * static_cast<float>(i))) * 0.06f}));
+            gem.Append(Painted(Sphere(0.11f, 18, 12), accent), At({0.f, 0.26f, 0.f}));
             break;
     }
     GameObject& weapon = Runtime::Get().CreateObject("Weapon", &mount);

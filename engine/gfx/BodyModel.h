@@ -19,7 +19,7 @@
 namespace engine::gfx {
 
 enum class HeadGear { Hair, Helmet, Hood, Hat, Crown, Horns };
-enum class WeaponShape { Sword, Axe, Hammer, Staff, Wand, Dagger, Spear, Bow, Shield };
+enum class WeaponShape { Sword, Axe, Hammer, Staff, Wand, Dagger, Spear, Bow, Shield, Book, Orb };
 
 struct BodyStyle {
     Color Primary = palette::Crimson;  // the class colour: tunic, sleeves, hood

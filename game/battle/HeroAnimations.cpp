@@ -4,6 +4,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/gfx/MeshRenderer.h"
+#include "game/battle/HeroPresentation.h"
 #include "game/battle/Player.h"
 #include "game/battle/UiHeroController.h"
 
@@ -74,13 +76,38 @@ void HeroAnimations::SetStunAnimation(bool stun) {
     if (auto* a = PlayerAnimator.get()) a->SetBool(Id().Stun, stun);
 }
 
+OtherEffects* HeroAnimations::BodyEffects() const {
+    engine::GameObject* body = Player ? Player->HeroBody.get() : nullptr;
+    engine::GameObject* root = body ? body->Parent() : nullptr;
+    return root ? root->GetComponentInChildren<OtherEffects>(true) : nullptr;
+}
+
+bool HeroAnimations::ShowBody(bool shown) {
+    if (!Player || !Player->HeroBody) return false;
+    for (engine::GameObject* part : {Player->HeroBody.get(), Player->HeroWeapon.get(), Player->HeroWeapon2.get()})
+        if (part) part->SetActive(shown);
+    return true;
+}
+
+namespace {
+engine::gfx::MeshRenderer* FirstChildRenderer(engine::GameObject* part) {
+    if (!part || part->Children().empty()) return nullptr;
+    return part->Children().front()->GetComponent<engine::gfx::MeshRenderer>();
+}
+}  // namespace
+
 void HeroAnimations::SetInvisibility(bool active) {
-    if (HasAuthority()) return;
-    if (Player) {
-        for (engine::GameObject* part : {Player->HeroBody.get(), Player->HeroWeapon.get(), Player->HeroWeapon2.get()})
-            if (part) part->SetActive(!active);
+    if (!Player || !Player->HeroBody) return;
+    if (!HasAuthority()) {
+        ShowBody(!active);
+        if (auto* ui = gameObject().GetComponent<UiHeroController>()) ui->HideUiComponents(active);
+        return;
     }
-    if (auto* ui = gameObject().GetComponent<UiHeroController>()) ui->HideUiComponents(active);
+    if (!_bodyRender) _bodyRender = FirstChildRenderer(Player->HeroBody.get());
+    if (!_weaponRender) _weaponRender = FirstChildRenderer(Player->HeroWeapon.get());
+    const engine::Color tint = active ? engine::palette::Black : OriginalColor;
+    if (auto* r = _bodyRender.get()) r->Material().BaseColor = tint;
+    if (auto* r = _weaponRender.get()) r->Material().BaseColor = tint;
 }
 
 void HeroAnimations::RpcAttackAnimation(std::int32_t attackCount) {
@@ -118,6 +145,7 @@ void HeroAnimations::RpcLaunchSkillAnimationBool(std::uint16_t skillIndex, bool 
     const std::string trigger = SkillTrigger(skillIndex);
     if (active) a->SetTrigger(trigger);
     a->SetBool(trigger + "_bool", active);
+    if (OtherEffects* effects = BodyEffects()) effects->ActivateEffect(skillIndex, active);
 }
 
 void HeroAnimations::RpcLaunchItemAnimation() {
@@ -127,4 +155,8 @@ void HeroAnimations::RpcLaunchItemAnimation() {
 
 void HeroAnimations::RpcSetBodyVisibility(std::uint16_t skillIndex, bool active) {
     if (SendClientRpc(&HeroAnimations::RpcSetBodyVisibility, skillIndex, active)) return;
+    if (!ShowBody(active)) return;
+    if (auto* ui = gameObject().GetComponent<UiHeroController>()) ui->HideUiComponents(!active);
+    if (!active) return;
+    if (OtherEffects* effects = BodyEffects()) effects->ActivateEffect(skillIndex, true);
 }

@@ -9,10 +9,16 @@
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/net/SyncVar.h"
 
+#include "engine/gfx/Color.h"
+
 namespace engine::anim {
 class Animator;
 }
+namespace engine::gfx {
+class MeshRenderer;
+}
 class Player;
+class OtherEffects;
 
 class HeroAnimations : public engine::NetworkBehaviour {
 public:
@@ -22,6 +28,9 @@ public:
     engine::Ptr<::Player> Player;
     engine::SyncVar<bool> RunningState{this, &HeroAnimations::RunningAnimation};
     bool _running = false;
+    engine::Ptr<engine::gfx::MeshRenderer> _bodyRender;
+    engine::Ptr<engine::gfx::MeshRenderer> _weaponRender;
+    engine::Color OriginalColor = engine::palette::White;
 
     void Awake() override;
 
@@ -41,7 +50,8 @@ public:
     void SetInjuryAnimationState(float value);
     void SetStunAnimation(bool stun);
     // On clients that do not own the hero: hides or shows the body and weapons and the
-    // overhead display.
+    // overhead display. The owner sees its hero dark instead: body and weapon opaque black on
+    // their own material copies, OriginalColor again after.
     void SetInvisibility(bool active);
 
     // --- client calls ---
@@ -56,4 +66,10 @@ public:
     void RpcSetBodyVisibility(std::uint16_t skillIndex, bool active);
 
     static void RegisterCalls(engine::CallTable<HeroAnimations>& t);
+
+private:
+    // The skill effects of the built body, or null.
+    OtherEffects* BodyEffects() const;
+    // Body and both weapons shown or hidden; false for a hero without a body.
+    bool ShowBody(bool shown);
 };

@@ -60,6 +60,8 @@ class OtherEffects {
 public:
     virtual ~OtherEffects() = default;
     virtual void StopAllParticles() = 0;
+    // A skill's effect on the body, on or off; a skill without one does nothing.
+    virtual void ActivateEffect(int /*skillIndex*/, bool /*active*/) {}
 };
 
 // The match camera's shake; absent until the match camera installs itself.

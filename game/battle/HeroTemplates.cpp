@@ -16,9 +16,11 @@
 #include "game/battle/ManageFear.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerMovement.h"
+#include "game/battle/PotionController.h"
 #include "game/battle/RemoveObstacleAvoidance.h"
 #include "game/battle/Stats.h"
 #include "game/battle/UiHeroController.h"
+#include "game/data/tables/GameData.h"
 
 namespace {
 
@@ -42,6 +44,7 @@ void Fighter(engine::GameObject& g, bool monster) {
     stats.IsEnemyIa = monster;
     g.AddComponent<EquippedItems>();
     g.AddComponent<HeroAnimations>();
+    g.AddComponent<PotionController>();
     g.AddComponent<AttackSystem>();
     g.AddComponent<HeroStateMachine>();
     g.AddComponent<UiHeroController>();
@@ -49,7 +52,8 @@ void Fighter(engine::GameObject& g, bool monster) {
     g.AddComponent<ManageFear>();
     g.AddComponent<RemoveObstacleAvoidance>();
     if (monster) g.AddComponent<ManageAutomaticSkills>();
-    (void)player;
+    // A monster's catalogue is the enemies' table, on every process that makes its copy.
+    if (monster) player.HeroDb = &GameData::Current().EnemiesDB();
     // The launch point of basic attacks and the points where the other party heroes gather.
     engine::GameObject& launch = engine::Runtime::Get().CreateObject("AttackLaunchZone", &g);
     launch.transform().SetLocalPosition({0.f, 1.f, 0.6f});

@@ -78,6 +78,10 @@ public:
     void RpcSetEnemyBody(const HeroUnlocked& heroUnlocked);
     static void RegisterCalls(engine::CallTable<Player>& t);
 
+    // Client, a spectator's copy: the body from the synchronised hero and weapon, when the hero
+    // has none yet.
+    void SetBodyOnObserver();
+
     // Client: marks the owner's selected hero.
     void SelectHero(bool selected);
     void SetEnemySize() {}
@@ -97,5 +101,8 @@ private:
     void InitializePartyHero(const HeroUnlocked& hero, ::PlayerParty& playerParty,
                              const std::vector<std::uint16_t>& upgradedItems, const engine::String& matchId);
     void NameFromRecord(const HeroUnlocked& heroUnlocked);
+    // The body model, its weapons and its animator links (HeroBodies.cpp); a monster's body
+    // also draws its size and moves the launch point and life bar to its own points.
+    void BuildBody(std::uint16_t weaponIndex, bool monster);
     void LinkToListingParty();
 };

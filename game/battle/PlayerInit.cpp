@@ -135,13 +135,14 @@ void Player::RpcSetHeroBody(const HeroUnlocked& heroUnlocked) {
         // The party that lists this hero, not merely the last other player seen.
         LinkToListingParty();
     }
+    BuildBody(heroUnlocked.CurrentEquipWeapon, false);
     ++BodiesBuilt;
 }
 
 void Player::RpcSetEnemyBody(const HeroUnlocked& heroUnlocked) {
     if (SendClientRpc(&Player::RpcSetEnemyBody, heroUnlocked)) return;
     NameFromRecord(heroUnlocked);
-    if (auto* ui = gameObject().GetComponent<UiHeroController>(); ui && HeroBody) ui->FollowBodyModel(*HeroBody);
+    BuildBody(heroUnlocked.CurrentEquipWeapon, true);
     ++BodiesBuilt;
 }
 

@@ -16,7 +16,7 @@
 #include "game/battle/DrawCircle.h"
 #include "game/battle/HeroPresentation.h"
 #include "game/battle/Player.h"
-#include "game/battle/SetLifeBarsPosition.h"
+#include "game/bodies/SetLifeBarsPosition.h"
 #include "game/battle/Stats.h"
 #include "game/net/PlayerController.h"
 
@@ -133,7 +133,10 @@ void UiHeroController::HideUiComponents(bool hide) {
 
 void UiHeroController::FollowBodyModel(const engine::GameObject& model) {
     const auto* place = model.GetComponentInChildren<SetLifeBarsPosition>(true);
-    if (!place || !place->LifeBarsPositionsTransform || !PlayerHealthBarsCanvasGroup) return;
+    if (!place || !place->LifeBarsPositionsTransform) return;
+    // The body of a fresh copy arrives before the panel's first frame.
+    if (!PlayerHealthBarsCanvasGroup && ClientCopy(gameObject())) BuildPanel();
+    if (!PlayerHealthBarsCanvasGroup) return;
     PlayerHealthBarsCanvasGroup->transform().SetPosition(place->LifeBarsPositionsTransform->transform().Position());
 }
 

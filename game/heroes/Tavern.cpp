@@ -352,12 +352,6 @@ void TeamSelection::UpdateInfo(int currentOnTeam) {
 
 // --- avatars -----------------------------------------------------------------------------------
 
-void HandleWeaponPosition::SetupWeaponAnimator() {
-    engine::GameObject* mount = WeaponPosition.get();
-    if (!mount) return;
-    if (auto* a = mount->GetComponentInChildren<engine::anim::Animator>(true)) WeaponAnimator = a;
-}
-
 void ShowHeroAvatar::Start() { InstantiateAllHero(); }
 
 void ShowHeroAvatar::InstantiateAllHero() {

@@ -9,6 +9,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
+#include "game/bodies/BodyCatalogue.h"
+#include "game/bodies/HandleWeaponPosition.h"
 #include "game/heroes/HeroButtonFace.h"
 
 struct Hero;
@@ -114,17 +116,6 @@ private:
     bool built_ = false;
 };
 
-// On every avatar body: where the worn weapon's model and the second hand's model hang.
-class HandleWeaponPosition : public engine::Component {
-public:
-    engine::Ptr<engine::GameObject> WeaponPosition;
-    engine::Ptr<engine::GameObject> WeaponPosition2;
-    engine::Ptr<engine::anim::Animator> WeaponAnimator;
-
-    // Takes the animator of the weapon model under WeaponPosition, when it has one.
-    void SetupWeaponAnimator();
-};
-
 class ShowHeroAvatar : public engine::Component {
 public:
     // --- fields, in declaration order ---
@@ -139,5 +130,3 @@ public:
     void Start() override;
 };
 
-// The avatar bodies: the menus' display models named by the hero tables, and weapon models.
-void RegisterAvatarTemplates(const HeroDB& heroDb);

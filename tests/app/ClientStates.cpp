@@ -28,6 +28,7 @@
 //     setting NAME VALUE set an operator setting (read by the screens made after it)
 //     wait               run frames until no download is left running (at most 10 s)
 //     key LETTER         press and release a letter key over one frame
+//     boxes NAME         write OUT_DIR/NAME.boxes: the screen boxes of the arena fight's heroes
 //     shot NAME PATH     write OUT_DIR/NAME.png and OUT_DIR/NAME.rect, the screen rectangle
 //                        (left, top, width, height in pixels) of the object at PATH
 // Exit code 0 when every step did what it said, else 1 with the failing step on stderr.
@@ -58,6 +59,7 @@
 #include "game/data/records/DataUser.h"
 #include "game/data/tables/GameData.h"
 #include "game/heroes/EquipmentRules.h"
+#include "tests/app/ArenaFightGallery.h"
 #include "tests/app/FighterPanelsGallery.h"
 #include "tests/app/HeroWidgetsGallery.h"
 
@@ -228,6 +230,9 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
             if (!g) return Fail("nothing at " + arg(1));
             g->SetActive(true);
             i += 1;
+        } else if (step == "boxes") {
+            if (!WriteArenaFightBoxes(out + "/" + arg(1) + ".boxes")) return Fail("boxes " + arg(1) + ": no fight shown");
+            i += 1;
         } else if (step == "shot") {
             engine::GameObject* g = Find(arg(2));
             if (!g || !g->ActiveInHierarchy()) return Fail("shot " + arg(1) + ": nothing shown at " + arg(2));
@@ -254,6 +259,7 @@ int main(int argc, char** argv) {
     if (!RegisterClientScenes(error)) return Fail(error), 1;
     RegisterHeroWidgetsGallery();
     RegisterFighterPanelsGallery();
+    RegisterArenaFightGallery();
     if (!StartClientShell("Cindervault")) return Fail("no window"), 1;
     bool ok = Run(argv[1], std::vector<std::string>(argv + 2, argv + argc));
     StopClientShell();

@@ -9,6 +9,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +175,65 @@ TEST_F(ClientStates, FighterPanelsAfterALifeChangeAndAfterTheQuietTime) {
     ExpectDrawn("fighter-panels-after-a-change");
     // Hidden: where the priest's panel stood, only the plain ground shows.
     EXPECT_TRUE(fs::exists(out / "fighter-panels-hidden.png"));
+}
+
+// A three-against-three fight hosted in the client on a real arena, three monsters beside it:
+// every hero's body is drawn in its own colours, with its weapon, and trails its hero across
+// the arena rather than standing at its spawn.
+TEST_F(ClientStates, AnArenaFightShowsEveryHerosBodyFollowingItsHero) {
+    ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "scene", "ArenaFightGallery", "frames", "120",
+                     "boxes", "arena-fight", "shot", "arena-fight", "Rowan/PlayerHealthBars"}),
+              0)
+        << "see " << (out / "driver.log");
+    int width = 0, height = 0, channels = 0;
+    unsigned char* px = stbi_load((out / "arena-fight.png").string().c_str(), &width, &height, &channels, 4);
+    ASSERT_NE(px, nullptr);
+    std::ifstream boxes(out / "arena-fight.boxes");
+    struct Box {
+        std::string name;
+        float x, y, w, h, fromHero, fromSpawn;
+        float mean[3] = {0.f, 0.f, 0.f};
+    };
+    std::vector<Box> heroes;
+    std::string name;
+    double frameMs = 0.0;
+    while (std::getline(boxes, name, '\t')) {
+        if (name == "frame_ms") {
+            boxes >> frameMs;
+            break;
+        }
+        Box b{name};
+        boxes >> b.x >> b.y >> b.w >> b.h >> b.fromHero >> b.fromSpawn;
+        boxes.ignore(1);
+        heroes.push_back(b);
+    }
+    ASSERT_EQ(heroes.size(), 6u);
+    for (Box& b : heroes) {
+        SCOPED_TRACE(b.name);
+        EXPECT_GT(b.w, 15.f) << "the body is big enough to see";
+        EXPECT_GT(b.h, 25.f) << "the body is big enough to see";
+        ASSERT_GE(b.x, 0.f);
+        ASSERT_GE(b.y, 0.f);
+        ASSERT_LE(b.x + b.w, static_cast<float>(width));
+        ASSERT_LE(b.y + b.h, static_cast<float>(height));
+        EXPECT_LT(b.fromHero, 1.5f) << "the body keeps up with its hero";
+        EXPECT_GT(b.fromSpawn, 1.f) << "the body left the spawn with its hero";
+        int n = 0;
+        for (int row = static_cast<int>(b.y); row < static_cast<int>(b.y + b.h); ++row)
+            for (int col = static_cast<int>(b.x); col < static_cast<int>(b.x + b.w); ++col, ++n) {
+                const unsigned char* p = px + (static_cast<std::size_t>(row) * width + col) * 4;
+                for (int c = 0; c < 3; ++c) b.mean[c] += p[c];
+            }
+        for (float& m : b.mean) m /= static_cast<float>(std::max(n, 1));
+    }
+    stbi_image_free(px);
+    for (std::size_t i = 0; i < heroes.size(); ++i)
+        for (std::size_t j = i + 1; j < heroes.size(); ++j) {
+            float d = 0.f;
+            for (int c = 0; c < 3; ++c) d += std::abs(heroes[i].mean[c] - heroes[j].mean[c]);
+            EXPECT_GT(d, 6.f) << heroes[i].name << " and " << heroes[j].name << " look alike";
+        }
+    std::printf("arena fight: %.2f ms a frame\n", frameMs);
 }
 
 // The economy's panels on the main menu, in English and in Spanish: the energy bar mid-period, the

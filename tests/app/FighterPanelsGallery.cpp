@@ -14,7 +14,7 @@
 #include "game/battle/HeroAnimations.h"
 #include "game/battle/HeroPresentation.h"
 #include "game/battle/Player.h"
-#include "game/battle/SetLifeBarsPosition.h"
+#include "game/bodies/SetLifeBarsPosition.h"
 #include "game/battle/Stats.h"
 #include "game/battle/UiHeroController.h"
 
