@@ -23,7 +23,7 @@
 #include "game/net/connect/ConnectionMenu.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/ManageConnections.h"
-#include "game/net/connect/SpawnableTemplates.h"
+#include "game/net/PlayerTemplate.h"
 #include "game/net/server/MatchMaker.h"
 #include "game/net/server/MatchMakerSettings.h"
 
@@ -66,7 +66,7 @@ void RegisterLobbyScenes() {
 bool RegisterClientScenes(std::string& error) {
     if (!GameData::LoadAtStartUp(error)) return false;
     // The objects skills leave in the arena: a host spawns them, every client accepts them.
-    SpawnableTemplates::Add(RegisterSkillObjectTemplates());
+    for (const std::string& name : RegisterSkillObjectTemplates()) PlayerObjectParts::AddClientTemplate(name);
     if (!StylePack::Load(error)) return false;
     auto words = std::make_shared<InternationalizationDb>();
     if (!InternationalizationDb::Load(InternationalizationDb::DefaultPath(), *words, error)) return false;
