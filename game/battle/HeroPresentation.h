@@ -62,6 +62,8 @@ public:
     virtual void StopAllParticles() = 0;
     // A skill's effect on the body, on or off; a skill without one does nothing.
     virtual void ActivateEffect(int /*skillIndex*/, bool /*active*/) {}
+    // Plays every effect registered for that skill and stops it after `time` seconds.
+    virtual void ActivateEffectByTime(std::uint16_t skillIndex, float time) {}
 };
 
 // The match camera's shake; absent until the match camera installs itself.

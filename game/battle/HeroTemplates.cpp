@@ -18,6 +18,7 @@
 #include "game/battle/PlayerMovement.h"
 #include "game/battle/PotionController.h"
 #include "game/battle/RemoveObstacleAvoidance.h"
+#include "game/battle/SkillController.h"
 #include "game/battle/Stats.h"
 #include "game/battle/UiHeroController.h"
 #include "game/data/tables/GameData.h"
@@ -46,6 +47,7 @@ void Fighter(engine::GameObject& g, bool monster) {
     g.AddComponent<HeroAnimations>();
     g.AddComponent<PotionController>();
     g.AddComponent<AttackSystem>();
+    g.AddComponent<SkillController>();
     g.AddComponent<HeroStateMachine>();
     g.AddComponent<UiHeroController>();
     g.AddComponent<PlayerMovement>();

@@ -13,7 +13,10 @@
 #include "game/battle/Player.h"
 #include "game/battle/PlayerParty.h"
 #include "game/battle/ServerOnly.h"
+#include "game/battle/SkillController.h"
 #include "game/battle/Stats.h"
+#include "game/data/records/DataStore.h"
+#include "game/data/records/DataUser.h"
 #include "game/data/tables/Hero.h"
 #include "game/battle/UiHeroController.h"
 #include "game/net/PlayerController.h"
@@ -42,6 +45,7 @@ bool Player::SetUpFighter(const HeroUnlocked& hero, const std::vector<std::uint1
     Stats->UpdateStats();
     Stats->AddPassiveBuffToStats(hero);
     Stats->UpdateStats();
+    if (SkillController) SkillController->AddPlayerSkills();
     return true;
 }
 
@@ -69,6 +73,9 @@ void Player::InitializePartyHero(const HeroUnlocked& hero, ::PlayerParty& player
     MatchId = matchId;
     HeroGems.assign(hero.GemsEquipped.begin(), hero.GemsEquipped.end());
     if (Stats && PlayerController) Stats->HeroTeam = PlayerController->PlayerTeam.Get();
+    // The owner's commands may cast only what the hero was spawned with.
+    if (SkillController)
+        SkillController->SetSpawnedEquippedSkills({hero.EquippedSkillsIndex.begin(), hero.EquippedSkillsIndex.end()});
     if (!SetUpFighter(hero, upgradedItems)) return;
     RpcSetHeroBody(hero);
 }
@@ -126,6 +133,8 @@ void Player::LinkToListingParty() {
 void Player::RpcSetHeroBody(const HeroUnlocked& heroUnlocked) {
     if (SendClientRpc(&Player::RpcSetHeroBody, heroUnlocked)) return;
     NameFromRecord(heroUnlocked);
+    // A host keeps the server's record only.
+    if (HasAuthority() && !IsServer() && SkillController) SkillController->AddPlayerSkills();
     if (HasAuthority()) {
         if (::PlayerController* local = ::PlayerController::localPlayerController.get()) {
             PlayerParty = local->PlayerParty;
@@ -136,6 +145,11 @@ void Player::RpcSetHeroBody(const HeroUnlocked& heroUnlocked) {
         LinkToListingParty();
     }
     BuildBody(heroUnlocked.CurrentEquipWeapon, false);
+    // The skill bar shows what this client's own records equip on that hero, whoever owns it.
+    if (SkillController && DataStore::DataUser) {
+        const engine::List<std::uint16_t>& equipped = DataStore::DataUser->GetEquippedSkills(HeroIndex.Get());
+        SkillController->EquippedSkills.assign(equipped.begin(), equipped.end());
+    }
     ++BodiesBuilt;
 }
 

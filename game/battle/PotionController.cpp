@@ -11,7 +11,7 @@
 #include "game/battle/HeroAnimations.h"
 #include "game/battle/HeroStateMachine.h"
 #include "game/battle/Player.h"
-#include "game/battle/SkillControl.h"
+#include "game/battle/SkillController.h"
 #include "game/battle/Stats.h"
 #include "game/battle/UiHeroController.h"
 #include "game/battle/skills/SkillObjects.h"
@@ -58,10 +58,10 @@ void PotionController::LaunchPotion(std::uint16_t potionIndex) {
             if (MatchMenu* menu = display->InGameMenuUi()) menu->ActiveCanvasGroup(false);
     }
     const std::string marker = skill->LaunchSkillComponentPrefab.str();
-    if (!marker.empty() && engine::Templates::Has(marker)) {
+    if (!marker.empty() && engine::Templates::Has(marker) && player->SkillController) {
         if (engine::GameObject* aim = engine::Templates::Instantiate(marker))
-            if (auto* aiming = aim->GetComponentInChildren<PotionAiming>(true))
-                aiming->SetupPotionToLaunch(*skill, potionIndex, gameObject().GetComponent<SkillControl>());
+            if (auto* aiming = aim->GetComponentInChildren<LaunchSkillUi>(true))
+                aiming->SetupPotionToLaunch(*skill, potionIndex, *player->SkillController);
     }
     if (auto* ui = gameObject().GetComponent<UiHeroController>()) {
         ui->SetAttackRangeArea(skill->AllowedCastDistance);
@@ -131,7 +131,7 @@ engine::Routine PotionController::LaunchThePotionOnSelectedPosition(std::uint16_
         co_await engine::WaitForSeconds(skill.RecuperationTime);
     }
 
-    if (SkillControl* skills = gameObject().GetComponent<SkillControl>()) skills->ReturnToLastState();
+    if (::SkillController* skills = player->SkillController.get()) skills->ReturnToLastState();
     else if (machine) machine->ReturnToLastState();
     player->CurrentPotion = static_cast<std::int16_t>(-1);
     if (!stats->IsEnemyIa) TargetLaunchPotion();

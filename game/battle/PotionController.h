@@ -11,16 +11,7 @@
 #include "engine/net/NetworkBehaviour.h"
 
 class Player;
-class SkillControl;
 struct Skill;
-
-// The drag-to-aim marker of a thrown potion, made from the potion skill's aiming template: on
-// release at a valid point it calls PotionController::LaunchPotionOnSelectedPosition.
-class PotionAiming {
-public:
-    virtual ~PotionAiming() = default;
-    virtual void SetupPotionToLaunch(const Skill& skill, std::uint16_t potionIndex, SkillControl* controller) = 0;
-};
 
 class PotionController : public engine::NetworkBehaviour {
 public:
