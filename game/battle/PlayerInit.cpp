@@ -15,8 +15,6 @@
 #include "game/battle/ServerOnly.h"
 #include "game/battle/SkillController.h"
 #include "game/battle/Stats.h"
-#include "game/data/records/DataStore.h"
-#include "game/data/records/DataUser.h"
 #include "game/data/tables/Hero.h"
 #include "game/battle/UiHeroController.h"
 #include "game/net/PlayerController.h"
@@ -133,6 +131,7 @@ void Player::LinkToListingParty() {
 void Player::RpcSetHeroBody(const HeroUnlocked& heroUnlocked) {
     if (SendClientRpc(&Player::RpcSetHeroBody, heroUnlocked)) return;
     NameFromRecord(heroUnlocked);
+    if (SkillController) SkillController->EquipFromLocalRecords(heroUnlocked.Index);
     // A host keeps the server's record only.
     if (HasAuthority() && !IsServer() && SkillController) SkillController->AddPlayerSkills();
     if (HasAuthority()) {
@@ -145,17 +144,13 @@ void Player::RpcSetHeroBody(const HeroUnlocked& heroUnlocked) {
         LinkToListingParty();
     }
     BuildBody(heroUnlocked.CurrentEquipWeapon, false);
-    // The skill bar shows what this client's own records equip on that hero, whoever owns it.
-    if (SkillController && DataStore::DataUser) {
-        const engine::List<std::uint16_t>& equipped = DataStore::DataUser->GetEquippedSkills(HeroIndex.Get());
-        SkillController->EquippedSkills.assign(equipped.begin(), equipped.end());
-    }
     ++BodiesBuilt;
 }
 
 void Player::RpcSetEnemyBody(const HeroUnlocked& heroUnlocked) {
     if (SendClientRpc(&Player::RpcSetEnemyBody, heroUnlocked)) return;
     NameFromRecord(heroUnlocked);
+    if (SkillController) SkillController->EquipFromLocalRecords(heroUnlocked.Index);
     BuildBody(heroUnlocked.CurrentEquipWeapon, true);
     ++BodiesBuilt;
 }
