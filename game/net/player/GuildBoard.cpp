@@ -6,9 +6,6 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/net/NetworkConnection.h"
-#include "game/data/tables/GameData.h"
-#include "game/data/tables/HeroRecordCheck.h"
 #include "game/net/PlayerController.h"
 #include "game/net/screens/LobbyBoards.h"
 #include "game/net/server/ServerServices.h"
@@ -17,8 +14,6 @@ namespace {
 
 // Perfect wins an account needs against a guild before it may claim it.
 constexpr int kClaimWins = 20;
-// The most defenders a guild can field: three teams of three.
-constexpr std::size_t kMostDefenders = 9;
 
 GuildStore* Store(std::string_view call) {
     GuildStore* store = GuildStore::Instance();
@@ -32,18 +27,6 @@ bool StoreFailed(const R& result, std::string_view call, std::string_view operat
     engine::Log::Error("PlayerController." + std::string(call) + ": " + std::string(operation) +
                        " failed: " + result.Err().ToString());
     return true;
-}
-
-// The defenders travel as the client sent them and are spawned on other devices later: each
-// must name heroes and equipment the tables hold.
-std::string DefendersFault(const engine::List<HeroUnlocked>& defenders) {
-    if (defenders.empty() || defenders.size() > kMostDefenders) return "heroesToDefend";
-    const GameData& tables = GameData::Current();
-    for (std::size_t i = 0; i < defenders.size(); ++i) {
-        const std::string fault = HeroRecordFault(defenders[i], tables.HeroDB(), tables.PotionsDb());
-        if (!fault.empty()) return "heroesToDefend[" + std::to_string(i) + "]." + fault;
-    }
-    return {};
 }
 
 }  // namespace
@@ -103,12 +86,7 @@ bool PlayerController::ClaimGuild(std::int16_t id, const engine::List<HeroUnlock
     const std::string account = PlayerOnServerIndex.Get().str();
     const auto wins = std::count(guild->PlayersWinnerList.begin(), guild->PlayersWinnerList.end(), account);
     if (wins < kClaimWins) return false;
-    if (const std::string fault = DefendersFault(heroesToDefend); !fault.empty()) {
-        const engine::NetworkConnection* conn = ConnectionToClient();
-        engine::Log::Warning("PlayerController.CmdSetClaimThisGuild from connection " +
-                             std::to_string(conn ? conn->ConnectionId() : -1) + " refused: bad " + fault);
-        return false;
-    }
+    // The store refuses defenders that fail the hero-record check.
     auto claimed = store->UpdateGuild(id, PlayerNickName.Get(), PlayerOnServerIndex.Get(), heroesToDefend);
     if (StoreFailed(claimed, "CmdSetClaimThisGuild", "UpdateGuild")) return false;
     return *claimed;

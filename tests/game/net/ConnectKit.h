@@ -141,6 +141,7 @@ struct MemoryGuildStore : engine::Component, GuildStore {
     std::vector<GuildData> guilds;
     std::map<std::pair<std::int16_t, std::string>, int> attacks;
     std::vector<std::pair<std::int16_t, std::string>> wins;
+    std::vector<std::int16_t> claims;  // the guilds whose claims reached the store
     // Every operation fails as an unreachable database does.
     bool failing = false;
 
@@ -167,22 +168,6 @@ struct MemoryGuildStore : engine::Component, GuildStore {
         if (g) ++g->Battles;
         return g != nullptr;
     }
-    engine::docdb::Result<bool> UpdateGuild(std::int16_t id, const engine::String& playerNick,
-                                            const engine::String& currentPlayerDbId,
-                                            const engine::List<HeroUnlocked>& heroesToDefend) override {
-        if (failing) return Down();
-        GuildData* g = Find(id);
-        if (!g || std::count(g->PlayersWinnerList.begin(), g->PlayersWinnerList.end(), currentPlayerDbId.str()) < 20)
-            return false;
-        g->CurrentPlayerNick = playerNick;
-        g->CurrentPlayerDbId = currentPlayerDbId;
-        g->WinTimes = 0;
-        g->Battles = 0;
-        g->CurrentHeroDefenders = heroesToDefend;
-        g->PlayersWinnerList = engine::List<std::string>::Empty();
-        g->SetConquestTime(engine::Clock::LocalNow());
-        return true;
-    }
     engine::docdb::Result<void> UpdateGuildCombatCountLost(std::int16_t guildId,
                                                            const engine::String& playerId) override {
         if (failing) return Down();
@@ -203,6 +188,25 @@ struct MemoryGuildStore : engine::Component, GuildStore {
         auto it = attacks.find({guildId, playerId.str()});
         if (it == attacks.end() || it->second == 0) return false;
         --it->second;
+        return true;
+    }
+
+protected:
+    engine::docdb::Result<bool> StoreGuildClaim(std::int16_t id, const engine::String& playerNick,
+                                                const engine::String& currentPlayerDbId,
+                                                const engine::List<HeroUnlocked>& heroesToDefend) override {
+        if (failing) return Down();
+        claims.push_back(id);
+        GuildData* g = Find(id);
+        if (!g || std::count(g->PlayersWinnerList.begin(), g->PlayersWinnerList.end(), currentPlayerDbId.str()) < 20)
+            return false;
+        g->CurrentPlayerNick = playerNick;
+        g->CurrentPlayerDbId = currentPlayerDbId;
+        g->WinTimes = 0;
+        g->Battles = 0;
+        g->CurrentHeroDefenders = heroesToDefend;
+        g->PlayersWinnerList = engine::List<std::string>::Empty();
+        g->SetConquestTime(engine::Clock::LocalNow());
         return true;
     }
 };
