@@ -181,7 +181,7 @@ TEST_F(ClientStates, FighterPanelsAfterALifeChangeAndAfterTheQuietTime) {
 // every hero's body is drawn in its own colours, with its weapon, and trails its hero across
 // the arena rather than standing at its spawn.
 TEST_F(ClientStates, AnArenaFightShowsEveryHerosBodyFollowingItsHero) {
-    ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "scene", "ArenaFightGallery", "frames", "120",
+    ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "scene", "ArenaFightGallery", "frames", "200",
                      "boxes", "arena-fight", "shot", "arena-fight", "Rowan/PlayerHealthBars"}),
               0)
         << "see " << (out / "driver.log");
