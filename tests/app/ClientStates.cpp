@@ -60,6 +60,7 @@
 #include "game/heroes/EquipmentRules.h"
 #include "tests/app/FighterPanelsGallery.h"
 #include "tests/app/HeroWidgetsGallery.h"
+#include "tests/app/LobbyGallery.h"
 
 namespace {
 
@@ -254,6 +255,7 @@ int main(int argc, char** argv) {
     if (!RegisterClientScenes(error)) return Fail(error), 1;
     RegisterHeroWidgetsGallery();
     RegisterFighterPanelsGallery();
+    RegisterLobbyGallery();
     if (!StartClientShell("Cindervault")) return Fail("no window"), 1;
     bool ok = Run(argv[1], std::vector<std::string>(argv + 2, argv + argc));
     StopClientShell();

@@ -468,3 +468,41 @@ TEST_F(ClientStates, TavernEquipmentInSpanish) {
 }
 
 }  // namespace
+
+// The lobby in both languages: free, searching, the match lobby with a ready and a waiting card,
+// the versus panel, each blocking panel over its blocker, the two match lists and two ranking
+// pages.
+TEST_F(ClientStates, TheLobbyInItsStatesInBothLanguages) {
+    for (const char* language : {"0", "1"}) {
+        const std::string l = language[0] == '0' ? "en" : "es";
+        SCOPED_TRACE(l);
+        fs::remove_all(home / "data");
+        std::vector<std::string> steps = {"scene", "Boot", "frames", "150", "nick", "Ann", "hero", "1", "7",
+                                          "team", "1", "record", "LanguageIndex", language};
+        const std::vector<std::vector<std::string>> states = {
+            {"scene", "LobbyGallery/Free", "frames", "100", "shot", "-lobby-free", "Lobby"},
+            {"click", "Lobby/Menu/Search1v1", "frames", "5", "shot", "-lobby-searching", "SearchOverlay/Panel"},
+            {"record", "Energy", "0", "scene", "LobbyGallery/Free", "frames", "100", "click", "Lobby/Menu/Host1v1",
+             "frames", "5", "shot", "-lobby-no-energy", "DontEnoughMeatPanelPrivate/Panel"},
+            {"click", "DontEnoughMeatPanelPrivate/Panel/CloseButton", "frames", "2", "click", "Lobby/Menu/Search2v2",
+             "frames", "5", "shot", "-lobby-no-energy-search", "DontEnoughMeatPanel/Panel"},
+            {"show", "CantConnectPopUp", "frames", "5", "shot", "-lobby-cannot-connect", "CantConnectPopUp/Panel"},
+            {"scene", "LobbyGallery/MatchLobby", "frames", "100", "shot", "-match-lobby", "MatchLobby/Panel"},
+            {"scene", "LobbyGallery/Versus", "frames", "100", "shot", "-versus", "LoadingScenePanel"},
+            {"scene", "LobbyGallery/VersionPanel", "frames", "100", "shot", "-version-panel", "NotSameVersion/Panel"},
+            {"scene", "LobbyGallery/BannedPanel", "frames", "100", "shot", "-banned-panel", "BannedAccount/Panel"},
+            {"scene", "LobbyGallery/SpectateList", "frames", "100", "shot", "-spectate-list", "SpectateList/Panel"},
+            {"scene", "LobbyGallery/MissionList", "frames", "100", "shot", "-mission-list", "MissionList/Panel"},
+            {"scene", "LobbyGallery/RankingPage0", "frames", "100", "shot", "-ranking-0", "RankingBoard/Panel"},
+            {"scene", "LobbyGallery/RankingPage1", "frames", "100", "shot", "-ranking-1", "RankingBoard/Panel"},
+        };
+        std::vector<std::string> shots;
+        for (const auto& state : states)
+            for (const std::string& s : state) {
+                steps.push_back(s[0] == '-' ? l + s : s);
+                if (s[0] == '-') shots.push_back(l + s);
+            }
+        ASSERT_EQ(Drive(steps), 0) << "see " << (out / "driver.log");
+        for (const std::string& s : shots) ExpectDrawn(s);
+    }
+}
