@@ -495,6 +495,7 @@ TEST_F(ClientStates, TheLobbyInItsStatesInBothLanguages) {
             {"scene", "LobbyGallery/MissionList", "frames", "100", "shot", "-mission-list", "MissionList/Panel"},
             {"scene", "LobbyGallery/RankingPage0", "frames", "100", "shot", "-ranking-0", "RankingBoard/Panel"},
             {"scene", "LobbyGallery/RankingPage1", "frames", "100", "shot", "-ranking-1", "RankingBoard/Panel"},
+            {"scene", "LobbyGallery/Spectator", "frames", "30", "shot", "-spectator", "ObserverDisplay/Team1Avatars"},
         };
         std::vector<std::string> shots;
         for (const auto& state : states)

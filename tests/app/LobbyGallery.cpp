@@ -11,10 +11,15 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
+#include "game/battle/Player.h"
+#include "game/battle/Stats.h"
 #include "game/data/records/DataStore.h"
 #include "game/frontend/FrontendScenes.h"
 #include "game/frontend/LobbyCards.h"
 #include "game/frontend/MatchLists.h"
+#include "game/frontend/MenuKit.h"
+#include "game/frontend/ObserverDisplay.h"
 #include "game/frontend/RankingBoard.h"
 #include "game/frontend/UILobby.h"
 #include "game/net/PlayerController.h"
@@ -111,23 +116,71 @@ const std::vector<std::pair<std::string, std::function<void(UILobby&)>>>& States
     return states;
 }
 
-// Puts the lobby in its state once every component of the scene has started.
+// Puts the scene in its state at its first frame that can take it (once every component has
+// started): Apply says whether it could.
 class GalleryState : public engine::Component {
 public:
-    std::function<void(UILobby&)> Apply;
+    std::function<bool()> Apply;
     void Update() override {
-        if (done_ || !UILobby::instance) return;
-        done_ = true;
-        Apply(*UILobby::instance);
+        if (!done_) done_ = Apply();
     }
 
 private:
     bool done_ = false;
 };
 
+// A watched match: two heroes a side, one dead, with status icons, and two other spectators.
+void Spectator() {
+    auto hero = [](const char* name, std::uint16_t team, std::uint16_t index, std::uint16_t level, bool dead) -> Player& {
+        engine::GameObject& g = engine::Runtime::Get().CreateObject(name);
+        g.SetTag("Player");
+        auto& p = g.AddComponent<Player>();
+        auto& stats = g.AddComponent<Stats>();
+        stats.HeroName.SetWithoutSync(engine::String(name));
+        stats.HeroLevel.SetWithoutSync(level);
+        stats.HeroTeam.SetWithoutSync(team);
+        stats.IsDead.SetWithoutSync(dead);
+        p.HeroIndex.SetWithoutSync(index);
+        return p;
+    };
+    hero("Bramwell", 1, 0, 12, false);
+    hero("Isolde", 1, 1, 11, false);
+    hero("Corvin", 2, 4, 12, false);
+    hero("Elowen", 2, 10, 10, true);
+    PlayerController& ann = Peer("Annabel", 0, 0, 1320);
+    ann.PlayerTeam.SetWithoutSync(1);
+    PlayerController& bob = Peer("Bartholomew the Bold", 1, 4, 980);
+    bob.PlayerTeam.SetWithoutSync(2);
+    PlayerController& watcher = Peer("Cyd", 0, 0, 0);
+    watcher.Observer.SetWithoutSync(true);
+    Peer("Dee", 0, 0, 0).Observer.SetWithoutSync(true);
+    InGameObserverUi& display = BuildObserverDisplay();
+    display.InitObserverUi(watcher);
+    display.CheckObservers();
+    auto* first = display.AvatarHeroButtons[0]->StatusEffectAvatarUi.get();
+    first->ActivateStunImage(true);
+    first->ActiveDamageBuff(true, true);
+    auto* third = display.AvatarHeroButtons[2]->StatusEffectAvatarUi.get();
+    third->ActivatePoisonImage(true);
+    third->ActiveDefenceBuff(true, false);
+    third->ActiveDontMoveNegativeBuff(true);
+    display.AvatarHeroButtons[1]->SelectHero();
+}
+
 }  // namespace
 
 void RegisterLobbyGallery() {
+    const std::string spectator = std::string(kLobbyGallery) + "/Spectator";
+    if (!engine::SceneManager::IsRegistered(spectator))
+        engine::SceneManager::Register(spectator, [](engine::Scene&) {
+            engine::GameObject& back = engine::ui::CreateCanvas("Arena", {1920.f, 1080.f}, -10);
+            MenuKit::Backdrop(back);
+            // The heroes must be awake before the display reads them.
+            back.AddComponent<GalleryState>().Apply = [] {
+                Spectator();
+                return true;
+            };
+        });
     for (const auto& [name, apply] : States()) {
         const std::string scene = std::string(kLobbyGallery) + "/" + name;
         if (engine::SceneManager::IsRegistered(scene)) continue;
@@ -136,7 +189,11 @@ void RegisterLobbyGallery() {
             values.OnlineMatchMaker = true;
             MatchMaker::Build(values);
             FrontendScenes::BuildLobby(s, false);
-            engine::Runtime::Get().CreateObject("GalleryState").AddComponent<GalleryState>().Apply = apply;
+            engine::Runtime::Get().CreateObject("GalleryState").AddComponent<GalleryState>().Apply = [apply] {
+                if (!UILobby::instance) return false;
+                apply(*UILobby::instance);
+                return true;
+            };
         });
     }
 }
