@@ -26,6 +26,11 @@ engine::ui::Toggle& Toggle(engine::GameObject& parent, std::string name, std::st
 // ("Panel") with a title ("Panel/Title") and a message ("Panel/Message"). Hidden until shown.
 engine::GameObject& Popup(std::string name, std::string titleKey, std::string messageKey, engine::Vector2 size = {900.f, 480.f});
 
+// The scene's root object of that name (a screen's canvas), or null.
+engine::GameObject* RootNamed(engine::Scene& scene, std::string_view name);
+// A button that opens `sceneName` through the fade of the canvas's LoadScene.
+engine::ui::Button& SceneButton(engine::GameObject& canvas, std::string name, std::string key, std::string sceneName);
+
 // Gives every button and toggle of the scene's objects that has none its click sound.
 void AddClickSounds(engine::Scene& scene);
 
