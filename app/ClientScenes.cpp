@@ -21,10 +21,11 @@
 #include "game/frontend/StylePack.h"
 #include "game/heroes/ForgeScreen.h"
 #include "game/heroes/TavernScreen.h"
+#include "game/heroes/TrainingGroundScreen.h"
 #include "game/net/connect/ConnectionMenu.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/ManageConnections.h"
-#include "game/net/connect/SpawnableTemplates.h"
+#include "game/net/PlayerTemplate.h"
 #include "game/net/server/MatchMaker.h"
 #include "game/net/server/MatchMakerSettings.h"
 
@@ -41,18 +42,23 @@ void RegisterLobbyScenes() {
     local.OnlineMatchMaker = false, local.PveMatchMaker = true;
     MatchMaker::SceneValues guildWar = region;
     guildWar.OnlineMatchMaker = false;
-    const std::pair<std::string, MatchMaker::SceneValues> lobbies[] = {
-        {S::Text(S::OnlineSceneLobby), region},
-        {S::Text(S::TournamentSceneOnline), tournament},
-        {S::Text(S::LanSceneLobby), local},
-        {std::string(ManageConnections::GuildWarServerScene), guildWar},
+    struct Lobby {
+        std::string name;
+        MatchMaker::SceneValues values;
+        bool lan;
     };
-    for (const auto& [name, values] : lobbies) {
+    const Lobby lobbies[] = {
+        {S::Text(S::OnlineSceneLobby), region, false},
+        {S::Text(S::TournamentSceneOnline), tournament, false},
+        {S::Text(S::LanSceneLobby), local, true},
+        {std::string(ManageConnections::GuildWarServerScene), guildWar, false},
+    };
+    for (const auto& [name, values, lan] : lobbies) {
         if (!name.empty() && !engine::SceneManager::IsRegistered(name))
-            engine::SceneManager::Register(name, [values](engine::Scene& scene) {
+            engine::SceneManager::Register(name, [values, lan](engine::Scene& scene) {
                 // Each lobby carries the match registry with the values of its kind of server.
                 MatchMaker::Build(values);
-                FrontendScenes::BuildLobbyPlaceholder(scene);
+                FrontendScenes::BuildLobby(scene, lan);
             });
     }
 }
@@ -62,7 +68,7 @@ void RegisterLobbyScenes() {
 bool RegisterClientScenes(std::string& error) {
     if (!GameData::LoadAtStartUp(error)) return false;
     // The objects skills leave in the arena: a host spawns them, every client accepts them.
-    SpawnableTemplates::Add(RegisterSkillObjectTemplates());
+    for (const std::string& name : RegisterSkillObjectTemplates()) PlayerObjectParts::AddClientTemplate(name);
     if (!StylePack::Load(error)) return false;
     auto words = std::make_shared<InternationalizationDb>();
     if (!InternationalizationDb::Load(InternationalizationDb::DefaultPath(), *words, error)) return false;
@@ -83,6 +89,7 @@ bool RegisterClientScenes(std::string& error) {
     engine::SceneManager::Register(FrontendScenes::MainMenu, [](engine::Scene& scene) {
         FrontendScenes::BuildMainMenu(scene);
         TavernScreen::AddToMainMenu(scene);
+        TrainingGroundScreen::AddToMainMenu(scene);
         EconomyScreens::AddToMainMenu(scene);
         AssociationScreen::AddToMainMenu(scene);
         ChestScreens::AddToMainMenu(scene);
@@ -94,6 +101,10 @@ bool RegisterClientScenes(std::string& error) {
         EconomyScreens::AddToForge(scene);
     });
     engine::SceneManager::Register(AssociationScreen::SceneName, AssociationScreen::Build);
+    engine::SceneManager::Register(TrainingGroundScreen::SceneName(), [](engine::Scene& scene) {
+        TrainingGroundScreen::Build(scene);
+        EconomyScreens::AddToTrainingGround(scene);
+    });
     engine::SceneManager::Register(ConnectionMenu::SceneName, [](engine::Scene& scene) {
         ConnectionMenu::Build(scene);
         FrontendScenes::AddToConnectionMenu(scene);

@@ -14,19 +14,15 @@
 std::string PlayerParty::RequestFault(int playerIndex, const std::vector<HeroUnlocked>& heroes,
                                       const std::vector<std::uint16_t>& upgradeItems,
                                       const engine::String& matchId) const {
-    if (heroes.empty() || heroes.size() > 3) return "unlockedHeroes";
+    constexpr std::size_t kMostHeroes = 3;
+    if (heroes.empty() || heroes.size() > kMostHeroes) return "unlockedHeroes";
     if (upgradeItems.size() != 5 * heroes.size()) return "upgradeItems";
     const PartyRegistry* registry = PartyRegistry::Current;
     if (!registry || !PlayerController || !registry->HasMember(matchId.str(), *PlayerController)) return "matchID";
     if (playerIndex != PlayerController->PlayerIndex) return "playerIndex";
     const engine::List<SpawnPoint>* points = registry->SpawnPoints(matchId.str(), playerIndex);
     if (!points || points->size() < heroes.size()) return "spawn points";
-    const PotionsDb& potions = GameData::Current().PotionsDb();
-    for (std::size_t i = 0; i < heroes.size(); ++i) {
-        const std::string fault = HeroRecordFault(heroes[i], Catalogue(), potions);
-        if (!fault.empty()) return "unlockedHeroes[" + std::to_string(i) + "]." + fault;
-    }
-    return {};
+    return HeroRecordsFault(heroes, kMostHeroes, "unlockedHeroes", Catalogue(), GameData::Current().PotionsDb());
 }
 
 bool PlayerParty::CheckSpawnRequest(std::string_view command, int playerIndex, const std::vector<HeroUnlocked>& heroes,

@@ -112,4 +112,6 @@ void StartNotifications();
 void AddToMainMenu(engine::Scene& scene);
 // Gives the forge's scene its achievements and their toast.
 void AddToForge(engine::Scene& scene);
+// The achievements the training ground reports to (the hero levels a training raised).
+void AddToTrainingGround(engine::Scene& scene);
 }  // namespace EconomyScreens

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine {
@@ -30,6 +32,13 @@ engine::GameObject& Popup(std::string name, std::string titleKey, std::string me
 engine::GameObject* RootNamed(engine::Scene& scene, std::string_view name);
 // A button that opens `sceneName` through the fade of the canvas's LoadScene.
 engine::ui::Button& SceneButton(engine::GameObject& canvas, std::string name, std::string key, std::string sceneName);
+// A click on the button calls the operation on the target while the target exists.
+template <class C, class F>
+void OnClick(engine::ui::Button& button, C& target, F operation) {
+    button.onClick.AddListener([ref = engine::Ptr<C>(&target), operation] {
+        if (C* t = ref.get()) (t->*operation)();
+    });
+}
 
 // Gives every button and toggle of the scene's objects that has none its click sound.
 void AddClickSounds(engine::Scene& scene);

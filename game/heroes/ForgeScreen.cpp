@@ -246,7 +246,7 @@ void UpgradeView(engine::GameObject& canvas, ForgeController& forge, const GemsD
     ui::RectOf(rule.gameObject()).Place({0.5f, 0.f}, {570.f, 56.f}, {0.f, 14.f});
 
     engine::GameObject& upgrade = Panel(view, "UpgradeRow", {620.f, 140.f}, {1260.f, -900.f});
-    ui::Text& top = Caption(upgrade, "TopLevel", "ForgeTopLevel", "Body");
+    ui::Text& top = Caption(upgrade, "TopLevel", "MaxLevelReached", "Body");
     top.color = StylePack::Color("MutedText");
     ui::RectOf(top.gameObject()).Stretch(30.f, 0.f, 30.f, 0.f);
     ui::Button& raise = MenuKit::Button(upgrade, "UpgradeButton", "ForgeUpgrade");

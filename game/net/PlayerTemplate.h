@@ -16,8 +16,9 @@ inline constexpr const char* kPlayerTemplate = "PlayerController";
 void RegisterPlayerTemplate();
 
 // What later code puts on every player object after its controller (the party of heroes comes
-// with the battle code), and the templates of the objects that code spawns, which every client
-// must accept. Each part is added once, however often it is asked for.
+// with the battle code), and the templates of the objects later code spawns (heroes, skill
+// objects), which every client must accept. Each part and name is added once, however often it
+// is asked for; a network manager takes the names added before it is made.
 struct PlayerObjectParts {
     using Part = std::function<void(engine::GameObject&)>;
     static void Add(const std::string& name, Part part);

@@ -40,3 +40,12 @@ std::string HeroRecordFault(const HeroUnlocked& hero, const HeroDB& db, const Po
         return "SkillTreeNodesUnlocked";
     return {};
 }
+
+std::string HeroRecordsFault(std::span<const HeroUnlocked> heroes, std::size_t most, const char* listName,
+                             const HeroDB& db, const PotionsDb& potions) {
+    if (heroes.empty() || heroes.size() > most) return listName;
+    for (std::size_t i = 0; i < heroes.size(); ++i)
+        if (std::string fault = HeroRecordFault(heroes[i], db, potions); !fault.empty())
+            return std::string(listName) + "[" + std::to_string(i) + "]." + fault;
+    return {};
+}

@@ -6,6 +6,7 @@
 
 #include "game/data/tables/EnumCheck.h"
 #include "game/data/tables/TableSet.h"
+#include "game/data/tables/TournamentKit.h"
 
 namespace {
 
@@ -92,6 +93,34 @@ void CheckAccessoryTables(Checker& c, const std::string& file, engine::List<Item
                        std::to_string(it->second) + "])");
         for (std::size_t i = 0; i < db.Items.size() && c.Ok(); ++i)
             c.Named(file, At(path + ".Items", i) + ".Name", db.Items[i].Name);
+    }
+}
+
+// Every weapon table of the heroes and the ring, necklace and belt tables hold the tournament kit.
+void CheckTournamentKit(Checker& c, const TableFiles& files, const TableSet& t) {
+    for (std::size_t w = 0; w < t.WeaponDbs.size() && c.Ok(); ++w)
+        if (t.WeaponDbs[w].Weapons.size() <= TournamentKit::Weapon)
+            c.Fail(files.Weapons, At("WeaponDbs", w) + ".Weapons",
+                   "needs the tournament weapon at index " + std::to_string(TournamentKit::Weapon));
+    const struct {
+        Item::ItemType type;
+        std::int16_t TournamentKit::Set::*piece;
+    } pieces[] = {{Item::ItemType::Belt, &TournamentKit::Set::Belt},
+                  {Item::ItemType::Necklace, &TournamentKit::Set::Necklace},
+                  {Item::ItemType::Ring, &TournamentKit::Set::Ring}};
+    for (const auto& p : pieces) {
+        for (std::size_t i = 0; i < t.Heroes.ItemDbs.size() && c.Ok(); ++i) {
+            const ItemDb& db = t.Heroes.ItemDbs[i];
+            if (db.BdItemType != p.type) continue;
+            for (const TournamentKit::Set* set : {&TournamentKit::Fighters, &TournamentKit::Casters})
+                if (db.Items.size() <= static_cast<std::size_t>(set->*p.piece))
+                    c.Fail(files.Accessories, At("ItemDbs", i) + ".Items",
+                           "needs the tournament piece at index " + std::to_string(set->*p.piece));
+        }
+        if (c.Ok() && !t.Heroes.GetItemDb(p.type))
+            c.Fail(files.Accessories, "ItemDbs",
+                   "needs a table of accessory type " + std::to_string(static_cast<int>(p.type)) +
+                       " for the tournament kit");
     }
 }
 
@@ -413,6 +442,7 @@ std::string LinkAndCheckTables(TableSet& t, const TableFiles& files) {
     CheckWeaponTables(c, files.Weapons, t.WeaponDbs);
     CheckWeaponTables(c, files.EnemyWeapons, t.EnemyWeaponDbs);
     CheckAccessoryTables(c, files.Accessories, t.Heroes.ItemDbs);
+    CheckTournamentKit(c, files, t);
     c.Enums(files.Gems, "", t.Heroes.GemsDb);
     for (std::size_t g = 0; g < t.Heroes.GemsDb.Gems.size() && c.Ok(); ++g)
         c.Named(files.Gems, At("Gems", g) + ".Name", t.Heroes.GemsDb.Gems[g].Name);

@@ -8,7 +8,6 @@
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/GameNetworkManager.h"
 #include "game/net/connect/NetworkDiscoveryCustom.h"
-#include "game/net/connect/SpawnableTemplates.h"
 #include "game/net/referee/RefereeTemplates.h"
 #include "game/net/wire/GameWireTypes.h"
 
@@ -27,7 +26,6 @@ GameNetworkManager& NetworkManagerObject::Create(std::uint16_t port, bool answer
     manager.ConnectTimeout = ConnectionSettings::ConnectTimeoutSeconds();
     for (const std::string& name : RefereeTemplateNames()) manager.SpawnTemplates.push_back(name);
     for (const std::string& name : PlayerObjectParts::ClientTemplates()) manager.SpawnTemplates.push_back(name);
-    for (const std::string& name : SpawnableTemplates::All()) manager.SpawnTemplates.push_back(name);
     engine::GameObject& discovery = engine::Runtime::Get().CreateObject("NetworkDiscovery", &root);
     auto& layer = discovery.AddComponent<engine::NetworkDiscovery>();
     layer.AnswerWhileServing = answerDiscovery;

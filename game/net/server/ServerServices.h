@@ -4,10 +4,12 @@
 // it starts; until then a leaving player object tells no registry and a reported guild win is
 // recorded nowhere.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/Nullable.h"
 #include "engine/docdb/Result.h"
+#include "game/data/records/HeroUnlocked.h"
 #include "game/net/screens/ScreenSlot.h"
 
 class PlayerController;
@@ -24,8 +26,24 @@ public:
 
 class GuildStore : public Installed<GuildStore> {
 public:
+    // Defenders of a guild: up to three fights of up to three heroes.
+    static constexpr std::size_t kMostDefenders = 9;
+
     virtual ~GuildStore() = default;
     // One more win against the guild, by the account, which joins the guild's winners.
     virtual engine::docdb::Result<void> UpdateGuildCombatCountLost(std::int16_t guildId,
                                                                    const engine::String& playerId) = 0;
+    // The claim: the account becomes the guild's holder with these defenders. Defenders come
+    // from a client and are fought by every later attacker's host, so a list that fails the
+    // hero-record check is refused (logged, naming the account and the first bad field) and
+    // nothing is stored.
+    engine::docdb::Result<void> UpdateGuild(std::int16_t id, const engine::String& playerNick,
+                                            const engine::String& currentPlayerDbId,
+                                            const engine::List<HeroUnlocked>& heroesToDefend);
+
+protected:
+    // Stores a claim whose defenders passed the check.
+    virtual engine::docdb::Result<void> StoreGuildClaim(std::int16_t id, const engine::String& playerNick,
+                                                        const engine::String& currentPlayerDbId,
+                                                        const engine::List<HeroUnlocked>& heroesToDefend) = 0;
 };

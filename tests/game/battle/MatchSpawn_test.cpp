@@ -155,6 +155,21 @@ TEST(MatchSpawn, ABegunOneVsOneSpawnsThreeASideOverTheMemoryTransport) {
 
 TEST(MatchSpawn, ABegunOneVsOneSpawnsThreeASideOverEnet) { ExpectSpawnedOneVsOne(nettest::Wire::Enet); }
 
+TEST(MatchSpawn, OnTheTournamentServerEveryHeroFightsWithTheShippedKit) {
+    Arena s(nettest::Wire::Memory);
+    s.mm->Tournament = true;
+    engine::NetworkManager& a = s.Join();
+    engine::NetworkManager& b = s.Join();
+    s.Begin(a, b, "CUP33");
+    s.Spawn(a);
+    PlayerParty& own = *s.Local(a).gameObject().GetComponent<PlayerParty>();
+    ASSERT_TRUE(s.PumpUntil([&] { return own.PlayerIsReady; }, 2000)) << "the kit is in the shipped tables";
+    PlayerParty& served = *s.Served(a).gameObject().GetComponent<PlayerParty>();
+    ASSERT_EQ(served.Heroes.Count(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(served.Heroes[i]->GetComponent<Player>()->CurrentWeapon, 22) << i;
+    EXPECT_FALSE(s.world.Logged("is not spawned"));
+}
+
 TEST(MatchSpawn, ARequestBeforeTheMatchBeginsOrFromASpectatorSpawnsNothing) {
     Arena s(nettest::Wire::Memory);
     engine::NetworkManager& a = s.Join();

@@ -142,6 +142,14 @@ struct FakeGuildStore : engine::Component, GuildStore {
         wins.emplace_back(guildId, playerId.str());
         return {};
     }
+    std::vector<std::int16_t> claims;  // the guilds whose claims reached the store
+
+protected:
+    engine::docdb::Result<void> StoreGuildClaim(std::int16_t id, const engine::String&, const engine::String&,
+                                                const engine::List<HeroUnlocked>&) override {
+        claims.push_back(id);
+        return {};
+    }
 };
 
 // One device's player records, installed in a fresh data folder.

@@ -246,7 +246,7 @@ TEST(ImportSheet, CheckOnlyCountsRowsAndCopyMovesTheFiveStats) {
     AssetsCopy::Write(sheet, text.replace(text.find("Training Bow,1,"), 15, "Training Bow,2,"));
     o.Check = true;
     EXPECT_EQ(ImportSheet(o).ExitCode, 0);
-    EXPECT_TRUE(w.LoggedExactly("bows.csv: 17 rows, no faults"));
+    EXPECT_TRUE(w.LoggedExactly("bows.csv: 23 rows, no faults"));
     auto after = assets.Snapshot();
     after.erase("bows.csv");
     EXPECT_TRUE(after == before);

@@ -54,10 +54,10 @@ TEST(GameDataLoad, ReadsThePackAndLinksHeroesToTheirWeaponTables) {
     EXPECT_EQ(hero.HeroSkills.Skills[1].LaunchType, Skill::SkillLaunchType::AreaAttack);
     // Enemies have weapon tables of their own but share the accessories and gems.
     EXPECT_EQ(data.EnemiesDB().Heroes[0].WeaponDb->Weapons[0].Name, "Test Knife");
-    EXPECT_EQ(data.EnemiesDB().ItemDbs.size(), 1u);
+    EXPECT_EQ(data.EnemiesDB().ItemDbs.size(), 3u);
     EXPECT_EQ(data.EnemiesDB().GemsDb.Gems.size(), 1u);
     EXPECT_EQ(data.HeroDB().GetItemDb(Item::ItemType::Ring), &data.ItemDbs()[0]);
-    EXPECT_EQ(data.HeroDB().GetItemDb(Item::ItemType::Belt), nullptr);
+    EXPECT_EQ(data.HeroDB().GetItemDb(Item::ItemType::Back), nullptr);
     EXPECT_EQ(data.HeroDB().GetWeaponDb(Weapon::WeaponType::Sword), &data.WeaponDbs()[0]);
     EXPECT_EQ(data.HeroDB().GetWeaponDb(Weapon::WeaponType::Bow), nullptr);
     EXPECT_NE(data.LevelsDb().GetMissionById(1), nullptr);
@@ -150,6 +150,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "WeaponDbs[1].BdWeaponType", "a second table of weapon type 0"},
         BadTable{"WeaponOfAnotherType", "Weapons.json", [](nlohmann::json& j) { j["WeaponDbs"][0]["Weapons"][0]["Type"] = 3; },
                  "WeaponDbs[0].Weapons[0].Type", "differs from the table's BdWeaponType"},
+        BadTable{"NoTournamentWeapon", "Weapons.json", [](nlohmann::json& j) { j["WeaponDbs"][0]["Weapons"].erase(22); },
+                 "WeaponDbs[0].Weapons", "needs the tournament weapon at index 22"},
+        BadTable{"NoTournamentRingForCasters", "Accessories.json", [](nlohmann::json& j) { j["ItemDbs"][0]["Items"].erase(49); },
+                 "ItemDbs[0].Items", "needs the tournament piece at index 49"},
+        BadTable{"NoNecklaceTable", "Accessories.json", [](nlohmann::json& j) { j["ItemDbs"].erase(1); }, "ItemDbs",
+                 "needs a table of accessory type 2 for the tournament kit"},
         BadTable{"AccessoryTableOfWeapons", "Accessories.json", [](nlohmann::json& j) { j["ItemDbs"][0]["BdItemType"] = 0; },
                  "ItemDbs[0].BdItemType", "weapons are not accessories"},
         BadTable{"RecipeGemNowhere", "Potions.json", [](nlohmann::json& j) { j["Potions"][1]["GemToMix"] = 3; },
@@ -185,8 +191,8 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "Bots[0].HeroUnlocks", "a bot needs at least one hero"},
         BadTable{"BotAccessoryNowhere", "Bots.json",
-                 [](nlohmann::json& j) { j["Bots"][0]["HeroUnlocks"][0]["BeltEquipped"] = 0; },
-                 "Bots[0].HeroUnlocks[0].BeltEquipped", "accessory 0 does not exist (there are 0)"},
+                 [](nlohmann::json& j) { j["Bots"][0]["HeroUnlocks"][0]["BackEquipped"] = 0; },
+                 "Bots[0].HeroUnlocks[0].BackEquipped", "accessory 0 does not exist (there are 0)"},
         BadTable{"AchievementIdNotItsPosition", "Achievements.json",
                  [](nlohmann::json& j) { j["Achievements"][0]["AchievementId"] = 3; },
                  "Achievements[0].AchievementId", "must equal its position 0"},
