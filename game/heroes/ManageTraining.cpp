@@ -226,14 +226,6 @@ void ManageTraining::ForceEndTraining() {
     SelectHeroTrainingScene* scene = HeroTrainingScene.get();
     DataUser* user = DataStore::DataUser.get();
     if (!scene || !user) return;
-    if (_heroOnTrainingIndex < 0 || user->GetTrainingHero() < 0) {
-        engine::Log::Warning("Training: no hero trains; there is nothing to finish");
-        return;
-    }
-    if (user->Diamonds < scene->HeroTrainingForceEndPrice) {
-        Show(NotEnoughDiamondsPopUp, true);
-        return;
-    }
     CancelTrainingNotification();
     engine::Preferences::SetInt(TimeToActivateMinKey, 0);
     TimeToActivateSec = 0;

@@ -510,15 +510,14 @@ TEST_F(ClientStates, TavernEquipmentInSpanish) {
     ExpectDrawn("skill-spanish");
 }
 
-// The training ground in both languages: a hero selected, the tree with a gain and a skill's
+// The training ground in each language: a hero selected, the tree with a gain and a skill's
 // description, the hero list, the level-limit notice, the start confirmation, a hero training on
 // the field with its countdown, finishing early, the completion panel and the reset question.
-TEST_F(ClientStates, TrainingGroundInBothLanguages) {
-    const std::string stage = "TrainingGround/Stage/", tree = "TrainingGround/SkillTree/";
-    for (const char* language : {"0", "1"}) {
+class TrainingGroundStates : public ClientStates {
+protected:
+    void Walk(const char* language) {
+        const std::string stage = "TrainingGround/Stage/", tree = "TrainingGround/SkillTree/";
         const std::string l = language[0] == '0' ? "en" : "es";
-        SCOPED_TRACE(l);
-        fs::remove_all(home / "data");
         std::vector<std::string> steps = {"scene", "Boot", "frames", "150", "nick", "Ann", "language", language,
                                           "hero", "2", "10", "hero", "7", "45", "hero", "4", "3", "team", "2,7,4",
                                           "record", "Diamonds", "600", "record", "Energy", "5", "seconds", "0",
@@ -552,6 +551,9 @@ TEST_F(ClientStates, TrainingGroundInBothLanguages) {
                               "-reset-confirmation"})
             ExpectDrawn(l + s);
     }
-}
+};
+
+TEST_F(TrainingGroundStates, TrainingGroundInEnglish) { Walk("0"); }
+TEST_F(TrainingGroundStates, TrainingGroundInSpanish) { Walk("1"); }
 
 }  // namespace

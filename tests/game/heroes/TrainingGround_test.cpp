@@ -12,12 +12,14 @@
 #include "engine/core/Templates.h"
 #include "engine/io/Clock.h"
 #include "engine/io/Paths.h"
+#include "engine/io/Settings.h"
 #include "engine/io/Preferences.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "game/data/records/HeroUnlocked.h"
 #include "game/data/records/IOData.h"
 #include "game/data/records/NotificationService.h"
+#include "game/frontend/FrontendScenes.h"
 #include "game/heroes/ManageTraining.h"
 #include "game/heroes/SkillTree.h"
 #include "game/heroes/TrainingGround.h"
@@ -148,6 +150,10 @@ TEST_F(Ground, OneHeroStaysSelected) {
         EXPECT_EQ(TextAt(std::string(kPanel) + "HeroName"), "Garrick") << arrow;
         EXPECT_EQ(Scene().CurrentIndexPosition, 0);
     }
+    Scene().SelectHeroByIndexOnList(5);
+    EXPECT_EQ(Scene().CurrentIndexPosition, 0);
+    EXPECT_TRUE(w.Logged("no owned hero at position 5"));
+    EXPECT_FALSE(Scene().ShakeAnimator->GetBool(SelectHeroTrainingScene::Shake)) << "no points to spend";
 }
 
 TEST_F(Ground, AHeroAtTheLevelLimitCannotTrain) {
@@ -173,6 +179,7 @@ TEST_F(Ground, TrainsFinishesEarlyAndConfirmsOneLevel) {
     EXPECT_TRUE(Owned(2).Training);
     EXPECT_EQ(DataStore::DataUser->Diamonds, 430);
     EXPECT_EQ(DataStore::DataUser->Energy, 4);
+    EXPECT_EQ(TextAt("TrainingGround/CurrencyHeader/Diamonds/Value"), "430") << "the header shows the payment";
     EXPECT_EQ(engine::Preferences::GetInt("TimeToActivateMin"), 700);
     auto stored = TrainingRules::ReadMoment(engine::Preferences::GetString("TrainingTime"));
     ASSERT_TRUE(stored.has_value());
@@ -363,6 +370,7 @@ TEST_F(Ground, TheTreeUnlocksANodeAndResetsForDiamonds) {
     Owned(2).UnlockedSkillsIndex = {0};
     Owned(2).EquippedSkillsIndex = {0};
     Open();
+    EXPECT_TRUE(Scene().ShakeAnimator->GetBool(SelectHeroTrainingScene::Shake)) << "points to spend";
     const std::string node4 = std::string(kTree) + "Nodes/Node4/";
     EXPECT_TRUE(Shown(node4 + "CanUnlock"));
     EXPECT_TRUE(Shown(node4 + "Value"));
@@ -447,6 +455,30 @@ TEST_F(Ground, TheHeroInTrainingStrikesTheScarecrowWithItsEffect) {
         }
         EXPECT_TRUE(struck) << "hero " << hero;
     }
+}
+
+TEST_F(Ground, TheMainMenuLeadsToTheSceneItsSettingNames) {
+    engine::Settings::Declare(TrainingGroundScreen::SceneSetting, TrainingGroundScreen::DefaultSceneName, "test");
+    engine::Settings::Set(TrainingGroundScreen::SceneSetting, "Yard");
+    engine::SceneManager::Register(FrontendScenes::MainMenu, [](engine::Scene& scene) {
+        FrontendScenes::BuildMainMenu(scene);
+        TrainingGroundScreen::AddToMainMenu(scene);
+    });
+    engine::SceneManager::Register("Yard", TrainingGroundScreen::Build);
+    ASSERT_TRUE(engine::SceneManager::LoadScene(FrontendScenes::MainMenu));
+    w.Advance(0.1f);
+    EXPECT_FALSE(Shown("MainMenu/Menu/TrainingGroundButton")) << "no hero owned yet";
+    Own({{2, 10}});
+    ASSERT_TRUE(engine::SceneManager::LoadScene(FrontendScenes::MainMenu));
+    w.Advance(0.1f);
+    Tap("MainMenu/Menu/TrainingGroundButton");
+    w.Advance(1.5f);
+    EXPECT_EQ(ActiveScene(), "Yard");
+    EXPECT_EQ(TextAt(std::string(kPanel) + "HeroName"), "Garrick");
+    Tap("TrainingGround/BackButton");
+    w.Advance(1.5f);
+    EXPECT_EQ(ActiveScene(), FrontendScenes::MainMenu);
+    engine::Settings::Set(TrainingGroundScreen::SceneSetting, TrainingGroundScreen::DefaultSceneName);
 }
 
 // --- the parts on their own -------------------------------------------------------------------
