@@ -19,7 +19,9 @@
 #include "game/economy/LiveScreens.h"
 #include "game/frontend/FrontendScenes.h"
 #include "game/frontend/StylePack.h"
+#include "game/heroes/ForgeScreen.h"
 #include "game/heroes/TavernScreen.h"
+#include "game/heroes/TrainingGroundScreen.h"
 #include "game/net/connect/ConnectionMenu.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/ManageConnections.h"
@@ -87,12 +89,22 @@ bool RegisterClientScenes(std::string& error) {
     engine::SceneManager::Register(FrontendScenes::MainMenu, [](engine::Scene& scene) {
         FrontendScenes::BuildMainMenu(scene);
         TavernScreen::AddToMainMenu(scene);
+        TrainingGroundScreen::AddToMainMenu(scene);
         EconomyScreens::AddToMainMenu(scene);
         AssociationScreen::AddToMainMenu(scene);
         ChestScreens::AddToMainMenu(scene);
         LiveScreens::AddToMainMenu(scene);
+        ForgeScreen::AddToMainMenu(scene);
+    });
+    engine::SceneManager::Register(ForgeScreen::SceneName, [](engine::Scene& scene) {
+        ForgeScreen::Build(scene);
+        EconomyScreens::AddToForge(scene);
     });
     engine::SceneManager::Register(AssociationScreen::SceneName, AssociationScreen::Build);
+    engine::SceneManager::Register(TrainingGroundScreen::SceneName(), [](engine::Scene& scene) {
+        TrainingGroundScreen::Build(scene);
+        EconomyScreens::AddToTrainingGround(scene);
+    });
     engine::SceneManager::Register(ConnectionMenu::SceneName, [](engine::Scene& scene) {
         ConnectionMenu::Build(scene);
         FrontendScenes::AddToConnectionMenu(scene);

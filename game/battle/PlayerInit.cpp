@@ -131,6 +131,7 @@ void Player::LinkToListingParty() {
 void Player::RpcSetHeroBody(const HeroUnlocked& heroUnlocked) {
     if (SendClientRpc(&Player::RpcSetHeroBody, heroUnlocked)) return;
     NameFromRecord(heroUnlocked);
+    if (SkillController) SkillController->EquipFromLocalRecords(heroUnlocked.Index);
     // A host keeps the server's record only.
     if (HasAuthority() && !IsServer() && SkillController) SkillController->AddPlayerSkills();
     if (HasAuthority()) {
@@ -148,6 +149,7 @@ void Player::RpcSetHeroBody(const HeroUnlocked& heroUnlocked) {
 void Player::RpcSetEnemyBody(const HeroUnlocked& heroUnlocked) {
     if (SendClientRpc(&Player::RpcSetEnemyBody, heroUnlocked)) return;
     NameFromRecord(heroUnlocked);
+    if (SkillController) SkillController->EquipFromLocalRecords(heroUnlocked.Index);
     if (auto* ui = gameObject().GetComponent<UiHeroController>(); ui && HeroBody) ui->FollowBodyModel(*HeroBody);
     ++BodiesBuilt;
 }

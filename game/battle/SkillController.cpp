@@ -27,6 +27,7 @@
 #include "game/battle/Stats.h"
 #include "game/battle/UiHeroController.h"
 #include "game/battle/skills/SkillObjects.h"
+#include "game/data/records/DataStore.h"
 #include "game/net/MatchExtensions.h"
 #include "game/net/PlayerController.h"
 #include "game/net/screens/MatchDisplay.h"
@@ -85,6 +86,13 @@ void SkillController::ManageSkillsCoolDowns() {
         if (coolDown > 0.f) coolDown -= 1.f;
 }
 
+void SkillController::EquipFromLocalRecords(std::uint16_t heroIndex) {
+    EquippedSkills.clear();
+    if (!DataStore::DataUser) return;
+    const engine::List<std::uint16_t>& equipped = DataStore::DataUser->GetEquippedSkills(heroIndex);
+    EquippedSkills.assign(equipped.begin(), equipped.end());
+}
+
 void SkillController::SetSpawnedEquippedSkills(const std::vector<std::uint16_t>& equipped) {
     spawnedEquipped_ = equipped;
     checkEquipped_ = true;
@@ -123,7 +131,9 @@ void SkillController::LaunchAreaSkill(std::uint16_t skillIndex) {
         if (MatchDisplay* display = Player->PlayerController->UiInGame.get())
             if (MatchMenu* menu = display->InGameMenuUi()) menu->ActiveCanvasGroup(false);
     }
-    if (engine::GameObject* marker = engine::Templates::Instantiate(skill->LaunchSkillComponentPrefab.str())) {
+    if (engine::GameObject* marker = skill->LaunchSkillComponentPrefab.str().empty()
+                                         ? nullptr
+                                         : engine::Templates::Instantiate(skill->LaunchSkillComponentPrefab.str())) {
         if (auto* ui = marker->GetComponentInChildren<LaunchSkillUi>(true)) ui->SetupSkillLaunchUi(*skill, skillIndex, *this);
     }
     if (auto* ui = gameObject().GetComponent<UiHeroController>()) {

@@ -74,6 +74,8 @@ public:
     // and starts the 1 s tick.
     void AddPlayerSkills();
     void ManageSkillsCoolDowns();
+    // Every client: EquippedSkills from this device's player records (none without records).
+    void EquipFromLocalRecords(std::uint16_t heroIndex);
     // Server: the skills a player's hero was spawned with; its commands may cast only these.
     void SetSpawnedEquippedSkills(const std::vector<std::uint16_t>& equipped);
 

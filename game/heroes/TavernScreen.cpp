@@ -154,24 +154,6 @@ CardFace BuildCardFace(engine::GameObject& root) {
     return face;
 }
 
-// One row of a panel: the translated name on the left, the number on the right.
-ui::Text& StatRow(engine::GameObject& rows, const char* name, const char* key, ui::Text** plus, bool plusColumn = false) {
-    engine::GameObject& row = ui::CreateUiObject(rows, name);
-    ui::RectOf(row).SizeDelta = {560.f, 58.f};
-    ui::Text& caption = MenuKit::Caption(row, "Name", key, "Body");
-    caption.Alignment = ui::TextAnchor::MiddleLeft;
-    caption.color = StylePack::Color("MutedText");
-    ui::RectOf(caption.gameObject()).Stretch(0.f, 0.f, 260.f, 0.f);
-    ui::Text& value = Label(row, "Value", "0", "Number", ui::TextAnchor::MiddleRight);
-    ui::RectOf(value.gameObject()).Stretch(300.f, 0.f, plus || plusColumn ? 120.f : 0.f, 0.f);
-    if (plus) {
-        ui::Text& p = Label(row, "Plus", "", "Number", ui::TextAnchor::MiddleRight);
-        ui::RectOf(p.gameObject()).Stretch(440.f, 0.f, 0.f, 0.f);
-        *plus = &p;
-    }
-    return value;
-}
-
 engine::GameObject& Rows(engine::GameObject& parent, float top) {
     engine::GameObject& rows = ui::CreateUiObject(parent, "Stats");
     ui::RectOf(rows).Stretch(40.f, 30.f, 40.f, top);
@@ -237,6 +219,23 @@ std::vector<engine::Ptr<engine::GameObject>> AvatarStage() {
 }
 
 }  // namespace
+
+ui::Text& StatRow(engine::GameObject& rows, const char* name, const char* key, ui::Text** plus, bool plusColumn) {
+    engine::GameObject& row = ui::CreateUiObject(rows, name);
+    ui::RectOf(row).SizeDelta = {560.f, 58.f};
+    ui::Text& caption = MenuKit::Caption(row, "Name", key, "Body");
+    caption.Alignment = ui::TextAnchor::MiddleLeft;
+    caption.color = StylePack::Color("MutedText");
+    ui::RectOf(caption.gameObject()).Stretch(0.f, 0.f, 260.f, 0.f);
+    ui::Text& value = Label(row, "Value", "0", "Number", ui::TextAnchor::MiddleRight);
+    ui::RectOf(value.gameObject()).Stretch(300.f, 0.f, plus || plusColumn ? 120.f : 0.f, 0.f);
+    if (plus) {
+        ui::Text& p = Label(row, "Plus", "", "Number", ui::TextAnchor::MiddleRight);
+        ui::RectOf(p.gameObject()).Stretch(440.f, 0.f, 0.f, 0.f);
+        *plus = &p;
+    }
+    return value;
+}
 
 HeroStatsInfo& BuildHeroPanel(engine::GameObject& parent, bool withSkillPoints, bool withClassInfo) {
     ui::Image& panel = ui::CreatePanel(parent, "HeroStats");
@@ -329,24 +328,32 @@ void RegisterCardTemplates() {
         });
 }
 
-void AddToMainMenu(engine::Scene&) {
+ui::Button* AddHeroMenuButton(const char* name, const char* key, int siblingIndex) {
     engine::GameObject* mainCanvas = nullptr;
     for (engine::GameObject* g : engine::Runtime::Get().AllObjects())
         if (!g->Parent() && !g->IsDestroyQueued() && g->Name() == "MainMenu") mainCanvas = g;
     engine::GameObject* menu = mainCanvas ? mainCanvas->FindChild("Menu") : nullptr;
-    if (!menu) return;
-    const HeroDB& heroDb = GameData::Current().HeroDB();
-    RegisterAvatarTemplates(heroDb);
-    RegisterHeroButton();
-
-    // The control on the menu's panel, first of its buttons.
-    ui::Button& open = MenuKit::Button(*menu, "TavernButton", "Tavern");
-    open.gameObject().SetSiblingIndex(0);
+    if (!menu) return nullptr;
+    ui::Button& open = MenuKit::Button(*menu, name, key);
+    open.gameObject().SetSiblingIndex(siblingIndex);
     // The panel grows downwards by the new button, its top staying under the title.
     ui::RectOf(*menu).SizeDelta.y += 120.f;
     ui::RectOf(*menu).AnchoredPosition.y -= 60.f;
     const bool ownsHero = DataStore::DataUser && !DataStore::DataUser->UnlockedHeroes.empty();
     open.gameObject().SetActive(ownsHero);
+    return &open;
+}
+
+void AddToMainMenu(engine::Scene&) {
+    // The control on the menu's panel, first of its buttons.
+    ui::Button* control = AddHeroMenuButton("TavernButton", "Tavern", 0);
+    if (!control) return;
+    ui::Button& open = *control;
+    engine::GameObject* menu = open.gameObject().Parent();
+    engine::GameObject* mainCanvas = menu->Parent();
+    const HeroDB& heroDb = GameData::Current().HeroDB();
+    RegisterAvatarTemplates(heroDb);
+    RegisterHeroButton();
 
     auto places = AvatarStage();
     auto& avatars = engine::Runtime::Get().CreateObject("ShowHeroAvatar").AddComponent<ShowHeroAvatar>();

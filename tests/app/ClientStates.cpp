@@ -15,11 +15,14 @@
 //     accessory TYPE I   give the player a copy of accessory I of that type (1 ring .. 4 back)
 //     wear HERO TYPE I C the owned hero wears copy C of accessory I of that type
 //     potions I,J,...    the potion stock
+//     gems I,J,...       gems added to the end of the gem inventory
 //     drink HERO P       the owned hero carries potion P (also its favourite)
 //     skills HERO U E    the owned hero's unlocked and equipped skills (lists I,J,...)
 //     level N            give it this player level
 //     show PATH          switch the object at PATH on
 //     minutes N          move the device clock N minutes forward (both clocks stand still from then on)
+//     seconds N          move both clocks N seconds forward (both stand still from then on)
+//     timed NAME N       run N frames of 1/60 s and write OUT_DIR/NAME.txt: the mean real time of a frame in ms
 //     record FIELD N     set a field of the installed player record: Energy, Coins, Diamonds, Chests, EpicChests,
 //                        MaxHonorPoint, EnergyMinutesAgo, RewardStep, HonorPoints, LanguageIndex,
 //                        Claim (an honor-track claim), Unlock (an achievement id),
@@ -32,6 +35,7 @@
 //                        (left, top, width, height in pixels) of the object at PATH
 // Exit code 0 when every step did what it said, else 1 with the failing step on stderr.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -179,6 +183,10 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
             DataStore::ItemData->CurrentPotions = engine::List<int>::Empty();
             for (int p : Numbers(arg(1))) DataStore::ItemData->CurrentPotions.push_back(p);
             i += 1;
+        } else if (step == "gems") {
+            if (!DataStore::ItemData) return Fail("no item record");
+            for (int g : Numbers(arg(1))) DataStore::ItemData->CurrentGemsInInventory.Ensure().push_back(Gems(g));
+            i += 1;
         } else if (step == "drink") {
             HeroUnlocked* hero = DataStore::DataUser ? DataStore::DataUser->GetHeroUnlocked(std::stoi(arg(1))) : nullptr;
             if (!hero) return Fail("no owned hero " + arg(1));
@@ -202,6 +210,17 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
             i += 2;
         } else if (step == "minutes") {
             engine::Clock::SetDeviceTimeForTesting(engine::Clock::DeviceUtcNow() + engine::TimeSpan::FromMinutes(std::stoi(arg(1))));
+            i += 1;
+        } else if (step == "timed") {
+            const int n = std::stoi(arg(2));
+            const auto begin = std::chrono::steady_clock::now();
+            for (int f = 0; f < n; ++f) engine::Runtime::Get().Frame(1.f / 60.f);
+            const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - begin;
+            std::ofstream(out + "/" + arg(1) + ".txt") << spent.count() / std::max(n, 1) << '\n';
+            i += 2;
+        } else if (step == "seconds") {
+            engine::Clock::SetDeviceTimeForTesting(engine::Clock::DeviceUtcNow());
+            engine::Clock::AdvanceForTesting(engine::TimeSpan::FromSeconds(std::stoi(arg(1))));
             i += 1;
         } else if (step == "setting") {
             engine::Settings::Set(arg(1), arg(2));

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/core/TestWorld.h"
+#include "game/battle/DrawCircle.h"
+#include "game/battle/HeroPresentation.h"
 #include "tests/game/battle/CastKit.h"
 
 using casttest::Cast;
@@ -28,6 +30,25 @@ std::string Hex(const engine::Writer& w) {
     }
     return out;
 }
+
+// The aiming marker, the anticipation ring and the body's skill effects as a client shows them.
+struct Marker : engine::Component, LaunchSkillUi {
+    int Index = -1;
+    SkillController* Controller = nullptr;
+    void SetupSkillLaunchUi(const Skill&, std::uint16_t skillIndex, SkillController& controller) override {
+        Index = skillIndex;
+        Controller = &controller;
+    }
+};
+struct Ring : engine::Component, AnticipationMark {
+    float Fill = -1.f;
+    void StartFillByTime(float time, Player&) override { Fill = time; }
+};
+struct BodyEffects : engine::Component, OtherEffects {
+    std::vector<std::pair<int, float>> Shown;
+    void StopAllParticles() override {}
+    void ActivateEffectByTime(std::uint16_t skillIndex, float time) override { Shown.emplace_back(skillIndex, time); }
+};
 
 // A server with one remote client that owns its hero; an enemy of another connection stands by.
 struct Owned {
@@ -50,8 +71,10 @@ struct Owned {
         enemy = &k.f.Fighter({.team = 2, .at = kHere + engine::Vector3(4.f, 0.f, 0.f)});
         Skill passive = Cast(Type::SimpleAttack);
         passive.TypeOfSkill = Skill::SkillType::PassiveSkill;
-        // 0 cast at once, 1 passive, 2 aimed, 3 active but not equipped.
-        Casting::Arm(*hero, {Cast(Type::SimpleAttack), passive, Cast(Type::AreaAttack), Cast(Type::SimpleAttack)})
+        // 0 cast at once, 1 passive, 2 aimed, 3 active but not equipped (and leaving nothing).
+        Skill unequipped = Cast(Type::SimpleAttack);
+        unequipped.SkillPrefab = engine::String();
+        Casting::Arm(*hero, {Cast(Type::SimpleAttack), passive, Cast(Type::AreaAttack), unequipped})
             .SetSpawnedEquippedSkills({0, 2});
         Casting::Arm(*enemy, {Cast(Type::SimpleAttack)});
         k.f.net.Pump(5);
@@ -123,14 +146,93 @@ TEST(SkillCalls, TheOwnersCopyChangesOnlyByTheServersWord) {
     o.hero->CooldownReductionTime = 1.5f;
     o.k.f.net.Pump(3);
     SkillController& mine = o.Mine();
-    // What the hero's body call does on the owning client.
-    Casting::Arm(*mine.Player->Stats, {Cast(Type::SimpleAttack)});
+    // The body call: a client-only owner builds its copy from its own tables, other clients none.
+    HeroDB local;
+    Hero type;
+    type.HeroSkills.Skills.Add(Cast(Type::SimpleAttack));
+    local.Heroes.Add(type);
+    mine.Player->HeroDb = &local;
+    Player& theirs = *o.k.f.net.On<Player>(*o.client, Fight::Id(*o.enemy));
+    theirs.HeroDb = &local;
+    o.hero->Player->RpcSetHeroBody(HeroUnlocked());
+    o.enemy->Player->RpcSetHeroBody(HeroUnlocked());
+    o.k.f.net.Pump(3);
+    ASSERT_EQ(mine.HeroSkills.SkillCoolDowns.size(), 1u);
+    EXPECT_TRUE(theirs.SkillController->HeroSkills.SkillCoolDowns.empty());
     mine.LaunchSkill(0);
     o.k.f.net.Pump(3);
     EXPECT_EQ(Fight::Machine(*o.hero).CurrentState, S::Busy);
     EXPECT_EQ(mine.HeroSkills.SkillCoolDowns[0], 0.f) << "changed only by the server's word";
     o.k.f.Advance(0.6f);
     EXPECT_FLOAT_EQ(mine.HeroSkills.SkillCoolDowns[0], 8.5f);
+}
+
+TEST(SkillCalls, TheOwnerAimsAndEveryClientSeesTheMarksAndBodyEffects) {
+    engine::Templates::Register("test/Marker", [](engine::GameObject& g) { g.AddComponent<Marker>(); });
+    engine::Templates::Register("test/Ring", [](engine::GameObject& g) { g.AddComponent<Ring>(); });
+    Owned o;
+    o.hero->CastReductionTime = 0.1f;
+    Skill aimed = Cast(Type::AreaAttack, 0.6f);
+    aimed.LaunchSkillComponentPrefab = engine::String("test/Marker");
+    aimed.AnticipationMark = engine::String("test/Ring");
+    Skill unmarked = aimed;
+    unmarked.AnticipationMark = engine::String("test/NoSuchRing");
+    Casting::Arm(*o.hero, {aimed, unmarked}).SetSpawnedEquippedSkills({0, 1});
+    o.k.f.net.Pump(3);
+    SkillController& mine = o.Mine();
+    Casting::Arm(*mine.Player->Stats, {aimed, unmarked});
+    auto& effects = mine.gameObject().AddComponent<BodyEffects>();
+
+    mine.LaunchAreaSkill(0);
+    const auto markers = engine::FindObjectsOfType<Marker>();
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0]->Index, 0);
+    EXPECT_EQ(markers[0]->Controller, &mine);
+    const engine::GameObject* range = mine.gameObject().FindChild("AttackRange");
+    ASSERT_NE(range, nullptr);
+    const DrawCircle* circle = range->GetComponent<DrawCircle>();
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(circle->Radius(), 8.f) << "the range circle shows the cast distance";
+
+    // The client's own gate: a hero it cannot control sends nothing.
+    mine.Player->Stats->CanSkill = false;
+    mine.LaunchSkillOnSelectedPosition(0, o.Near());
+    o.k.f.net.Pump(4);
+    EXPECT_NE(Fight::Machine(*o.hero).CurrentState, S::Busy);
+    mine.Player->Stats->CanSkill = true;
+    mine.LaunchSkillOnSelectedPosition(0, o.Near());
+    o.k.f.net.Pump(4);
+    EXPECT_EQ(Fight::Machine(*o.hero).CurrentState, S::Busy);
+    EXPECT_EQ(circle->Radius(), mine.Player->Stats->AttackDistance.Get()) << "back to the attack range";
+    auto rings = engine::FindObjectsOfType<Ring>();
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_FLOAT_EQ(rings[0]->Fill, 0.5f) << "fills over the launch time";
+
+    // Two marks of one fighter: a cancel removes the last one only.
+    SkillController& server = Casting::Skills(*o.hero);
+    server.RpcShowSkillAnticipationMark(0, o.Near());
+    o.k.f.net.Pump(3);
+    ASSERT_EQ(engine::FindObjectsOfType<Ring>().size(), 2u);
+    engine::Ptr<Ring> first = rings[0];
+    server.RpcCancelSkillAnticipationMark();
+    o.k.f.net.Pump(3);
+    rings = engine::FindObjectsOfType<Ring>();
+    std::erase_if(rings, [](Ring* r) { return r->gameObject().IsDestroyQueued(); });
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_EQ(rings[0], first.get());
+
+    // A mark that cannot be shown is logged and changes nothing.
+    o.k.f.net.world.Log().Clear();
+    server.RpcShowSkillAnticipationMark(1, o.Near());
+    server.RpcShowSkillAnticipationMark(7, o.Near());
+    o.k.f.net.Pump(3);
+    EXPECT_TRUE(o.k.f.net.world.Log().Has(engine::LogLevel::Error,
+                                          "SkillController.RpcShowSkillAnticipationMark: the mark \"test/NoSuchRing\" cannot be made"));
+    EXPECT_TRUE(o.k.f.net.world.Logged("skill 7 is not one of the fighter's"));
+
+    server.RpcActivateSkillsByTime(1, 3);
+    o.k.f.net.Pump(3);
+    EXPECT_EQ(effects.Shown, (std::vector<std::pair<int, float>>{{1, 3.f}}));
 }
 
 TEST(SkillCalls, AHostileClientsCastCommandsAreRefusedAndChangeNothing) {
@@ -168,6 +270,11 @@ TEST(SkillCalls, AHostileClientsCastCommandsAreRefusedAndChangeNothing) {
          "(the hero is busy)"},
         {"cooling down", [](Stats& s) { Casting::Skills(s).HeroSkills.SkillCoolDowns[0] = 4.f; },
          [&] { mine.CmdLaunchSkill(0); }, "(the skill is cooling down)"},
+        // The cast's own dash gives control back while the cast still runs.
+        {"a cast running", [](Stats& s) { Casting::Skills(s).LaunchSkillOnServer(3); s.CanControl = true; },
+         [&] { mine.CmdLaunchSkill(0); }, "(the hero is busy)"},
+        {"a cast running, aimed", [](Stats& s) { Casting::Skills(s).LaunchSkillOnServer(3); s.CanControl = true; },
+         [&] { mine.CmdLaunchSkillOnSelectedPosition(2, near); }, "(the hero is busy)"},
         {"another client's hero", {},
          [&] { o.k.f.net.On<SkillController>(*o.client, Fight::Id(*o.enemy))->CmdLaunchSkill(0); }, nullptr},
     };
@@ -181,8 +288,9 @@ TEST(SkillCalls, AHostileClientsCastCommandsAreRefusedAndChangeNothing) {
         const float coolDown0 = Casting::CoolDown(hero);
         c.send();
         o.k.f.net.Pump(4);
-        EXPECT_TRUE(hero.Invisibility) << "nothing changed";
-        EXPECT_NE(Fight::Machine(hero).CurrentState, S::Busy);
+        const bool running = Casting::Skills(hero).Casting();
+        EXPECT_TRUE(hero.Invisibility || running) << "nothing changed";
+        EXPECT_EQ(Fight::Machine(hero).CurrentState == S::Busy, running);
         EXPECT_EQ(Casting::CoolDown(hero), coolDown0);
         EXPECT_LE(Casting::CoolDown(hero, 2), 0.f);
         EXPECT_LE(Casting::CoolDown(*o.enemy), 0.f);
@@ -192,6 +300,8 @@ TEST(SkillCalls, AHostileClientsCastCommandsAreRefusedAndChangeNothing) {
             EXPECT_TRUE(o.k.f.net.world.Logged("hero " + std::to_string(Fight::Id(hero))));
         }
         // Back to a free, ready hero for the next case.
+        if (running) o.k.f.Advance(1.5f);
+        Casting::Skills(hero).HeroSkills.SkillCoolDowns[3] = 0.f;
         hero._stunTime = hero._fearTime = 0.f;
         hero.OnPolymorph = false;
         hero.IsDead = false;

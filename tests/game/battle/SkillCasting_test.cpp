@@ -557,3 +557,25 @@ TEST(MovementSkills, CastingWhileMovingCarriesAServerOnlyObject) {
     EXPECT_GT(Casting::CoolDown(hero), 0.f);
     EXPECT_NE(Fight::Machine(hero).CurrentState, S::OnMovementSkill);
 }
+
+TEST(MovementSkills, ADashWhoseCasterDiesGivesBackItsHoldsAndLeavesTheStateAlone) {
+    Casting k;
+    Stats& hero = k.f.Fighter({.at = kHere});
+    Skill dash = Cast(Type::SimpleAttack, 0.1f, 0.1f);
+    dash.SkillPrefab = engine::String();
+    dash.MoveThePlayerOnLaunch = true;
+    dash.MovementDistance = 6;
+    Casting::Arm(hero, {dash}).LaunchSkillOnServer(0);
+    hero.ImmunityDamage(10.f);  // a timed grant outlasts the dash's own hold
+    k.f.Advance(0.2f);
+    EXPECT_TRUE(hero.DamageImmunity);
+    hero.IsDead = true;
+    k.f.Advance(4.f);
+    EXPECT_NE(Fight::Machine(hero).CurrentState, S::Attacking);
+    EXPECT_TRUE(hero.CanSkill);
+    EXPECT_TRUE(hero.CanAttack);
+    EXPECT_TRUE(hero.CanSendOrders);
+    EXPECT_TRUE(Fight::Agent(hero).UpdateRotation());
+    EXPECT_TRUE(hero.DamageImmunity) << "the timed grant still holds";
+    EXPECT_FALSE(hero.StunImmunity) << "the dash's own hold is given back";
+}
