@@ -21,6 +21,7 @@
 #include "game/frontend/FrontendScenes.h"
 #include "game/frontend/StylePack.h"
 #include "game/heroes/TavernScreen.h"
+#include "game/heroes/TrainingGroundScreen.h"
 #include "game/net/connect/ArenaScenes.h"
 #include "game/net/connect/ConnectionMenu.h"
 #include "game/net/connect/ConnectionSettings.h"
@@ -42,18 +43,23 @@ void RegisterLobbyScenes() {
     local.OnlineMatchMaker = false, local.PveMatchMaker = true;
     MatchMaker::SceneValues guildWar = region;
     guildWar.OnlineMatchMaker = false;
-    const std::pair<std::string, MatchMaker::SceneValues> lobbies[] = {
-        {S::Text(S::OnlineSceneLobby), region},
-        {S::Text(S::TournamentSceneOnline), tournament},
-        {S::Text(S::LanSceneLobby), local},
-        {std::string(ManageConnections::GuildWarServerScene), guildWar},
+    struct Lobby {
+        std::string name;
+        MatchMaker::SceneValues values;
+        bool lan;
     };
-    for (const auto& [name, values] : lobbies) {
+    const Lobby lobbies[] = {
+        {S::Text(S::OnlineSceneLobby), region, false},
+        {S::Text(S::TournamentSceneOnline), tournament, false},
+        {S::Text(S::LanSceneLobby), local, true},
+        {std::string(ManageConnections::GuildWarServerScene), guildWar, false},
+    };
+    for (const auto& [name, values, lan] : lobbies) {
         if (!name.empty() && !engine::SceneManager::IsRegistered(name))
-            engine::SceneManager::Register(name, [values](engine::Scene& scene) {
+            engine::SceneManager::Register(name, [values, lan](engine::Scene& scene) {
                 // Each lobby carries the match registry with the values of its kind of server.
                 MatchMaker::Build(values);
-                FrontendScenes::BuildLobbyPlaceholder(scene);
+                FrontendScenes::BuildLobby(scene, lan);
                 // The lobby's interface, hidden once a match's arena has loaded beside it.
                 engine::GameObject& ui = engine::Runtime::Get().CreateObject("--- UI");
                 for (engine::GameObject* object : scene.RootObjects())
@@ -88,12 +94,17 @@ bool RegisterClientScenes(std::string& error) {
     engine::SceneManager::Register(FrontendScenes::MainMenu, [](engine::Scene& scene) {
         FrontendScenes::BuildMainMenu(scene);
         TavernScreen::AddToMainMenu(scene);
+        TrainingGroundScreen::AddToMainMenu(scene);
         EconomyScreens::AddToMainMenu(scene);
         AssociationScreen::AddToMainMenu(scene);
         ChestScreens::AddToMainMenu(scene);
         LiveScreens::AddToMainMenu(scene);
     });
     engine::SceneManager::Register(AssociationScreen::SceneName, AssociationScreen::Build);
+    engine::SceneManager::Register(TrainingGroundScreen::SceneName(), [](engine::Scene& scene) {
+        TrainingGroundScreen::Build(scene);
+        EconomyScreens::AddToTrainingGround(scene);
+    });
     engine::SceneManager::Register(ConnectionMenu::SceneName, [](engine::Scene& scene) {
         ConnectionMenu::Build(scene);
         FrontendScenes::AddToConnectionMenu(scene);

@@ -12,6 +12,7 @@
 #include "engine/io/Settings.h"
 #include "game/data/accounts/Md5.h"
 #include "game/economy/LiveDownloads.h"
+#include "game/heroes/TrainingGroundScreen.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/server/MatchMakerSettings.h"
 
@@ -68,6 +69,7 @@ void DeclareAllSettings() {
     Settings::Declare("SaveRequestsWaitingPerConnection", "64",
                       "save server: requests one connection may have waiting for their turn; later ones are refused");
     ConnectionSettings::Declare();
+    TrainingGroundScreen::DeclareSettings();
     MatchMakerSettings::Declare();
     LiveSettings::Declare();
     DeclareServerGuardSettings();

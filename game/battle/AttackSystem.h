@@ -22,11 +22,12 @@ class NetworkIdentity;
 }  // namespace engine
 
 // The monster target finder, which the monsters' behaviours provide: an attack order on the
-// fighter that hit the monster.
+// fighter that hit the monster, and a search for a new target close by after a cast.
 class TargetFinder {
 public:
     virtual ~TargetFinder() = default;
     virtual void ForceToChangeTarget(engine::GameObject& player) = 0;
+    virtual void ForceToDetectAndAttackPlayer() {}
 };
 
 class AttackSystem : public engine::Component {

@@ -60,6 +60,8 @@ class OtherEffects {
 public:
     virtual ~OtherEffects() = default;
     virtual void StopAllParticles() = 0;
+    // Plays every effect registered for that skill and stops it after `time` seconds.
+    virtual void ActivateEffectByTime(std::uint16_t skillIndex, float time) {}
 };
 
 // The match camera's shake; absent until the match camera installs itself.

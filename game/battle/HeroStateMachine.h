@@ -17,7 +17,7 @@
 #include "engine/physics/LayerMask.h"
 
 class Player;
-class SkillControl;
+class SkillController;
 namespace engine {
 class NavMeshAgent;
 namespace gfx {
@@ -92,8 +92,8 @@ public:
     engine::Vector3 CorrectPosition(const engine::Vector3& position) const;
     static engine::Vector3 GetRandomPoint(const engine::Vector3& center, float maxDistance);
 
-    // The skill controller beside this component, when the skills put one there.
-    SkillControl* Skills() const;
+    // The skill controller beside this component.
+    SkillController* Skills() const;
 
 private:
     void DeclareHandlers();

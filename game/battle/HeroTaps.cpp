@@ -14,7 +14,7 @@
 #include "game/battle/MeshPoints.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerParty.h"
-#include "game/battle/SkillControl.h"
+#include "game/battle/SkillController.h"
 #include "game/battle/Stats.h"
 
 namespace {
@@ -31,7 +31,7 @@ void PlayMark(engine::gfx::ParticleSystem* mark, const engine::Vector3& at) {
 
 }  // namespace
 
-SkillControl* HeroStateMachine::Skills() const { return gameObject().GetComponent<SkillControl>(); }
+SkillController* HeroStateMachine::Skills() const { return gameObject().GetComponent<SkillController>(); }
 
 bool HeroStateMachine::IsPointerOverUiObject() { return engine::ui::EventSystem::IsPointerOverUi(); }
 
@@ -40,8 +40,8 @@ bool HeroStateMachine::CheckIfPlayerAreSelectingSkillPosition() const {
     if (!party) return false;
     for (const engine::Ptr<::Player>& hero : party->HeroesPlayerComponent) {
         const ::HeroStateMachine* machine = hero ? hero->HeroStateMachine.get() : nullptr;
-        const SkillControl* skills = machine ? machine->Skills() : nullptr;
-        if (skills && skills->SelectingSkillPosition()) return true;
+        const SkillController* skills = machine ? machine->Skills() : nullptr;
+        if (skills && skills->SelectingSkillPosition) return true;
     }
     return false;
 }
@@ -55,7 +55,7 @@ void HeroStateMachine::Taps() {
     }
     if (!stats->CanSendOrders || !Player->Selected || !engine::Input::GetMouseButtonDown(0)) return;
     if (IsPointerOverUiObject()) return;
-    if (const SkillControl* skills = Skills(); skills && skills->SelectingSkillPosition()) return;
+    if (const SkillController* skills = Skills(); skills && skills->SelectingSkillPosition) return;
     if (CheckIfPlayerAreSelectingSkillPosition()) return;
     const engine::Ray ray = MainCamera->ScreenPointToRay(engine::Input::MousePosition());
     engine::RaycastHit hit;

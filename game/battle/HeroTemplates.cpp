@@ -17,6 +17,7 @@
 #include "game/battle/Player.h"
 #include "game/battle/PlayerMovement.h"
 #include "game/battle/RemoveObstacleAvoidance.h"
+#include "game/battle/SkillController.h"
 #include "game/battle/Stats.h"
 #include "game/battle/UiHeroController.h"
 
@@ -43,6 +44,7 @@ void Fighter(engine::GameObject& g, bool monster) {
     g.AddComponent<EquippedItems>();
     g.AddComponent<HeroAnimations>();
     g.AddComponent<AttackSystem>();
+    g.AddComponent<SkillController>();
     g.AddComponent<HeroStateMachine>();
     g.AddComponent<UiHeroController>();
     g.AddComponent<PlayerMovement>();

@@ -15,6 +15,7 @@
 #include "game/net/screens/ScreenSlot.h"
 
 class Stats;
+class SkillController;
 class PlayerParty;
 class PlayerController;
 class AttackSystem;
@@ -41,6 +42,7 @@ public:
     engine::Ptr<::PlayerParty> PlayerParty;
     engine::Ptr<::PlayerController> PlayerController;
     engine::Ptr<::Stats> Stats;
+    engine::Ptr<::SkillController> SkillController;
     // The hero catalogue of this fighter's kind (the heroes' or the monsters'); the template
     // sets it, the game's current tables when it does not.
     const ::HeroDB* HeroDb = nullptr;

@@ -13,6 +13,7 @@
 #include "game/battle/Player.h"
 #include "game/battle/PlayerParty.h"
 #include "game/battle/ServerOnly.h"
+#include "game/battle/SkillController.h"
 #include "game/battle/Stats.h"
 #include "game/data/tables/Hero.h"
 #include "game/battle/UiHeroController.h"
@@ -42,6 +43,7 @@ bool Player::SetUpFighter(const HeroUnlocked& hero, const std::vector<std::uint1
     Stats->UpdateStats();
     Stats->AddPassiveBuffToStats(hero);
     Stats->UpdateStats();
+    if (SkillController) SkillController->AddPlayerSkills();
     return true;
 }
 
@@ -69,6 +71,9 @@ void Player::InitializePartyHero(const HeroUnlocked& hero, ::PlayerParty& player
     MatchId = matchId;
     HeroGems.assign(hero.GemsEquipped.begin(), hero.GemsEquipped.end());
     if (Stats && PlayerController) Stats->HeroTeam = PlayerController->PlayerTeam.Get();
+    // The owner's commands may cast only what the hero was spawned with.
+    if (SkillController)
+        SkillController->SetSpawnedEquippedSkills({hero.EquippedSkillsIndex.begin(), hero.EquippedSkillsIndex.end()});
     if (!SetUpFighter(hero, upgradedItems)) return;
     RpcSetHeroBody(hero);
 }
@@ -126,6 +131,9 @@ void Player::LinkToListingParty() {
 void Player::RpcSetHeroBody(const HeroUnlocked& heroUnlocked) {
     if (SendClientRpc(&Player::RpcSetHeroBody, heroUnlocked)) return;
     NameFromRecord(heroUnlocked);
+    if (SkillController) SkillController->EquipFromLocalRecords(heroUnlocked.Index);
+    // A host keeps the server's record only.
+    if (HasAuthority() && !IsServer() && SkillController) SkillController->AddPlayerSkills();
     if (HasAuthority()) {
         if (::PlayerController* local = ::PlayerController::localPlayerController.get()) {
             PlayerParty = local->PlayerParty;
@@ -141,6 +149,7 @@ void Player::RpcSetHeroBody(const HeroUnlocked& heroUnlocked) {
 void Player::RpcSetEnemyBody(const HeroUnlocked& heroUnlocked) {
     if (SendClientRpc(&Player::RpcSetEnemyBody, heroUnlocked)) return;
     NameFromRecord(heroUnlocked);
+    if (SkillController) SkillController->EquipFromLocalRecords(heroUnlocked.Index);
     if (auto* ui = gameObject().GetComponent<UiHeroController>(); ui && HeroBody) ui->FollowBodyModel(*HeroBody);
     ++BodiesBuilt;
 }

@@ -21,6 +21,7 @@
 #include "game/frontend/MenuKit.h"
 #include "game/frontend/Sounds.h"
 #include "game/frontend/StylePack.h"
+#include "game/heroes/ManageTraining.h"
 
 namespace ui = engine::ui;
 using engine::Ptr;
@@ -392,7 +393,31 @@ void EconomyMenu::ShowEnergy() {
 
 void NotificationsHost::Update() { Manager.Update(engine::Time::DeltaTime()); }
 
+namespace {
+
+// The training ground's achievements: a level raised by training counts for the hero-level ones.
+class TrainingAchievements : public engine::Component, public HeroLevelAchievements {
+public:
+    std::unique_ptr<AchievementsManager> Manager;
+    void CheckForHeroLevels() override {
+        if (Manager) Manager->CheckForHeroLevels();
+    }
+    void Update() override {
+        if (Manager) Manager->Update(engine::Time::DeltaTime());
+    }
+    void OnDestroy() override { HeroLevelAchievements::Uninstall(*this); }
+};
+
+}  // namespace
+
 namespace EconomyScreens {
+
+void AddToTrainingGround(engine::Scene&) {
+    engine::GameObject& g = engine::Runtime::Get().CreateObject("TrainingAchievements");
+    auto& reports = g.AddComponent<TrainingAchievements>();
+    reports.Manager = std::make_unique<AchievementsManager>(GameData::Current().AchievementsDb());
+    HeroLevelAchievements::Install(reports);
+}
 
 void StartNotifications() {
     if (ManageNotifications::ManageNotificationsInstance()) return;

@@ -94,4 +94,6 @@ namespace EconomyScreens {
 void StartNotifications();
 // Adds the economy's entries and panels to the main menu's canvas "MainMenu".
 void AddToMainMenu(engine::Scene& scene);
+// The achievements the training ground reports to (the hero levels a training raised).
+void AddToTrainingGround(engine::Scene& scene);
 }  // namespace EconomyScreens

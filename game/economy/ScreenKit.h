@@ -18,6 +18,7 @@
 
 namespace ScreenKit {
 
+using TavernKit::ClosablePopup;
 using TavernKit::OnClick;
 using TavernKit::Picture;
 
@@ -27,22 +28,6 @@ inline engine::ui::Text& Label(engine::GameObject& parent, std::string name, std
     engine::ui::Text& t = TavernKit::Label(parent, std::move(name), std::move(text), role, align);
     t.RaycastTarget = false;
     return t;
-}
-
-// A pop-up whose Close button hides it, unless the caller takes the button to bind it itself.
-inline engine::GameObject& ClosablePopup(const char* name, const char* title, const char* message,
-                                         engine::Vector2 size = {900.f, 460.f}, engine::ui::Button** closeOut = nullptr) {
-    engine::GameObject& popup = MenuKit::Popup(name, title, message, size);
-    engine::ui::Button& close = MenuKit::SmallButton(*popup.FindChild("Panel"), "CloseButton", "Close", InterfaceSounds::Back);
-    engine::ui::RectOf(close.gameObject()).Place({0.5f, 0.f}, {260.f, 84.f}, {0.f, 36.f});
-    if (closeOut) {
-        *closeOut = &close;
-    } else {
-        close.onClick.AddListener([ref = engine::Ptr<engine::GameObject>(&popup)] {
-            if (auto* p = ref.get()) p->SetActive(false);
-        });
-    }
-    return popup;
 }
 
 }  // namespace ScreenKit

@@ -1,5 +1,7 @@
 #include "game/frontend/FrontendScenes.h"
 
+#include <functional>
+
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/audio/AudioSource.h"
@@ -20,6 +22,7 @@
 #include "game/frontend/FirstHero.h"
 #include "game/frontend/Gates.h"
 #include "game/frontend/LobbyPanels.h"
+#include "game/frontend/LobbyScreenBuilder.h"
 #include "game/frontend/MenuKit.h"
 #include "game/frontend/Pings.h"
 #include "game/frontend/SceneSwitching.h"
@@ -58,12 +61,7 @@ void InterfaceSoundPlayer() {
     sounds.SoundClips = engine::audio::SoundBank::InterfaceSounds();
 }
 
-template <class C, class F>
-void OnClick(ui::Button& button, C& target, F operation) {
-    button.onClick.AddListener([ref = engine::Ptr<C>(&target), operation] {
-        if (C* t = ref.get()) (t->*operation)();
-    });
-}
+using MenuKit::OnClick;
 
 LoadScene& Fade(engine::GameObject& holder) { return holder.AddComponent<LoadScene>(); }
 
@@ -455,26 +453,18 @@ void BuildNickScene(engine::Scene& scene) {
 }
 
 namespace {
-void Placeholder(engine::Scene& scene, const char* titleKey, bool leaveServer) {
+// The frame of a lobby-side screen: music, backdrop, fade, currency header, the way out and the
+// notice of a match left early. `content` fills the middle; a lobby's way out leaves the server.
+void Frame(engine::Scene& scene, bool leaveServer, const std::function<void(engine::GameObject&, ui::Button&)>& content) {
     StylePack::EnsureLoaded();
     Music(engine::audio::SoundBank::MusicLoops()[leaveServer ? 1 : 0].c_str(), false);
     engine::GameObject& canvas = ui::CreateCanvas("Lobby");
     engine::ConstructionScope scope;
     MenuKit::Backdrop(canvas);
     LoadScene& fade = Fade(canvas);
-    ui::Image& panel = ui::CreatePanel(canvas, "Panel");
-    ui::RectOf(panel.gameObject()).Place({0.5f, 0.5f}, {1000.f, 560.f});
-    ui::Text& title = ui::CreateLabel(panel.gameObject(), "Title", scene.Name(), StylePack::Font("Heading").Size);
-    title.Bold = true;
-    title.color = StylePack::Color("Accent");
-    ui::RectOf(title.gameObject()).Place({0.5f, 1.f}, {900.f, 90.f}, {0.f, -80.f});
     CurrencyHeader(canvas);
-    ui::Text& note = MenuKit::Caption(panel.gameObject(), "Note", titleKey, "Body");
-    ui::RectOf(note.gameObject()).Place({0.5f, 0.5f}, {880.f, 160.f}, {0.f, 10.f});
-    ui::RectOf(Tip(panel.gameObject()).gameObject()).Place({0.5f, 0.f}, {900.f, 60.f}, {0.f, 200.f});
-    ui::Button& leave = MenuKit::Button(panel.gameObject(), "LeaveButton", leaveServer ? "Leave" : "MainMenuButton",
+    ui::Button& leave = MenuKit::Button(canvas, "LeaveButton", leaveServer ? "Leave" : "MainMenuButton",
                                         InterfaceSounds::Back);
-    ui::RectOf(leave.gameObject()).Place({0.5f, 0.f}, {360.f, 96.f}, {0.f, 90.f});
     if (leaveServer) {
         auto& back = leave.gameObject().AddComponent<BackButtonLobby>();
         OnClick(leave, back, &BackButtonLobby::Back);
@@ -484,6 +474,7 @@ void Placeholder(engine::Scene& scene, const char* titleKey, bool leaveServer) {
             if (auto* f = fadeRef.get()) f->LoadNewScene(MainMenu);
         });
     }
+    content(canvas, leave);
     engine::GameObject& notice = MenuKit::Popup("LeftEarlyNotice", "LeftEarlyTitle", "LeftEarlyInfo");
     ui::Button& ok = MenuKit::SmallButton(*notice.FindChild("Panel"), "CloseButton", "Close", InterfaceSounds::Back);
     ui::RectOf(ok.gameObject()).Place({0.5f, 0.f}, {260.f, 84.f}, {0.f, 70.f});
@@ -492,21 +483,46 @@ void Placeholder(engine::Scene& scene, const char* titleKey, bool leaveServer) {
         if (auto* n = noticeRef.get()) n->SetActive(false);
     });
     canvas.AddComponent<InfoForDisconnect>().Panel = noticeRef;
-    if (leaveServer) {
-        // The lobby's way to the honor shop, which leaves the server first.
-        ui::Button& shop = MenuKit::Button(canvas, "HonorShopButton", "HonorShopButton");
-        ui::RectOf(shop.gameObject()).Place({1.f, 0.f}, {380.f, 96.f}, {-60.f, 60.f});
-        engine::GameObject& locked = LockedPopup("HonorShopLockedPopup", "HonorShopLocked");
-        auto& gate = shop.gameObject().AddComponent<GoToOnlineBazaar>();
-        gate.LevelRequirement = kHonorShopLevel;
-        gate.SceneToLoad = BazaarOnline;
-        gate.PopPupPanel = engine::Ptr<engine::GameObject>(&locked);
-        gate.BlockComponent = engine::Ptr<engine::GameObject>(&LockIcon(shop));
-        OnClick(shop, gate, &GoToOnlineBazaar::GoToBazaar);
-    }
     Dress(scene);
 }
+
+// The lobby's way to the honor shop, which leaves the server first.
+void HonorShopButton(engine::GameObject& parent) {
+    ui::Button& shop = MenuKit::Button(parent, "HonorShopButton", "HonorShopButton");
+    ui::RectOf(shop.gameObject()).Place({1.f, 0.f}, {380.f, 96.f}, {-60.f, 60.f});
+    engine::GameObject& locked = LockedPopup("HonorShopLockedPopup", "HonorShopLocked");
+    auto& gate = shop.gameObject().AddComponent<GoToOnlineBazaar>();
+    gate.LevelRequirement = kHonorShopLevel;
+    gate.SceneToLoad = BazaarOnline;
+    gate.PopPupPanel = engine::Ptr<engine::GameObject>(&locked);
+    gate.BlockComponent = engine::Ptr<engine::GameObject>(&LockIcon(shop));
+    OnClick(shop, gate, &GoToOnlineBazaar::GoToBazaar);
+}
 }  // namespace
+
+void BuildBazaarPlaceholder(engine::Scene& scene) {
+    Frame(scene, false, [&](engine::GameObject& canvas, ui::Button& leave) {
+        ui::Image& panel = ui::CreatePanel(canvas, "Panel");
+        ui::RectOf(panel.gameObject()).Place({0.5f, 0.5f}, {1000.f, 560.f});
+        ui::Text& title = ui::CreateLabel(panel.gameObject(), "Title", scene.Name(), StylePack::Font("Heading").Size);
+        title.Bold = true;
+        title.color = StylePack::Color("Accent");
+        ui::RectOf(title.gameObject()).Place({0.5f, 1.f}, {900.f, 90.f}, {0.f, -80.f});
+        ui::Text& note = MenuKit::Caption(panel.gameObject(), "Note", "BazaarSoon", "Body");
+        ui::RectOf(note.gameObject()).Place({0.5f, 0.5f}, {880.f, 160.f}, {0.f, 10.f});
+        ui::RectOf(Tip(panel.gameObject()).gameObject()).Place({0.5f, 0.f}, {900.f, 60.f}, {0.f, 200.f});
+        leave.gameObject().SetParent(&panel.gameObject());
+        ui::RectOf(leave.gameObject()).Place({0.5f, 0.f}, {360.f, 96.f}, {0.f, 90.f});
+    });
+}
+
+void BuildLobby(engine::Scene& scene, bool lanLobby) {
+    Frame(scene, true, [&](engine::GameObject& canvas, ui::Button& leave) {
+        ui::RectOf(leave.gameObject()).Place({0.f, 0.f}, {300.f, 96.f}, {60.f, 60.f});
+        HonorShopButton(canvas);
+        LobbyScreenBuilder::Build(canvas, lanLobby);
+    });
+}
 
 void AddToConnectionMenu(engine::Scene& scene) {
     engine::GameObject* panel = ui::FindByPath("ConnectionMenu/Menu");
@@ -531,7 +547,5 @@ void AddToConnectionMenu(engine::Scene& scene) {
     MenuKit::AddClickSounds(scene);
 }
 
-void BuildBazaarPlaceholder(engine::Scene& scene) { Placeholder(scene, "BazaarSoon", false); }
-void BuildLobbyPlaceholder(engine::Scene& scene) { Placeholder(scene, "LobbySoon", true); }
 
 }  // namespace FrontendScenes

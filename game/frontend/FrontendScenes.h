@@ -1,6 +1,6 @@
 #pragma once
 // The front end's scenes: the splash of the boot scene, the nickname scene with the first hero,
-// the main menu, and the placeholders of screens still to come (the lobbies and the honor shop),
+// the main menu, the lobbies, and the placeholder of the honor shop,
 // each with a way back.
 
 #include <string>
@@ -33,8 +33,9 @@ void BuildNickScene(engine::Scene& scene);
 void BuildMainMenu(engine::Scene& scene);
 // The honor shop's scene until it exists: says where the player is and leads to the main menu.
 void BuildBazaarPlaceholder(engine::Scene& scene);
-// A lobby scene until the lobby screen exists: its Leave leaves the server.
-void BuildLobbyPlaceholder(engine::Scene& scene);
+// A lobby scene: the lobby screen with its lists and ranking board; its Leave leaves the server.
+// A local-network lobby checks no energy.
+void BuildLobby(engine::Scene& scene, bool lanLobby);
 // Adds the online-missions button with its level gate to the connection menu.
 void AddToConnectionMenu(engine::Scene& scene);
 // The currency header at the top right of a screen's canvas.

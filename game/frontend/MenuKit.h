@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/core/Object.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine {
@@ -25,6 +27,14 @@ engine::ui::Toggle& Toggle(engine::GameObject& parent, std::string name, std::st
 // A pop-up on a canvas of its own: a blocker that takes every click, an opaque framed panel
 // ("Panel") with a title ("Panel/Title") and a message ("Panel/Message"). Hidden until shown.
 engine::GameObject& Popup(std::string name, std::string titleKey, std::string messageKey, engine::Vector2 size = {900.f, 480.f});
+
+// A click on the button calls the operation on the target while the target exists.
+template <class C, class F>
+void OnClick(engine::ui::Button& button, C& target, F operation) {
+    button.onClick.AddListener([ref = engine::Ptr<C>(&target), operation] {
+        if (C* t = ref.get()) (t->*operation)();
+    });
+}
 
 // Gives every button and toggle of the scene's objects that has none its click sound.
 void AddClickSounds(engine::Scene& scene);

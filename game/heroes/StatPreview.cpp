@@ -132,7 +132,7 @@ std::optional<StatPreview::Tree> StatPreview::TreePass(const HeroUnlocked& hero)
     return t;
 }
 
-std::optional<FiveValues> StatPreview::Shown(const HeroUnlocked& hero, bool withGems, Tree& tree) const {
+std::optional<FiveValues> StatPreview::Shown(const HeroUnlocked& hero, bool withGems, Tree& tree, bool withItems) const {
     if (hero.Index >= db_.Heroes.size()) {
         engine::Log::Error(engine::Format("Stat preview refused: hero {0} is not in the catalogue", hero.Index));
         return std::nullopt;
@@ -146,7 +146,7 @@ std::optional<FiveValues> StatPreview::Shown(const HeroUnlocked& hero, bool with
                                   stats.GetMagicDefPoints(hero.Level)};
     FiveValues shown{};
     for (int v = 0; v < 5; ++v) {
-        std::int32_t value = base[v] + tree.Amounts[v] + ItemsPlus(hero, v, withGems);
+        std::int32_t value = base[v] + tree.Amounts[v] + (withItems ? ItemsPlus(hero, v, withGems) : 0);
         shown[v] = value + Ceil(tree.Factors[v] * static_cast<float>(value));
     }
     return shown;
@@ -155,6 +155,13 @@ std::optional<FiveValues> StatPreview::Shown(const HeroUnlocked& hero, bool with
 std::optional<StatPreviewResult> StatPreview::Plain(const HeroUnlocked& hero) const {
     Tree tree;
     auto shown = Shown(hero, true, tree);
+    if (!shown) return std::nullopt;
+    return StatPreviewResult{*shown, {}};
+}
+
+std::optional<StatPreviewResult> StatPreview::WithoutEquipment(const HeroUnlocked& hero) const {
+    Tree tree;
+    auto shown = Shown(hero, false, tree, false);
     if (!shown) return std::nullopt;
     return StatPreviewResult{*shown, {}};
 }

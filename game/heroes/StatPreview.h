@@ -41,6 +41,8 @@ public:
 
     // The team tab: the five values, all differences 0.
     std::optional<StatPreviewResult> Plain(const HeroUnlocked& hero) const;
+    // The training ground: the class base, the tree and the passive skills, without equipment.
+    std::optional<StatPreviewResult> WithoutEquipment(const HeroUnlocked& hero) const;
     // The equipment tab's weapon candidate (its copy's upgrade level and its gems).
     std::optional<StatPreviewResult> WeaponCandidate(const HeroUnlocked& hero, const Weapon& newWeapon,
                                                      int weaponSelectedUpgradeLevel, int newWeaponIndex,
@@ -67,7 +69,7 @@ private:
         std::array<float, 5> Factors{};
     };
     std::optional<Tree> TreePass(const HeroUnlocked& hero) const;
-    std::optional<FiveValues> Shown(const HeroUnlocked& hero, bool withGems, Tree& tree) const;
+    std::optional<FiveValues> Shown(const HeroUnlocked& hero, bool withGems, Tree& tree, bool withItems = true) const;
     FiveValues GemStats(const std::vector<std::uint16_t>& gems) const;
 
     const HeroDB& db_;

@@ -329,24 +329,32 @@ void RegisterCardTemplates() {
         });
 }
 
-void AddToMainMenu(engine::Scene&) {
+ui::Button* AddHeroMenuButton(const char* name, const char* key, int siblingIndex) {
     engine::GameObject* mainCanvas = nullptr;
     for (engine::GameObject* g : engine::Runtime::Get().AllObjects())
         if (!g->Parent() && !g->IsDestroyQueued() && g->Name() == "MainMenu") mainCanvas = g;
     engine::GameObject* menu = mainCanvas ? mainCanvas->FindChild("Menu") : nullptr;
-    if (!menu) return;
-    const HeroDB& heroDb = GameData::Current().HeroDB();
-    RegisterAvatarTemplates(heroDb);
-    RegisterHeroButton();
-
-    // The control on the menu's panel, first of its buttons.
-    ui::Button& open = MenuKit::Button(*menu, "TavernButton", "Tavern");
-    open.gameObject().SetSiblingIndex(0);
+    if (!menu) return nullptr;
+    ui::Button& open = MenuKit::Button(*menu, name, key);
+    open.gameObject().SetSiblingIndex(siblingIndex);
     // The panel grows downwards by the new button, its top staying under the title.
     ui::RectOf(*menu).SizeDelta.y += 120.f;
     ui::RectOf(*menu).AnchoredPosition.y -= 60.f;
     const bool ownsHero = DataStore::DataUser && !DataStore::DataUser->UnlockedHeroes.empty();
     open.gameObject().SetActive(ownsHero);
+    return &open;
+}
+
+void AddToMainMenu(engine::Scene&) {
+    // The control on the menu's panel, first of its buttons.
+    ui::Button* control = AddHeroMenuButton("TavernButton", "Tavern", 0);
+    if (!control) return;
+    ui::Button& open = *control;
+    engine::GameObject* menu = open.gameObject().Parent();
+    engine::GameObject* mainCanvas = menu->Parent();
+    const HeroDB& heroDb = GameData::Current().HeroDB();
+    RegisterAvatarTemplates(heroDb);
+    RegisterHeroButton();
 
     auto places = AvatarStage();
     auto& avatars = engine::Runtime::Get().CreateObject("ShowHeroAvatar").AddComponent<ShowHeroAvatar>();

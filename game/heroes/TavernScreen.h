@@ -6,6 +6,9 @@
 namespace engine {
 class Scene;
 class GameObject;
+namespace ui {
+class Button;
+}
 }  // namespace engine
 class HeroStatsInfo;
 class WeaponStatsInfo;
@@ -19,6 +22,9 @@ inline constexpr const char* HeroButtonTemplate = "HeroSelectButton";
 
 // Adds the tavern to a built main menu (its canvas "MainMenu" with the panel "Menu").
 void AddToMainMenu(engine::Scene& scene);
+// A hero screen's button at that place among the main menu panel's buttons, shown only to a player
+// who owns a hero; the panel grows by its height. Null on a scene without the menu.
+engine::ui::Button* AddHeroMenuButton(const char* name, const char* key, int siblingIndex);
 
 // The hero panel and the item panel, as every hero screen places them.
 HeroStatsInfo& BuildHeroPanel(engine::GameObject& parent, bool withSkillPoints = true, bool withClassInfo = true);

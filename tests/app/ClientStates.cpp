@@ -20,6 +20,8 @@
 //     level N            give it this player level
 //     show PATH          switch the object at PATH on
 //     minutes N          move the device clock N minutes forward (both clocks stand still from then on)
+//     seconds N          move both clocks N seconds forward (both stand still from then on)
+//     timed NAME N       run N frames of 1/60 s and write OUT_DIR/NAME.txt: the mean real time of a frame in ms
 //     record FIELD N     set a field of the installed player record: Energy, Coins, Diamonds, Chests, EpicChests,
 //                        MaxHonorPoint, EnergyMinutesAgo, RewardStep, HonorPoints, LanguageIndex,
 //                        Claim (an honor-track claim), Unlock (an achievement id),
@@ -32,6 +34,7 @@
 //                        (left, top, width, height in pixels) of the object at PATH
 // Exit code 0 when every step did what it said, else 1 with the failing step on stderr.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -201,6 +204,17 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
             i += 2;
         } else if (step == "minutes") {
             engine::Clock::SetDeviceTimeForTesting(engine::Clock::DeviceUtcNow() + engine::TimeSpan::FromMinutes(std::stoi(arg(1))));
+            i += 1;
+        } else if (step == "timed") {
+            const int n = std::stoi(arg(2));
+            const auto begin = std::chrono::steady_clock::now();
+            for (int f = 0; f < n; ++f) engine::Runtime::Get().Frame(1.f / 60.f);
+            const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - begin;
+            std::ofstream(out + "/" + arg(1) + ".txt") << spent.count() / std::max(n, 1) << '\n';
+            i += 2;
+        } else if (step == "seconds") {
+            engine::Clock::SetDeviceTimeForTesting(engine::Clock::DeviceUtcNow());
+            engine::Clock::AdvanceForTesting(engine::TimeSpan::FromSeconds(std::stoi(arg(1))));
             i += 1;
         } else if (step == "setting") {
             engine::Settings::Set(arg(1), arg(2));

@@ -467,4 +467,48 @@ TEST_F(ClientStates, TavernEquipmentInSpanish) {
     ExpectDrawn("skill-spanish");
 }
 
+// The training ground in both languages: a hero selected, the tree with a gain and a skill's
+// description, the hero list, the level-limit notice, the start confirmation, a hero training on
+// the field with its countdown, finishing early, the completion panel and the reset question.
+TEST_F(ClientStates, TrainingGroundInBothLanguages) {
+    const std::string stage = "TrainingGround/Stage/", tree = "TrainingGround/SkillTree/";
+    for (const char* language : {"0", "1"}) {
+        const std::string l = language[0] == '0' ? "en" : "es";
+        SCOPED_TRACE(l);
+        fs::remove_all(home / "data");
+        std::vector<std::string> steps = {"scene", "Boot", "frames", "150", "nick", "Ann", "language", language,
+                                          "hero", "2", "10", "hero", "7", "45", "hero", "4", "3", "team", "2,7,4",
+                                          "record", "Diamonds", "600", "record", "Energy", "5", "seconds", "0",
+                                          "scene", "MainMenu", "frames", "70"};
+        for (const std::string& s : std::vector<std::string>{
+                 "shot", "-main-menu", "MainMenu/Menu/TrainingGroundButton",
+                 "click", "MainMenu/Menu/TrainingGroundButton", "frames", "100",
+                 "shot", "-selected", "TrainingGround/HeroStats",
+                 "timed", "-frame-time", "60",
+                 "click", tree + "Nodes/Node4", "frames", "5", "shot", "-tree-gain", tree + "Nodes",
+                 "click", tree + "Nodes/Node3", "frames", "5", "shot", "-skill-description", "TrainingGround/TreeSkillInfo",
+                 "click", stage + "HeroListButton", "frames", "5", "shot", "-hero-list", "HeroListPopUp/Panel",
+                 "click", "HeroListPopUp/Panel/Heroes/Hero1", "frames", "5", "shot", "-max-level", stage + "TrainingControls",
+                 "click", stage + "PreviousButton", "frames", "5",
+                 "click", stage + "TrainingControls/TrainingButton", "frames", "5",
+                 "shot", "-start-confirmation", "StartTrainingPopUp/Panel",
+                 "click", "StartTrainingPopUp/Panel/ConfirmButton", "frames", "60", "seconds", "125", "frames", "10",
+                 "shot", "-training", stage + "Countdown",
+                 "click", stage + "Countdown/FinishNowButton", "frames", "5",
+                 "shot", "-finish-now", "ForceEndTrainingPopUp/Panel",
+                 "click", "ForceEndTrainingPopUp/Panel/ConfirmButton", "frames", "10",
+                 "shot", "-complete", "CompleteTrainingPanel/Panel",
+                 "click", "CompleteTrainingPanel/Panel/ConfirmButton", "frames", "60",
+                 "click", tree + "Nodes/Node4", "frames", "2", "click", tree + "UnlockButton", "frames", "5",
+                 "shot", "-unlocked", tree + "Nodes",
+                 "click", tree + "ResetButton", "frames", "5", "shot", "-reset-confirmation", "ResetTreePopUp/Panel"})
+            steps.push_back(s[0] == '-' ? l + s : s);
+        ASSERT_EQ(Drive(steps), 0) << "see " << (out / "driver.log");
+        for (const char* s : {"-main-menu", "-selected", "-tree-gain", "-skill-description", "-hero-list", "-max-level",
+                              "-start-confirmation", "-training", "-finish-now", "-complete", "-unlocked",
+                              "-reset-confirmation"})
+            ExpectDrawn(l + s);
+    }
+}
+
 }  // namespace

@@ -148,6 +148,7 @@ SkillBase* PlaceSkillObject(const SkillObjectLaunch& launch, const Skill& skill,
         return nullptr;
     }
     if (!launch.Rotation) object->transform().SetPosition(launch.Position);
+    if (launch.Parent) object->SetParent(launch.Parent, true);
     SkillBase::PutInMatch(*object, launch.Group);
     placed->SetSkill(skill, caster);
     if (auto* thrown = dynamic_cast<TrowAndExplodeSkill*>(placed); thrown && launch.Target)

@@ -11,6 +11,9 @@
 #include "engine/net/Guid.h"
 
 class SkillBase;
+namespace engine {
+class GameObject;
+}
 class Stats;
 struct Skill;
 struct SkillObjectsDb;
@@ -27,6 +30,8 @@ struct SkillObjectLaunch {
     bool KeepOnServer = false;
     // A thrown object's landing point.
     std::optional<engine::Vector3> Target;
+    // The object moves with this one (a caster carrying its skill); none: it stands alone.
+    engine::GameObject* Parent = nullptr;
 };
 
 // Creates the object from its template at the point, puts it into the match, hands it the skill

@@ -11,7 +11,7 @@
 #include "engine/gfx/ParticleSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Widgets.h"
-#include "game/battle/SkillControl.h"
+#include "game/battle/SkillController.h"
 #include "tests/game/battle/FightKit.h"
 
 using fighttest::Fight;
@@ -24,12 +24,6 @@ const engine::Vector3 kWest{-14.f, 0.f, 12.f};
 const engine::Vector3 kEast{-8.f, 0.f, 12.f};
 
 float Flat(const engine::Vector3& a, const engine::Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
-class Aiming : public engine::Component, public SkillControl {
-public:
-    bool SelectingSkillPosition() const override { return true; }
-    void ReturnToLastState() override {}
-};
 
 // A match server with one remote client over the in-memory transport; the client owns its hero
 // and faces one enemy and one ally of its hero.
@@ -113,7 +107,7 @@ TEST(HeroTaps, ATapBecomesTheOrderAndTheMarkOfWhatItHit) {
                 at = Fight::Where(*o.enemy) + engine::Vector3(0.f, 1.f, 0.f);
                 break;
             case Tap::GroundStunned: o.hero->Stun(5.f); break;
-            case Tap::Aiming: mine.gameObject().AddComponent<Aiming>(); break;
+            case Tap::Aiming: mine.Player->SkillController->SelectingSkillPosition = true; break;
             case Tap::OverButton: break;
             case Tap::Ground: break;
         }

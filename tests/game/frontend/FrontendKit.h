@@ -24,10 +24,26 @@
 
 namespace frontendtest {
 
-class Client : public ::testing::Test {
-protected:
-    Client() {
-        engine::Paths::SetPersistentDataPath(dir.Path());
+// The object at a path from a root object's name, shown or not; null when there is none.
+inline engine::GameObject* At(const std::string& path) {
+    auto slash = path.find('/');
+    for (engine::GameObject* g : engine::Runtime::Get().AllObjects())
+        if (!g->Parent() && !g->IsDestroyQueued() && g->Name() == path.substr(0, slash))
+            return slash == std::string::npos ? g : g->FindChild(path.substr(slash + 1));
+    return nullptr;
+}
+inline std::string TextAt(const std::string& path) {
+    engine::GameObject* g = At(path);
+    auto* t = g ? g->GetComponent<engine::ui::Text>() : nullptr;
+    return t ? t->GetText() : "<none>";
+}
+
+// A device's records, tables, translations and look for one test, in a fresh data folder; the
+// translations live on an object of `w` that outlives scene loads.
+class Device {
+public:
+    Device(engine::test::World& w, const std::string& dataFolder) {
+        engine::Paths::SetPersistentDataPath(dataFolder);
         DataStore::Clear();
         DataStore::DataUser = std::make_shared<DataUser>();
         DataStore::DataUser->NickName = "";
@@ -49,32 +65,26 @@ protected:
         engine::DontDestroyOnLoad(translations);
         translations.AddComponent<Internationalization>(words);
     }
-    ~Client() override {
+    ~Device() {
         engine::SceneManager::ResetForTests();
         engine::SceneManager::ClearRegistry();
         DataStore::Clear();
         engine::Paths::SetPersistentDataPath("");
     }
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+};
 
+class Client : public ::testing::Test {
+protected:
     static engine::ui::ClickResult Click(const std::string& path) { return engine::ui::EventSystem::ClickByPath(path); }
     static std::string ActiveScene() {
         engine::Scene* s = engine::SceneManager::GetActiveScene();
         return s ? s->Name() : "";
     }
     static bool Loaded(const std::string& name) { return engine::SceneManager::GetSceneByName(name) != nullptr; }
-    // The object at a path from a root object's name, shown or not; null when there is none.
-    static engine::GameObject* At(const std::string& path) {
-        auto slash = path.find('/');
-        for (engine::GameObject* g : engine::Runtime::Get().AllObjects())
-            if (!g->Parent() && !g->IsDestroyQueued() && g->Name() == path.substr(0, slash))
-                return slash == std::string::npos ? g : g->FindChild(path.substr(slash + 1));
-        return nullptr;
-    }
-    static std::string TextAt(const std::string& path) {
-        engine::GameObject* g = At(path);
-        auto* t = g ? g->GetComponent<engine::ui::Text>() : nullptr;
-        return t ? t->GetText() : "<none>";
-    }
+    static engine::GameObject* At(const std::string& path) { return frontendtest::At(path); }
+    static std::string TextAt(const std::string& path) { return frontendtest::TextAt(path); }
     // A click that must reach its control, then one frame.
     void Tap(const std::string& path) {
         ASSERT_EQ(Click(path), engine::ui::ClickResult::Clicked) << path;
@@ -83,6 +93,7 @@ protected:
 
     engine::test::TempDir dir;
     engine::test::World w;
+    Device device{w, dir.Path()};
 };
 
 }  // namespace frontendtest

@@ -31,7 +31,7 @@ protected:
         engine::Preferences::ResetForTesting();
         engine::SceneManager::Register(FrontendScenes::MainMenu, FrontendScenes::BuildMainMenu);
         engine::SceneManager::Register(FrontendScenes::NickScene, FrontendScenes::BuildNickScene);
-        engine::SceneManager::Register("LanLobby", FrontendScenes::BuildLobbyPlaceholder);
+        engine::SceneManager::Register("LanLobby", [](engine::Scene& s) { FrontendScenes::BuildLobby(s, true); });
         engine::SceneManager::Register(FrontendScenes::BazaarOnline, FrontendScenes::BuildBazaarPlaceholder);
         engine::SceneManager::Register(ConnectionMenu::SceneName, [](engine::Scene& s) {
             ConnectionMenu::Build(s);
