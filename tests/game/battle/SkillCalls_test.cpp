@@ -71,8 +71,10 @@ struct Owned {
         enemy = &k.f.Fighter({.team = 2, .at = kHere + engine::Vector3(4.f, 0.f, 0.f)});
         Skill passive = Cast(Type::SimpleAttack);
         passive.TypeOfSkill = Skill::SkillType::PassiveSkill;
-        // 0 cast at once, 1 passive, 2 aimed, 3 active but not equipped.
-        Casting::Arm(*hero, {Cast(Type::SimpleAttack), passive, Cast(Type::AreaAttack), Cast(Type::SimpleAttack)})
+        // 0 cast at once, 1 passive, 2 aimed, 3 active but not equipped (and leaving nothing).
+        Skill unequipped = Cast(Type::SimpleAttack);
+        unequipped.SkillPrefab = engine::String();
+        Casting::Arm(*hero, {Cast(Type::SimpleAttack), passive, Cast(Type::AreaAttack), unequipped})
             .SetSpawnedEquippedSkills({0, 2});
         Casting::Arm(*enemy, {Cast(Type::SimpleAttack)});
         k.f.net.Pump(5);
@@ -144,8 +146,19 @@ TEST(SkillCalls, TheOwnersCopyChangesOnlyByTheServersWord) {
     o.hero->CooldownReductionTime = 1.5f;
     o.k.f.net.Pump(3);
     SkillController& mine = o.Mine();
-    // What the hero's body call does on the owning client.
-    Casting::Arm(*mine.Player->Stats, {Cast(Type::SimpleAttack)});
+    // The body call: a client-only owner builds its copy from its own tables, other clients none.
+    HeroDB local;
+    Hero type;
+    type.HeroSkills.Skills.Add(Cast(Type::SimpleAttack));
+    local.Heroes.Add(type);
+    mine.Player->HeroDb = &local;
+    Player& theirs = *o.k.f.net.On<Player>(*o.client, Fight::Id(*o.enemy));
+    theirs.HeroDb = &local;
+    o.hero->Player->RpcSetHeroBody(HeroUnlocked());
+    o.enemy->Player->RpcSetHeroBody(HeroUnlocked());
+    o.k.f.net.Pump(3);
+    ASSERT_EQ(mine.HeroSkills.SkillCoolDowns.size(), 1u);
+    EXPECT_TRUE(theirs.SkillController->HeroSkills.SkillCoolDowns.empty());
     mine.LaunchSkill(0);
     o.k.f.net.Pump(3);
     EXPECT_EQ(Fight::Machine(*o.hero).CurrentState, S::Busy);
@@ -257,6 +270,11 @@ TEST(SkillCalls, AHostileClientsCastCommandsAreRefusedAndChangeNothing) {
          "(the hero is busy)"},
         {"cooling down", [](Stats& s) { Casting::Skills(s).HeroSkills.SkillCoolDowns[0] = 4.f; },
          [&] { mine.CmdLaunchSkill(0); }, "(the skill is cooling down)"},
+        // The cast's own dash gives control back while the cast still runs.
+        {"a cast running", [](Stats& s) { Casting::Skills(s).LaunchSkillOnServer(3); s.CanControl = true; },
+         [&] { mine.CmdLaunchSkill(0); }, "(the hero is busy)"},
+        {"a cast running, aimed", [](Stats& s) { Casting::Skills(s).LaunchSkillOnServer(3); s.CanControl = true; },
+         [&] { mine.CmdLaunchSkillOnSelectedPosition(2, near); }, "(the hero is busy)"},
         {"another client's hero", {},
          [&] { o.k.f.net.On<SkillController>(*o.client, Fight::Id(*o.enemy))->CmdLaunchSkill(0); }, nullptr},
     };
@@ -270,8 +288,9 @@ TEST(SkillCalls, AHostileClientsCastCommandsAreRefusedAndChangeNothing) {
         const float coolDown0 = Casting::CoolDown(hero);
         c.send();
         o.k.f.net.Pump(4);
-        EXPECT_TRUE(hero.Invisibility) << "nothing changed";
-        EXPECT_NE(Fight::Machine(hero).CurrentState, S::Busy);
+        const bool running = Casting::Skills(hero).Casting();
+        EXPECT_TRUE(hero.Invisibility || running) << "nothing changed";
+        EXPECT_EQ(Fight::Machine(hero).CurrentState == S::Busy, running);
         EXPECT_EQ(Casting::CoolDown(hero), coolDown0);
         EXPECT_LE(Casting::CoolDown(hero, 2), 0.f);
         EXPECT_LE(Casting::CoolDown(*o.enemy), 0.f);
@@ -281,6 +300,8 @@ TEST(SkillCalls, AHostileClientsCastCommandsAreRefusedAndChangeNothing) {
             EXPECT_TRUE(o.k.f.net.world.Logged("hero " + std::to_string(Fight::Id(hero))));
         }
         // Back to a free, ready hero for the next case.
+        if (running) o.k.f.Advance(1.5f);
+        Casting::Skills(hero).HeroSkills.SkillCoolDowns[3] = 0.f;
         hero._stunTime = hero._fearTime = 0.f;
         hero.OnPolymorph = false;
         hero.IsDead = false;
