@@ -29,6 +29,12 @@ public:
         if (caster.SkillController)
             caster.SkillController->LaunchTheSkillOnSelectedPosition(skillIndex, position, position2);
     }
+    void SendLaunchSkill(Player& caster, std::uint16_t skillIndex) override {
+        if (caster.SkillController) caster.SkillController->LaunchSkill(skillIndex);
+    }
+    void SendLaunchAtPoint(Player& caster, std::uint16_t skillIndex, const engine::Vector3& position) override {
+        if (caster.SkillController) caster.SkillController->CmdLaunchSkillOnSelectedPosition(skillIndex, position);
+    }
 };
 
 bool Positional(Skill::SkillLaunchType type) {

@@ -9,21 +9,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "game/battle/AutomaticCasts.h"
 #include "game/data/tables/AutomaticSkills.h"
 
 class Player;
-
-// Where a fighter's automatic casts go: its skill controller, or a recording stand-in.
-class AutomaticCasts {
-public:
-    virtual ~AutomaticCasts() = default;
-    virtual void LaunchSkillOnServer(Player& caster, std::uint16_t skillIndex) = 0;
-    virtual void LaunchAtPoint(Player& caster, std::uint16_t skillIndex, const engine::Vector3& position) = 0;
-    virtual void LaunchAtPoints(Player& caster, std::uint16_t skillIndex, const engine::Vector3& position,
-                                const engine::Vector3& position2) = 0;
-    // The skill controller of the caster.
-    static AutomaticCasts& Controller();
-};
 
 class ManageAutomaticSkills : public engine::Component {
 public:

@@ -9,69 +9,24 @@
 
 #include "game/battle/EnemyCounter.h"
 #include "game/battle/ManageAutomaticSkills.h"
-#include "tests/game/battle/CastKit.h"
+#include "tests/game/battle/AutomaticKit.h"
 
 using casttest::Cast;
 using casttest::Casting;
 using casttest::kHere;
 using casttest::Type;
+using autotest::Recorder;
+using autotest::Rule;
 using TT = AutomaticSkills::TargetType;
 
 namespace {
-
-// What the rules asked for: 'S' a cast from the caster, 'P' one point, 'D' two points.
-struct Call {
-    char kind;
-    std::uint16_t skill;
-    engine::Vector3 a{0.f};
-    engine::Vector3 b{0.f};
-};
-
-class Recorder : public AutomaticCasts {
-public:
-    std::vector<Call> calls;
-    void LaunchSkillOnServer(Player&, std::uint16_t i) override { calls.push_back({'S', i}); }
-    void LaunchAtPoint(Player&, std::uint16_t i, const engine::Vector3& p) override { calls.push_back({'P', i, p}); }
-    void LaunchAtPoints(Player&, std::uint16_t i, const engine::Vector3& p, const engine::Vector3& q) override {
-        calls.push_back({'D', i, p, q});
-    }
-    std::string Kinds() const {
-        std::string out;
-        for (const Call& c : calls) out += std::string(1, c.kind) + std::to_string(c.skill);
-        return out;
-    }
-};
-
-// A mission referee: its monsters, and the heroes facing them.
-class Mission : public engine::Component, public EnemyCounter {
-public:
-    std::vector<engine::Ptr<Player>> Monsters;
-    std::vector<Stats*> Heroes;
-    void RemoveEnemy() override {}
-    const std::vector<engine::Ptr<Player>>* Enemies() const override { return &Monsters; }
-    void GetAllEnemies(std::uint16_t team, std::vector<Player*>& out) override {
-        out.clear();
-        for (Stats* h : Heroes)
-            if (!h->IsDead && h->HeroTeam != team) out.push_back(h->Player.get());
-    }
-    void GetHealerEnemies(std::uint16_t team, std::vector<Player*>& out) override {
-        GetAllEnemies(team, out);
-        if (std::any_of(out.begin(), out.end(), [](Player* p) { return p->Stats->IsHealer.Get(); }))
-            std::erase_if(out, [](Player* p) { return !p->Stats->IsHealer; });
-    }
-};
-
-AutomaticSkills Rule(std::uint16_t skill, Type type, TT target, float min = 0.f, float max = 10.f) {
-    return AutomaticSkills{.SkillLaunchType = type, .SkillIndex = skill, .TargetSkillType = target,
-                           .MinDistance = min, .MaxDistance = max};
-}
 
 // A monster with three skills (a charge, a throw, a plain hit), its target 3 units away and two
 // more heroes further off.
 struct MonsterRig {
     Casting k;
     Recorder casts;
-    Mission* mission = nullptr;
+    autotest::Referee* mission = nullptr;
     Stats* monster = nullptr;
     Stats* target = nullptr;
     std::vector<Stats*> heroes;
@@ -82,7 +37,7 @@ struct MonsterRig {
         target = heroes[0];
         Casting::Arm(*monster, {Cast(Type::ChargeTypeSkill), Cast(Type::TrowAndExplodeSkill), Cast(Type::SimpleAttack)});
         for (float& c : Casting::Skills(*monster).HeroSkills.SkillCoolDowns) c = 0.f;
-        mission = &k.f.net.world.Create("Mission").AddComponent<Mission>();
+        mission = &k.f.net.world.Create("Mission").AddComponent<autotest::Referee>();
         mission->Monsters.emplace_back(monster->Player.get());
         mission->Heroes = heroes;
         monster->Player->GameManager = *mission;
