@@ -11,6 +11,8 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "game/battle/EquippedItems.h"
+#include "game/battle/HeroStateMachine.h"
+#include "game/battle/SkillController.h"
 #include "game/net/MatchExtensions.h"
 #include "tests/game/battle/PartyKit.h"
 
@@ -111,6 +113,33 @@ TEST(PartySpawn, EachClientSeesBothPartiesAndCommandsOnlyItsOwn) {
         }
         EXPECT_EQ(owned, 3);
     }
+}
+
+TEST(PartySpawn, EachHeroGetsItsSkillRecordAndItsOwnerMayCastOnlyWhatWasSpawned) {
+    OneVsOne m;
+    auto heroes = Three();
+    heroes[0].EquippedSkillsIndex = engine::List<std::uint16_t>(std::vector<std::uint16_t>{1});
+    m.Request(*m.a, 1, heroes, LevelsOf(std::vector<std::uint16_t>(15, 0)));
+    m.s.Pump(10);
+    PlayerParty& party = PartyOf(*m.pa);
+    ASSERT_EQ(party.Heroes.Count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(party.Heroes[i]->GetComponent<SkillController>()->HeroSkills.Skills.size(), 2u) << "server " << i;
+
+    Player* first = nullptr;
+    for (Player* p : SeenBy(*m.a))
+        if (p->HasAuthority() && p->HeroIndex == 0) first = p;
+    ASSERT_NE(first, nullptr);
+    m.s.world.Log().Clear();
+    first->SkillController->CmdLaunchSkill(0);
+    m.s.Pump(4);
+    EXPECT_TRUE(m.s.world.Logged("(a skill the hero was not spawned with)"));
+    m.s.world.Log().Clear();
+    first->SkillController->CmdLaunchSkill(1);
+    m.s.Pump(4);
+    EXPECT_FALSE(m.s.world.Logged("refused"));
+    EXPECT_EQ(party.Heroes[0]->GetComponent<HeroStateMachine>()->CurrentState, HeroStateMachine::States::Running)
+        << "cast, and back from it";
 }
 
 TEST(PartySpawn, TwoMatchesOnOneArenaNeverMeet) {

@@ -146,8 +146,19 @@ TEST(SkillCalls, TheOwnersCopyChangesOnlyByTheServersWord) {
     o.hero->CooldownReductionTime = 1.5f;
     o.k.f.net.Pump(3);
     SkillController& mine = o.Mine();
-    // What the hero's body call does on the owning client.
-    Casting::Arm(*mine.Player->Stats, {Cast(Type::SimpleAttack)});
+    // The body call: a client-only owner builds its copy from its own tables, other clients none.
+    HeroDB local;
+    Hero type;
+    type.HeroSkills.Skills.Add(Cast(Type::SimpleAttack));
+    local.Heroes.Add(type);
+    mine.Player->HeroDb = &local;
+    Player& theirs = *o.k.f.net.On<Player>(*o.client, Fight::Id(*o.enemy));
+    theirs.HeroDb = &local;
+    o.hero->Player->RpcSetHeroBody(HeroUnlocked());
+    o.enemy->Player->RpcSetHeroBody(HeroUnlocked());
+    o.k.f.net.Pump(3);
+    ASSERT_EQ(mine.HeroSkills.SkillCoolDowns.size(), 1u);
+    EXPECT_TRUE(theirs.SkillController->HeroSkills.SkillCoolDowns.empty());
     mine.LaunchSkill(0);
     o.k.f.net.Pump(3);
     EXPECT_EQ(Fight::Machine(*o.hero).CurrentState, S::Busy);
