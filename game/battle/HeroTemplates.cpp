@@ -12,6 +12,7 @@
 #include "game/battle/EquippedItems.h"
 #include "game/battle/HeroAnimations.h"
 #include "game/battle/HeroStateMachine.h"
+#include "game/battle/AdvanceAutomaticSkills.h"
 #include "game/battle/ManageAutomaticSkills.h"
 #include "game/battle/ManageFear.h"
 #include "game/battle/Player.h"
@@ -54,6 +55,7 @@ void Fighter(engine::GameObject& g, bool monster) {
     g.AddComponent<ManageFear>();
     g.AddComponent<RemoveObstacleAvoidance>();
     if (monster) g.AddComponent<ManageAutomaticSkills>();
+    else g.AddComponent<AdvanceAutomaticSkills>();
     // A monster's catalogue is the enemies' table, on every process that makes its copy.
     if (monster) player.HeroDb = &GameData::Current().EnemiesDB();
     // The launch point of basic attacks and the points where the other party heroes gather.
