@@ -18,6 +18,7 @@
 #include "game/economy/FirstHeroScreen.h"
 #include "game/economy/LiveScreens.h"
 #include "game/frontend/FrontendScenes.h"
+#include "game/frontend/MatchEndLooks.h"
 #include "game/frontend/StylePack.h"
 #include "game/heroes/TavernScreen.h"
 #include "game/heroes/TrainingGroundScreen.h"
@@ -58,6 +59,8 @@ void RegisterLobbyScenes() {
                 // Each lobby carries the match registry with the values of its kind of server.
                 MatchMaker::Build(values);
                 FrontendScenes::BuildLobby(scene, lan);
+                MatchEndLooks::AddToArena();
+                EconomyScreens::AddToArena();
             });
     }
 }
