@@ -176,6 +176,9 @@ public:
     void RateRankedEnd(std::uint16_t winnerTeamIndex, std::uint16_t winnerElo, std::uint16_t loserElo);
     // Client: the ranking board's page (0 first).
     void UpdateRanking(int page);
+    // Client: the guild-war board asks for the guilds of a rank and orders an attack.
+    void GetCurrentGuildsByRank(int rank);
+    void SetGuildWarAttempt(int guildId);
     engine::Routine StartEndGame(std::uint16_t winnerTeamIndex, std::uint16_t enemyPlayerElo);
     engine::Routine StartPveEndGame(bool win);
     engine::Routine StartPveEndGameEndless(std::uint16_t waveCount);
@@ -331,6 +334,11 @@ private:
     int DeadHeroes() const;
     // Sends the account's rank and the first page; false (logged) when the store fails.
     bool AnswerRank(std::string_view call, ManageUserDataOnBd& store, const std::string& id);
+    // Server: the claim of a guild this connection was listed, for its own account; false
+    // (logged where it is a fault) when refused.
+    // Server: a perfect win the device reports against a guild, counted against one ordered attack.
+    void RecordGuildWin(std::int16_t guildId);
+    bool ClaimGuild(std::int16_t id, const engine::List<HeroUnlocked>& heroesToDefend);
     bool endStarted_ = false;
     std::string ratedMatch_;
     // The index a host or join answer carries.

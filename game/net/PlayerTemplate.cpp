@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/net/NetworkIdentity.h"
+#include "game/net/ManageChat.h"
 #include "game/net/PlayerController.h"
 #include "game/net/server/MatchMakerSettings.h"
 
@@ -28,6 +29,7 @@ void RegisterPlayerTemplate() {
         g.AddComponent<engine::NetworkIdentity>();
         g.AddComponent<engine::NetworkMatch>();
         g.AddComponent<PlayerController>().PvpScenes = MatchMakerSettings::ArenaScenes();
+        g.AddComponent<ManageChat>();
         for (const auto& [name, part] : Parts()) part(g);
     });
 }

@@ -160,11 +160,23 @@ void PlayerController::CmdCheckUser(const engine::String& userName, std::int16_t
             PlayerOnServerIndex = engine::String(accountId);
         }
     }
-    if (lastGuildWin == 0) return;
-    if (GuildStore* guilds = GuildStore::Instance()) {
-        if (auto r = guilds->UpdateGuildCombatCountLost(lastGuildWin, PlayerOnServerIndex.Get()); !r)
-            engine::Log::Error("PlayerController.CmdCheckUser: UpdateGuildCombatCountLost failed: " + r.Err().ToString());
-    }
+    if (lastGuildWin != 0) RecordGuildWin(lastGuildWin);
+}
+
+// A device reports its own perfect wins, so one counts only against an attack this account
+// ordered on that guild and has not reported yet.
+void PlayerController::RecordGuildWin(std::int16_t guildId) {
+    GuildStore* guilds = GuildStore::Instance();
+    if (!guilds) return;
+    const engine::String& account = PlayerOnServerIndex.Get();
+    auto attack = guilds->UseGuildAttack(guildId, account);
+    if (!attack)
+        return engine::Log::Error("PlayerController.CmdCheckUser: UseGuildAttack failed: " + attack.Err().ToString());
+    if (!*attack)
+        return engine::Log::Warning("PlayerController.CmdCheckUser: a win against guild " + std::to_string(guildId) +
+                                    " with no attack ordered on it is ignored");
+    if (auto r = guilds->UpdateGuildCombatCountLost(guildId, account); !r)
+        engine::Log::Error("PlayerController.CmdCheckUser: UpdateGuildCombatCountLost failed: " + r.Err().ToString());
 }
 
 bool PlayerController::CheckBanAccount(const std::string& dbId) {

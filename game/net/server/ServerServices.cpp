@@ -7,7 +7,7 @@
 #include "game/data/tables/GameData.h"
 #include "game/data/tables/HeroRecordCheck.h"
 
-engine::docdb::Result<void> GuildStore::UpdateGuild(std::int16_t id, const engine::String& playerNick,
+engine::docdb::Result<bool> GuildStore::UpdateGuild(std::int16_t id, const engine::String& playerNick,
                                                     const engine::String& currentPlayerDbId,
                                                     const engine::List<HeroUnlocked>& heroesToDefend) {
     const GameData& data = GameData::Current();

@@ -16,4 +16,6 @@ while [ ! -s "$dir/display" ]; do
     fi
     sleep 0.05
 done
-DISPLAY=":$(head -n 1 "$dir/display")" "$@"
+# The software renderer starts one thread per core for every window; screenshot tests run
+# side by side, so each keeps to two unless the caller asks for more.
+LP_NUM_THREADS="${LP_NUM_THREADS:-2}" DISPLAY=":$(head -n 1 "$dir/display")" "$@"

@@ -14,7 +14,7 @@
 namespace {
 
 using connecttest::Device;
-using connecttest::FakeGuildStore;
+using connecttest::MemoryGuildStore;
 using connecttest::FakeLobby;
 using connecttest::FakeRegistry;
 
@@ -174,8 +174,12 @@ class GuildWin : public AccountCheck, public ::testing::WithParamInterface<Guild
 
 TEST_P(GuildWin, IsRecordedWhereTheGuildStoreIsAndClearedOnTheDeviceEitherWay) {
     const GuildCase k = GetParam();
-    FakeGuildStore* guilds = k.guildStore ? &s.world.Spawn<FakeGuildStore>() : nullptr;
-    const Device::Player hal{.nick = "Hal", .dbId = "Hal-placeholder", .lastGuildWin = 12};
+    MemoryGuildStore* guilds = k.guildStore ? &s.world.Spawn<MemoryGuildStore>() : nullptr;
+    s.world.Frame();  // the stores open when they start
+    // A host gives no account: its connections go by the id they announce.
+    const std::string account = k.host ? "Hal-placeholder" : Account("Hal", -1, 0, 0);
+    if (guilds) ASSERT_TRUE(guilds->RecordGuildAttack(12, engine::String(account)).Ok());
+    const Device::Player hal{.nick = "Hal", .dbId = account, .lastGuildWin = 12};
     if (k.host) {
         // The host's own client is the one that reports.
         Device::Install(hal);
@@ -186,8 +190,7 @@ TEST_P(GuildWin, IsRecordedWhereTheGuildStoreIsAndClearedOnTheDeviceEitherWay) {
         Start();
         Connect(hal);
     }
-    const std::string account = DataStore::DataUser->ServerDbId.str();
-    EXPECT_EQ(account == "Hal-placeholder", k.host) << "only a dedicated server gives an account";
+    EXPECT_EQ(DataStore::DataUser->ServerDbId.str(), account);
     if (guilds) {
         ASSERT_EQ(guilds->wins.size(), 1u);
         EXPECT_EQ(guilds->wins[0].first, 12);
@@ -244,7 +247,7 @@ TEST_F(AccountCheck, ADifferentServerVersionBlocksTheLobby) {
 TEST_F(AccountCheck, AFailingStoreEndsTheCheckUnansweredAndTheServerGoesOn) {
     ranking->Endpoint = storeFolder.File("not-a-folder");
     ASSERT_TRUE(std::ofstream(storeFolder.File("not-a-folder")) << "x");
-    auto& guilds = s.world.Spawn<FakeGuildStore>();
+    auto& guilds = s.world.Spawn<MemoryGuildStore>();
     Start();
     auto& first = Connect({.nick = "Jo", .dbId = "Jo-placeholder", .leftMatch = true, .lastGuildWin = 3});
     EXPECT_EQ(DataStore::DataUser->ServerDbId.str(), "Jo-placeholder") << "no account id was answered";

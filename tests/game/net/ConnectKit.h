@@ -2,7 +2,9 @@
 // Stand-ins for what the connection code reaches beyond itself (the lobby screen, the match
 // registry, the guild store) and the player's records on a device, for the connection tests.
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Application.h"
 #include "engine/core/TestWorld.h"
+#include "engine/io/Clock.h"
 #include "engine/io/Paths.h"
 #include "engine/net/MemoryTransport.h"
 #include "engine/ui/Widgets.h"
@@ -132,23 +135,79 @@ struct FakeRegistry : engine::Component, MatchRegistry {
     void RemoveFromAliveTeam(GameManager&, std::uint16_t) override {}
 };
 
-struct FakeGuildStore : engine::Component, GuildStore {
+// The guild-war server's guilds in memory, as the store keeps them: the guilds in their order,
+// the attacks each account ordered and has not reported, and the wins it recorded.
+struct MemoryGuildStore : engine::Component, GuildStore {
+    std::vector<GuildData> guilds;
+    std::map<std::pair<std::int16_t, std::string>, int> attacks;
     std::vector<std::pair<std::int16_t, std::string>> wins;
+    std::vector<std::int16_t> claims;  // the guilds whose claims reached the store
+    // Every operation fails as an unreachable database does.
+    bool failing = false;
 
     void Awake() override { Install(*this); }
     void OnDestroy() override { Uninstall(*this); }
+
+    GuildData* Find(std::int16_t id) {
+        for (GuildData& g : guilds)
+            if (g.GuildId == id) return &g;
+        return nullptr;
+    }
+    static engine::docdb::Error Down() { return {engine::docdb::ErrorCode::Unavailable, "the database is down"}; }
+
+    engine::docdb::Result<std::vector<GuildData>> GetCurrentGuildsData(int guildRank) override {
+        if (failing) return Down();
+        std::vector<GuildData> out;
+        for (const GuildData& g : guilds)
+            if (g.GuildRank == guildRank) out.push_back(g);
+        return out;
+    }
+    engine::docdb::Result<bool> UpdateGuildCombatCount(std::int16_t id) override {
+        if (failing) return Down();
+        GuildData* g = Find(id);
+        if (g) ++g->Battles;
+        return g != nullptr;
+    }
     engine::docdb::Result<void> UpdateGuildCombatCountLost(std::int16_t guildId,
                                                            const engine::String& playerId) override {
+        if (failing) return Down();
         wins.emplace_back(guildId, playerId.str());
+        if (GuildData* g = Find(guildId)) {
+            ++g->WinTimes;
+            g->PlayersWinnerList.Add(playerId.str());
+        }
         return {};
     }
-    std::vector<std::int16_t> claims;  // the guilds whose claims reached the store
+    engine::docdb::Result<void> RecordGuildAttack(std::int16_t guildId, const engine::String& playerId) override {
+        if (failing) return Down();
+        ++attacks[{guildId, playerId.str()}];
+        return {};
+    }
+    engine::docdb::Result<bool> UseGuildAttack(std::int16_t guildId, const engine::String& playerId) override {
+        if (failing) return Down();
+        auto it = attacks.find({guildId, playerId.str()});
+        if (it == attacks.end() || it->second == 0) return false;
+        --it->second;
+        return true;
+    }
 
 protected:
-    engine::docdb::Result<void> StoreGuildClaim(std::int16_t id, const engine::String&, const engine::String&,
-                                                const engine::List<HeroUnlocked>&) override {
+    engine::docdb::Result<bool> StoreGuildClaim(std::int16_t id, const engine::String& playerNick,
+                                                const engine::String& currentPlayerDbId,
+                                                const engine::List<HeroUnlocked>& heroesToDefend) override {
+        if (failing) return Down();
         claims.push_back(id);
-        return {};
+        GuildData* g = Find(id);
+        if (!g || std::count(g->PlayersWinnerList.begin(), g->PlayersWinnerList.end(), currentPlayerDbId.str()) < 20)
+            return false;
+        g->CurrentPlayerNick = playerNick;
+        g->CurrentPlayerDbId = currentPlayerDbId;
+        g->WinTimes = 0;
+        g->Battles = 0;
+        g->CurrentHeroDefenders = heroesToDefend;
+        g->PlayersWinnerList = engine::List<std::string>::Empty();
+        g->SetConquestTime(engine::Clock::LocalNow());
+        return true;
     }
 };
 

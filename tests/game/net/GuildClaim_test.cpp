@@ -13,7 +13,7 @@
 
 namespace {
 
-using connecttest::FakeGuildStore;
+using connecttest::MemoryGuildStore;
 
 engine::List<HeroUnlocked> Defenders(std::size_t count) {
     engine::List<HeroUnlocked> list = engine::List<HeroUnlocked>::Empty();
@@ -45,7 +45,7 @@ TEST(GuildClaim, DefendersThatFailTheHeroCheckAreRefusedAndNothingIsStored) {
     };
     for (const Case& c : cases) {
         engine::test::World w;
-        auto& store = w.Spawn<FakeGuildStore>();
+        auto& store = w.Spawn<MemoryGuildStore>();
         engine::List<HeroUnlocked> defenders = Defenders(c.count);
         if (c.spoil) c.spoil(defenders[1]);
         const auto result = store.UpdateGuild(4, engine::String("Jo"), engine::String("Jo-1"), defenders);

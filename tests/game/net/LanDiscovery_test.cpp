@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/net/Discovery.h"
 #include "engine/ui/Widgets.h"
+#include "game/net/connect/GetIpAddress.h"
 #include "game/net/connect/JoinLanButton.h"
 #include "game/net/connect/NetworkDiscoveryCustom.h"
 #include "tests/game/net/ConnectKit.h"
@@ -247,6 +248,33 @@ TEST_F(Lan, ALookedUpHostOnThisMachineIsFoundAndJoined) {
     ASSERT_TRUE(lan.ServerFound);
     EXPECT_EQ(lan.Info->Value("Port"), "7302");
     EXPECT_TRUE(manager.IsClientConnected());
+}
+
+TEST(LocalAddress, IsTheFirstIPv4AddressOfTheHostName) {
+    using engine::HostAddress;
+    const auto resolver = GetIpAddress::Addresses;
+    struct Case {
+        const char* name;
+        std::vector<HostAddress> addresses;
+        const char* address;  // none: the error
+    };
+    for (const Case& k : {Case{"IPv6 only", {{false, "fe80::1"}, {false, "::1"}}, nullptr},
+                          Case{"none", {}, nullptr},
+                          Case{"mixed", {{false, "fe80::1"}, {true, "192.168.1.4"}, {true, "10.0.0.2"}}, "192.168.1.4"}}) {
+        SCOPED_TRACE(k.name);
+        GetIpAddress::Addresses = [&k] { return k.addresses; };
+        if (k.address) {
+            EXPECT_EQ(GetIpAddress::GetLocalIpAddress(), k.address);
+            continue;
+        }
+        try {
+            GetIpAddress::GetLocalIpAddress();
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "No network adapters with an IPv4 address in the system!");
+        }
+    }
+    GetIpAddress::Addresses = resolver;
 }
 
 }  // namespace

@@ -130,7 +130,10 @@ const std::set<std::string>& HandledAlready() {
                                                 "TargetFinishPveEndlessGame", "TargetFinishPveRushGame",
                                                 "TargetFinishGuildWar", "TargetUpdateEnemiesCount",
                                                 "TargetUpdateWaveCount", "CmdUpdateRanking", "TargetUpdateRanking",
-                                                "CmdSavePlayerEloOnServer", "TargetUpdateRank", "TargetSetNewServerId"};
+                                                "CmdSavePlayerEloOnServer", "TargetUpdateRank", "TargetSetNewServerId",
+                                                "CmdGetCurrentGuild", "TargetSetCurrentGuild", "CmdSetCurrentGuild",
+                                                "CmdSetGuildWarAttempt", "TargetConfirmGuildWarStartOrder",
+                                                "CmdSetClaimThisGuild", "TargetGuildSetupComplete"};
     return calls;
 }
 

@@ -25,7 +25,10 @@ inline void RegisterPlayerTemplate() {
 
 class Session : public nettest::Session {
 public:
-    Session() { RegisterPlayerTemplate(); }
+    explicit Session(nettest::Wire wire = nettest::Wire::Memory) : nettest::Session(wire) { RegisterPlayerTemplate(); }
+
+    // The lobby scene the server names to its clients ("" for none).
+    std::string OnlineScene;
 
     engine::NetworkManager& StartServer() { return Start(false); }
     engine::NetworkManager& StartHost() { return Start(true); }
@@ -55,6 +58,7 @@ private:
     engine::NetworkManager& Start(bool host) {
         server = &MakeManager(host ? "Host" : "Server");
         server->PlayerTemplate = kTemplate;
+        server->OnlineScene = OnlineScene;
         if (host) server->StartHost();
         else server->StartServer();
         return *server;
