@@ -19,6 +19,7 @@
 #include "game/economy/LiveScreens.h"
 #include "game/frontend/FrontendScenes.h"
 #include "game/frontend/StylePack.h"
+#include "game/heroes/ForgeScreen.h"
 #include "game/heroes/TavernScreen.h"
 #include "game/heroes/TrainingGroundScreen.h"
 #include "game/net/connect/ConnectionMenu.h"
@@ -93,6 +94,11 @@ bool RegisterClientScenes(std::string& error) {
         AssociationScreen::AddToMainMenu(scene);
         ChestScreens::AddToMainMenu(scene);
         LiveScreens::AddToMainMenu(scene);
+        ForgeScreen::AddToMainMenu(scene);
+    });
+    engine::SceneManager::Register(ForgeScreen::SceneName, [](engine::Scene& scene) {
+        ForgeScreen::Build(scene);
+        EconomyScreens::AddToForge(scene);
     });
     engine::SceneManager::Register(AssociationScreen::SceneName, AssociationScreen::Build);
     engine::SceneManager::Register(TrainingGroundScreen::SceneName(), [](engine::Scene& scene) {

@@ -31,6 +31,7 @@
 #include "game/frontend/Sounds.h"
 #include "game/frontend/StylePack.h"
 #include "game/heroes/HeroPanels.h"
+#include "game/heroes/TabStrip.h"
 #include "game/heroes/TavernScreen.h"
 
 namespace ui = engine::ui;
@@ -65,12 +66,7 @@ void NoWrap(engine::GameObject& panel, float captionInset = -1.f) {
             }
 }
 
-void BestFit(ui::Button& b) {
-    if (auto* t = b.gameObject().FirstChild()->GetComponent<ui::Text>()) {
-        t->BestFit = true;
-        t->Wrap = false;
-    }
-}
+using TavernKit::OneLine;
 
 // A value with its currency picture in front: the label is returned.
 ui::Text& Amount(engine::GameObject& parent, const char* row, const char* label, const char* picture, float y) {
@@ -142,43 +138,13 @@ ui::ScrollRect& CardList(engine::GameObject& parent, const char* name) {
     return list;
 }
 
-// The tab strip; each tab sets the strip's index, then runs its operation.
 void Tabs(engine::GameObject& section, BazaarController& shop, ManageHeroesTabs& tabs, bool withSell) {
-    engine::GameObject& bar = ui::CreateUiObject(section, "Tabs");
-    ui::RectOf(bar).Place({0.f, 1.f}, {700.f, 80.f}, {40.f, -160.f});
-    auto& layout = bar.AddComponent<ui::LayoutGroup>();
-    layout.Kind = ui::LayoutKind::Horizontal;
-    layout.Spacing = 12.f;
-    struct Entry {
-        const char* Name;
-        const char* Key;
-        void (BazaarController::*Operation)();
-    };
-    const Entry entries[] = {{"AllTab", "ShopTabAll", &BazaarController::ShowAllItems},
-                             {"WeaponsTab", "ShopTabWeapons", &BazaarController::ShowAllWeapons},
-                             {"AccessoriesTab", "ShopTabAccessories", &BazaarController::ShowAllAccessories},
-                             {"SellTab", "ShopTabSell", &BazaarController::ShowItemsToSell}};
-    const int count = withSell ? 4 : 3;
-    const float width = (700.f - 12.f * static_cast<float>(count - 1)) / static_cast<float>(count);
-    for (int i = 0; i < count; ++i) {
-        ui::Button& b = MenuKit::SmallButton(bar, entries[i].Name, entries[i].Key);
-        ui::RectOf(b.gameObject()).SizeDelta = {width, 80.f};
-        BestFit(b);
-        ui::Image& focus = ui::CreateImage(b.gameObject(), "Focus", "ui.tile", StylePack::Color("Accent"));
-        focus.RaycastTarget = false;
-        ui::RectOf(focus.gameObject()).Place({0.5f, 0.f}, {width - 24.f, 6.f}, {0.f, 4.f});
-        focus.gameObject().SetActive(false);
-        Tab tab;
-        tab.TabIndex = i;
-        tab.TapButton = &b;
-        tab.FocusTab = &focus.gameObject();
-        tabs.Tabs.push_back(tab);
-        b.onClick.AddListener([tabsRef = Ptr<ManageHeroesTabs>(&tabs), shopRef = Ptr<BazaarController>(&shop), i,
-                               op = entries[i].Operation] {
-            if (auto* t = tabsRef.get()) t->ActiveTabSection(i);
-            if (auto* s = shopRef.get()) (s->*op)();
-        });
-    }
+    using Entry = TavernKit::TabEntry<BazaarController>;
+    std::vector<Entry> entries = {{"AllTab", "ShopTabAll", &BazaarController::ShowAllItems},
+                                  {"WeaponsTab", "ShopTabWeapons", &BazaarController::ShowAllWeapons},
+                                  {"AccessoriesTab", "ShopTabAccessories", &BazaarController::ShowAllAccessories}};
+    if (withSell) entries.push_back({"SellTab", "ShopTabSell", &BazaarController::ShowItemsToSell});
+    TavernKit::TabStrip(section, shop, tabs, entries);
 }
 
 void RedrawBar(engine::GameObject& section, BazaarController& shop) {
@@ -187,7 +153,7 @@ void RedrawBar(engine::GameObject& section, BazaarController& shop) {
     engine::GameObject& g = bar.gameObject();
     ui::Button& paid = MenuKit::Button(g, "RefreshButton", "Redraw");
     ui::RectOf(paid.gameObject()).Place({0.f, 0.5f}, {250.f, 90.f}, {24.f, 0.f});
-    BestFit(paid);
+    OneLine(paid);
     engine::GameObject& price = ui::CreateUiObject(g, "RefreshPriceRow");
     ui::RectOf(price).Place({0.f, 0.5f}, {150.f, 60.f}, {284.f, 0.f});
     ui::Image& coin = Picture(price, "Icon", "currency/coin");
@@ -207,7 +173,7 @@ void RedrawBar(engine::GameObject& section, BazaarController& shop) {
     ui::Button& free = MenuKit::Button(g, "FreeRefreshButton", "FreeRedraw");
     ui::RectOf(free.gameObject()).Place({1.f, 0.5f}, {240.f, 90.f}, {-24.f, 0.f});
     free.gameObject().GetComponent<ui::Image>()->color = StylePack::Color("Good");
-    BestFit(free);
+    OneLine(free);
     free.gameObject().SetActive(false);
 
     auto& timer = g.AddComponent<RefreshButtonTimer>();
@@ -307,25 +273,8 @@ engine::GameObject& Section(engine::GameObject& canvas, const char* name) {
     return g;
 }
 
-// The title line of a screen: its title on the left, the currency header on the right.
-ui::Text& TitleLine(engine::GameObject& canvas, const char* key) {
-    ui::Text& title = MenuKit::Caption(canvas, "CurrentZoneText", key, "Title");
-    title.color = StylePack::Color("Accent");
-    title.Shadow = true;
-    title.Alignment = ui::TextAnchor::MiddleLeft;
-    title.BestFit = true;
-    title.Wrap = false;
-    ui::RectOf(title.gameObject()).Place({0.f, 1.f}, {520.f, 100.f}, {40.f, -30.f});
-    FrontendScenes::CurrencyHeader(canvas);
-    return title;
-}
-
-ui::Button& BackButton(engine::GameObject& canvas, const char* key) {
-    ui::Button& back = MenuKit::SmallButton(canvas, "BackButton", key, InterfaceSounds::Back);
-    ui::RectOf(back.gameObject()).Place({0.f, 1.f}, {240.f, 80.f}, {580.f, -40.f});
-    BestFit(back);
-    return back;
-}
+using TavernKit::BackButton;
+using TavernKit::TitleLine;
 
 ui::Button& EntranceTile(engine::GameObject& entrance, const char* name, const char* key, const char* picture,
                          const char* infoKey, float x) {
@@ -452,17 +401,11 @@ void BuildHonorShop(engine::Scene& scene) {
 }
 
 void AddToMainMenu(engine::Scene& scene) {
-    engine::GameObject* canvas = nullptr;
-    for (engine::GameObject* root : scene.RootObjects())
-        if (root->Name() == "MainMenu") canvas = root;
+    engine::GameObject* canvas = MenuKit::RootNamed(scene, "MainMenu");
     if (!canvas) return;
     engine::ConstructionScope scope;
-    ui::Button& open = MenuKit::Button(*canvas, "AssociationButton", "Association");
+    ui::Button& open = MenuKit::SceneButton(*canvas, "AssociationButton", "Association", SceneName);
     ui::RectOf(open.gameObject()).Place({0.f, 0.5f}, {380.f, 96.f}, {230.f, 100.f});
-    LoadScene* fade = canvas->GetComponent<LoadScene>();
-    open.onClick.AddListener([ref = Ptr<LoadScene>(fade)] {
-        if (auto* f = ref.get()) f->LoadNewScene(SceneName);
-    });
 }
 
 }  // namespace AssociationScreen

@@ -48,15 +48,6 @@ void Unmark(const std::vector<engine::Ptr<Card>>& cards, const void* keep) {
         if (Card* card = c.get()) Show(card->Face.Mark.get(), card == keep);
 }
 
-void DestroyChildren(engine::GameObject* parent) {
-    if (!parent) return;
-    const std::vector<engine::GameObject*> children = parent->Children();
-    for (engine::GameObject* child : children) {
-        child->SetActive(false);
-        engine::Destroy(child);
-    }
-}
-
 }  // namespace
 
 ShopStock BazaarController::Stock() {

@@ -276,9 +276,7 @@ ShowItemObtained& OpeningPanel() {
 }  // namespace
 
 void AddToMainMenu(engine::Scene& scene) {
-    engine::GameObject* canvas = nullptr;
-    for (engine::GameObject* root : scene.RootObjects())
-        if (root->Name() == "MainMenu") canvas = root;
+    engine::GameObject* canvas = MenuKit::RootNamed(scene, "MainMenu");
     if (!canvas) return;
     engine::ConstructionScope scope;
     ui::Image& box = ui::CreatePanel(*canvas, "Chests");

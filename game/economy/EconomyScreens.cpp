@@ -21,6 +21,7 @@
 #include "game/frontend/MenuKit.h"
 #include "game/frontend/Sounds.h"
 #include "game/frontend/StylePack.h"
+#include "game/heroes/ForgeScreen.h"
 #include "game/heroes/ManageTraining.h"
 
 namespace ui = engine::ui;
@@ -224,7 +225,7 @@ void BuildAchievements(EconomyMenu& menu, engine::GameObject& panel, const Achie
     }
 }
 
-void BuildToast(EconomyMenu& menu) {
+void BuildToast(EconomyMenu::AchievementView& view) {
     engine::GameObject& canvas = ui::CreateCanvas("AchievementToast", {1920.f, 1080.f}, 400);
     ui::Image& panel = ui::CreateImage(canvas, "Panel", "ui.popup", ui::Color::White());
     ui::RectOf(panel.gameObject()).Place({0.5f, 1.f}, {700.f, 150.f}, {0.f, -160.f});  // below the header
@@ -240,9 +241,9 @@ void BuildToast(EconomyMenu& menu) {
     text.BestFit = true;
     ui::RectOf(text.gameObject()).Stretch(200.f, 14.f, 30.f, 66.f);
     canvas.SetActive(false);
-    menu.AchievementUi.Toast = Ptr<engine::GameObject>(&canvas);
-    menu.AchievementUi.ToastIcon = Ptr<ui::Image>(&icon);
-    menu.AchievementUi.ToastText = Ptr<ui::Text>(&text);
+    view.Toast = Ptr<engine::GameObject>(&canvas);
+    view.ToastIcon = Ptr<ui::Image>(&icon);
+    view.ToastText = Ptr<ui::Text>(&text);
 }
 
 void BuildEnergy(EconomyMenu& menu, engine::GameObject& canvas) {
@@ -373,12 +374,34 @@ void EconomyMenu::ShowAchievements() {
 }
 
 void EconomyMenu::ShowToast() {
-    if (!Achievements) return;
-    const auto& toast = Achievements->CurrentToast();
-    Show(AchievementUi.Toast, toast.Shown);
+    if (Achievements) ::ShowToast(*Achievements, AchievementUi);
+}
+
+void ShowToast(const AchievementsManager& achievements, const EconomyMenu::AchievementView& view) {
+    const auto& toast = achievements.CurrentToast();
+    Show(view.Toast, toast.Shown);
     if (!toast.Shown) return;
-    if (auto* i = AchievementUi.ToastIcon.get()) i->SpriteName = toast.Icon;
-    if (auto* t = AchievementUi.ToastText.get()) t->SetText(toast.Text);
+    if (auto* i = view.ToastIcon.get()) i->SpriteName = toast.Icon;
+    if (auto* t = view.ToastText.get()) t->SetText(toast.Text);
+}
+
+void ForgeAchievementsHost::Update() {
+    if (!Manager) return;
+    Manager->Update(engine::Time::DeltaTime());
+    ShowToast(*Manager, Ui);
+}
+
+void ForgeAchievementsHost::OnDestroy() {
+    CoinDiamondAchievements::Uninstall(*this);
+    ForgeAchievements::Uninstall(*this);
+}
+
+void ForgeAchievementsHost::CheckForAchievementCoinDiamonds() {
+    if (Manager) Manager->CheckForAchievementCoinDiamonds();
+}
+
+void ForgeAchievementsHost::UnlockAchievement(std::uint16_t id) {
+    if (Manager) Manager->UnlockAchievement(id);
 }
 
 void EconomyMenu::ShowEnergy() {
@@ -427,9 +450,7 @@ void StartNotifications() {
 }
 
 void AddToMainMenu(engine::Scene& scene) {
-    engine::GameObject* canvas = nullptr;
-    for (engine::GameObject* root : scene.RootObjects())
-        if (root->Name() == "MainMenu") canvas = root;
+    engine::GameObject* canvas = MenuKit::RootNamed(scene, "MainMenu");
     if (!canvas) return;
     const EconomyContent& content = EconomyContent::Current();
     engine::ConstructionScope scope;
@@ -468,11 +489,22 @@ void AddToMainMenu(engine::Scene& scene) {
     CloseButton(achievementsPopup);
     menu.AchievementsPopup = Ptr<engine::GameObject>(&achievementsPopup);
 
-    BuildToast(menu);
+    BuildToast(menu.AchievementUi);
     // The badge shows from the start of the menu.
     for (RewardComponent& r : menu.HonorRewards) r.InitReward();
     menu.Badge.get()->SetActive(ActivateCallToAction(content.Honor.Rewards));
     MenuKit::AddClickSounds(scene);
+}
+
+void AddToForge(engine::Scene& scene) {
+    engine::GameObject* canvas = MenuKit::RootNamed(scene, ForgeScreen::SceneName);
+    if (!canvas) return;
+    engine::ConstructionScope scope;
+    auto& host = canvas->AddComponent<ForgeAchievementsHost>();
+    host.Manager = std::make_unique<AchievementsManager>(GameData::Current().AchievementsDb());
+    CoinDiamondAchievements::Install(host);
+    ForgeAchievements::Install(host);
+    BuildToast(host.Ui);
 }
 
 }  // namespace EconomyScreens

@@ -14,6 +14,7 @@
 #include "game/economy/ManageDailyRewards.h"
 #include "game/economy/ManageNotifications.h"
 #include "game/frontend/Wealth.h"
+#include "game/heroes/ForgeGems.h"
 
 namespace engine {
 class GameObject;
@@ -82,6 +83,21 @@ private:
     void ShowEnergy();
 };
 
+// Draws the manager's toast into its view.
+void ShowToast(const AchievementsManager& achievements, const EconomyMenu::AchievementView& view);
+
+// The forge's achievements: the gem rule of a merged gem and the header's coin and diamond test,
+// with the toast of the latest unlock.
+class ForgeAchievementsHost : public engine::Component, public CoinDiamondAchievements, public ForgeAchievements {
+public:
+    std::unique_ptr<AchievementsManager> Manager;
+    EconomyMenu::AchievementView Ui;
+    void Update() override;
+    void OnDestroy() override;
+    void CheckForAchievementCoinDiamonds() override;
+    void UnlockAchievement(std::uint16_t id) override;
+};
+
 // The process's notification manager on a persistent object of the boot scene.
 class NotificationsHost : public engine::Component {
 public:
@@ -94,6 +110,8 @@ namespace EconomyScreens {
 void StartNotifications();
 // Adds the economy's entries and panels to the main menu's canvas "MainMenu".
 void AddToMainMenu(engine::Scene& scene);
+// Gives the forge's scene its achievements and their toast.
+void AddToForge(engine::Scene& scene);
 // The achievements the training ground reports to (the hero levels a training raised).
 void AddToTrainingGround(engine::Scene& scene);
 }  // namespace EconomyScreens

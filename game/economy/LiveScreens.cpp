@@ -282,9 +282,7 @@ void BuildRating(GameObject& canvas) {
 namespace LiveScreens {
 
 void AddToMainMenu(engine::Scene& scene) {
-    GameObject* canvas = nullptr;
-    for (GameObject* root : scene.RootObjects())
-        if (root->Name() == "MainMenu") canvas = root;
+    GameObject* canvas = MenuKit::RootNamed(scene, "MainMenu");
     if (!canvas) return;
     engine::ConstructionScope scope;
     ui::Button& news = MenuKit::Button(*canvas, "NewsButton", "NewsButton");

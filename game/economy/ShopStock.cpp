@@ -43,21 +43,8 @@ void Offer(std::vector<Entry>& pool, int places, engine::List<Entry>& stock, eng
     }
 }
 
-template <class Table>
-const auto* Find(const engine::List<Table>& tables, decltype(TypeOf(std::declval<Table>())) type, int index) {
-    using Entry = std::remove_cvref_t<decltype(EntriesOf(std::declval<Table>())[0])>;
-    for (const Table& t : tables) {
-        if (TypeOf(t) != type) continue;
-        const auto& entries = EntriesOf(t);
-        return index >= 0 && index < entries.Count() ? &entries[static_cast<std::size_t>(index)] : static_cast<const Entry*>(nullptr);
-    }
-    return static_cast<const Entry*>(nullptr);
-}
-
 }  // namespace
 
-const Weapon* ShopCatalogue::FindWeapon(Weapon::WeaponType type, int index) const { return Find(WeaponDbs, type, index); }
-const Item* ShopCatalogue::FindItem(Item::ItemType type, int index) const { return Find(ItemDbs, type, index); }
 
 template <class Entry, class Tables, class Test>
 std::vector<Entry> ShopStock::Pool(const Tables& tables, Test eligible) {

@@ -10,22 +10,11 @@
 #include "engine/core/Nullable.h"
 #include "game/data/records/DataUser.h"
 #include "game/data/tables/Hero.h"
+#include "game/heroes/Catalogue.h"
 
 namespace engine {
 class RandomSource;
 }
-
-// The weapon tables (one per class) and accessory tables (one per type), in the order the draw
-// walks them.
-struct ShopCatalogue {
-    const engine::List<WeaponDb>& WeaponDbs;
-    const engine::List<ItemDb>& ItemDbs;
-
-    // The entry a stock entry or copy names: the first table of its type, at its index; null when
-    // there is none.
-    const Weapon* FindWeapon(Weapon::WeaponType type, int index) const;
-    const Item* FindItem(Item::ItemType type, int index) const;
-};
 
 enum class ShopOutcome {
     Done,

@@ -489,7 +489,10 @@ void Frame(engine::Scene& scene, bool leaveServer, const std::function<void(engi
 // The lobby's way to the honor shop, which leaves the server first.
 void HonorShopButton(engine::GameObject& parent) {
     ui::Button& shop = MenuKit::Button(parent, "HonorShopButton", "HonorShopButton");
-    ui::RectOf(shop.gameObject()).Place({1.f, 0.f}, {380.f, 96.f}, {-60.f, 60.f});
+    ui::RectOf(shop.gameObject()).Place({1.f, 0.f}, {420.f, 96.f}, {-60.f, 60.f});
+    // The label stays clear of the lock at the button's right end.
+    ui::RectOf(*shop.gameObject().FirstChild()).Stretch(16.f, 0.f, 84.f, 0.f);
+    shop.gameObject().FirstChild()->GetComponent<ui::Text>()->BestFit = true;
     engine::GameObject& locked = LockedPopup("HonorShopLockedPopup", "HonorShopLocked");
     auto& gate = shop.gameObject().AddComponent<GoToOnlineBazaar>();
     gate.LevelRequirement = kHonorShopLevel;

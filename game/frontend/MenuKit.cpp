@@ -4,6 +4,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "game/data/records/TranslatedText.h"
+#include "game/frontend/SceneSwitching.h"
 #include "game/frontend/Sounds.h"
 #include "game/frontend/StylePack.h"
 
@@ -70,6 +71,21 @@ engine::GameObject& Popup(std::string name, std::string titleKey, std::string me
     canvas.AddComponent<PlaySoundOnEnable>().SoundIndex = InterfaceSounds::Popup;
     canvas.SetActive(false);
     return canvas;
+}
+
+engine::GameObject* RootNamed(engine::Scene& scene, std::string_view name) {
+    engine::GameObject* found = nullptr;
+    for (engine::GameObject* root : scene.RootObjects())
+        if (root->Name() == name) found = root;
+    return found;
+}
+
+engine::ui::Button& SceneButton(engine::GameObject& canvas, std::string name, std::string key, std::string sceneName) {
+    ui::Button& open = Button(canvas, std::move(name), std::move(key));
+    open.onClick.AddListener([ref = engine::Ptr<LoadScene>(canvas.GetComponent<LoadScene>()), sceneName] {
+        if (auto* f = ref.get()) f->LoadNewScene(sceneName);
+    });
+    return open;
 }
 
 void AddClickSounds(engine::Scene& scene) {

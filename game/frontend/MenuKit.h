@@ -28,6 +28,10 @@ engine::ui::Toggle& Toggle(engine::GameObject& parent, std::string name, std::st
 // ("Panel") with a title ("Panel/Title") and a message ("Panel/Message"). Hidden until shown.
 engine::GameObject& Popup(std::string name, std::string titleKey, std::string messageKey, engine::Vector2 size = {900.f, 480.f});
 
+// The scene's root object of that name (a screen's canvas), or null.
+engine::GameObject* RootNamed(engine::Scene& scene, std::string_view name);
+// A button that opens `sceneName` through the fade of the canvas's LoadScene.
+engine::ui::Button& SceneButton(engine::GameObject& canvas, std::string name, std::string key, std::string sceneName);
 // A click on the button calls the operation on the target while the target exists.
 template <class C, class F>
 void OnClick(engine::ui::Button& button, C& target, F operation) {

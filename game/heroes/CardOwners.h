@@ -1,8 +1,10 @@
 #pragma once
 // The screens that fill item cards and hear their taps. The equipment tab is a tab of the tavern;
-// the shop, the forge and the two gem lists are screens of their own, reached only through these.
+// the shop is reached through this interface; the forge and its two gem lists are its own screens.
 
 #include "engine/core/Component.h"
+#include "game/heroes/Forge.h"
+#include "game/heroes/ForgeGems.h"
 
 class ItemComponent;
 class ItemComponentItem;
@@ -11,21 +13,4 @@ class ShopController : public engine::Component {
 public:
     virtual void SelectWeapon(ItemComponent& card) = 0;
     virtual void SelectItem(ItemComponentItem& card) = 0;
-};
-
-class ForgeController : public engine::Component {
-public:
-    virtual void SelectWeapon(ItemComponent& card) = 0;
-    virtual void SelectItem(ItemComponentItem& card) = 0;
-    virtual void SelectGem(ItemComponentItem& card) = 0;
-};
-
-class AddGemPanel : public engine::Component {
-public:
-    virtual void SelectThisGem(ItemComponentItem& card) = 0;
-};
-
-class AddGemPanelToForge : public engine::Component {
-public:
-    virtual void SelectThisGem(ItemComponentItem& card) = 0;
 };

@@ -29,7 +29,7 @@ struct StatPreviewResult {
     FiveValues Plus{};  // life already counted ten times
 };
 
-// The Bazaar's selection kinds.
+// The kind of card selected in the shop and the forge.
 enum class ObjectSelectedType : std::int32_t { Accessories = 0, Weapon = 1, Gems = 2, Others = 3 };
 
 class StatPreview {

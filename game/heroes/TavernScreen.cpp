@@ -154,24 +154,6 @@ CardFace BuildCardFace(engine::GameObject& root) {
     return face;
 }
 
-// One row of a panel: the translated name on the left, the number on the right.
-ui::Text& StatRow(engine::GameObject& rows, const char* name, const char* key, ui::Text** plus, bool plusColumn = false) {
-    engine::GameObject& row = ui::CreateUiObject(rows, name);
-    ui::RectOf(row).SizeDelta = {560.f, 58.f};
-    ui::Text& caption = MenuKit::Caption(row, "Name", key, "Body");
-    caption.Alignment = ui::TextAnchor::MiddleLeft;
-    caption.color = StylePack::Color("MutedText");
-    ui::RectOf(caption.gameObject()).Stretch(0.f, 0.f, 260.f, 0.f);
-    ui::Text& value = Label(row, "Value", "0", "Number", ui::TextAnchor::MiddleRight);
-    ui::RectOf(value.gameObject()).Stretch(300.f, 0.f, plus || plusColumn ? 120.f : 0.f, 0.f);
-    if (plus) {
-        ui::Text& p = Label(row, "Plus", "", "Number", ui::TextAnchor::MiddleRight);
-        ui::RectOf(p.gameObject()).Stretch(440.f, 0.f, 0.f, 0.f);
-        *plus = &p;
-    }
-    return value;
-}
-
 engine::GameObject& Rows(engine::GameObject& parent, float top) {
     engine::GameObject& rows = ui::CreateUiObject(parent, "Stats");
     ui::RectOf(rows).Stretch(40.f, 30.f, 40.f, top);
@@ -237,6 +219,23 @@ std::vector<engine::Ptr<engine::GameObject>> AvatarStage() {
 }
 
 }  // namespace
+
+ui::Text& StatRow(engine::GameObject& rows, const char* name, const char* key, ui::Text** plus, bool plusColumn) {
+    engine::GameObject& row = ui::CreateUiObject(rows, name);
+    ui::RectOf(row).SizeDelta = {560.f, 58.f};
+    ui::Text& caption = MenuKit::Caption(row, "Name", key, "Body");
+    caption.Alignment = ui::TextAnchor::MiddleLeft;
+    caption.color = StylePack::Color("MutedText");
+    ui::RectOf(caption.gameObject()).Stretch(0.f, 0.f, 260.f, 0.f);
+    ui::Text& value = Label(row, "Value", "0", "Number", ui::TextAnchor::MiddleRight);
+    ui::RectOf(value.gameObject()).Stretch(300.f, 0.f, plus || plusColumn ? 120.f : 0.f, 0.f);
+    if (plus) {
+        ui::Text& p = Label(row, "Plus", "", "Number", ui::TextAnchor::MiddleRight);
+        ui::RectOf(p.gameObject()).Stretch(440.f, 0.f, 0.f, 0.f);
+        *plus = &p;
+    }
+    return value;
+}
 
 HeroStatsInfo& BuildHeroPanel(engine::GameObject& parent, bool withSkillPoints, bool withClassInfo) {
     ui::Image& panel = ui::CreatePanel(parent, "HeroStats");

@@ -7,6 +7,7 @@ namespace engine {
 class Scene;
 class GameObject;
 namespace ui {
+class Text;
 class Button;
 }
 }  // namespace engine
@@ -29,6 +30,10 @@ engine::ui::Button* AddHeroMenuButton(const char* name, const char* key, int sib
 // The hero panel and the item panel, as every hero screen places them.
 HeroStatsInfo& BuildHeroPanel(engine::GameObject& parent, bool withSkillPoints = true, bool withClassInfo = true);
 WeaponStatsInfo& BuildItemPanel(engine::GameObject& parent);
+// One row of a panel: the translated name on the left, the number on the right (and a column for
+// the signed difference, filled into `plus`, or left free).
+engine::ui::Text& StatRow(engine::GameObject& rows, const char* name, const char* key, engine::ui::Text** plus,
+                          bool plusColumn = false);
 // The card templates of weapons ("ItemComponent") and of accessories and gems
 // ("ItemComponentItem"), in the pack's look.
 void RegisterCardTemplates();

@@ -15,6 +15,7 @@
 //     accessory TYPE I   give the player a copy of accessory I of that type (1 ring .. 4 back)
 //     wear HERO TYPE I C the owned hero wears copy C of accessory I of that type
 //     potions I,J,...    the potion stock
+//     gems I,J,...       gems added to the end of the gem inventory
 //     drink HERO P       the owned hero carries potion P (also its favourite)
 //     skills HERO U E    the owned hero's unlocked and equipped skills (lists I,J,...)
 //     level N            give it this player level
@@ -67,6 +68,7 @@
 #include "tests/app/ChatGallery.h"
 #include "tests/app/FighterPanelsGallery.h"
 #include "tests/app/HeroWidgetsGallery.h"
+#include "tests/app/LobbyGallery.h"
 
 namespace {
 
@@ -185,6 +187,10 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
             DataStore::ItemData->CurrentPotions = engine::List<int>::Empty();
             for (int p : Numbers(arg(1))) DataStore::ItemData->CurrentPotions.push_back(p);
             i += 1;
+        } else if (step == "gems") {
+            if (!DataStore::ItemData) return Fail("no item record");
+            for (int g : Numbers(arg(1))) DataStore::ItemData->CurrentGemsInInventory.Ensure().push_back(Gems(g));
+            i += 1;
         } else if (step == "drink") {
             HeroUnlocked* hero = DataStore::DataUser ? DataStore::DataUser->GetHeroUnlocked(std::stoi(arg(1))) : nullptr;
             if (!hero) return Fail("no owned hero " + arg(1));
@@ -284,6 +290,7 @@ int main(int argc, char** argv) {
     RegisterHeroWidgetsGallery();
     RegisterFighterPanelsGallery();
     RegisterChatGallery();
+    RegisterLobbyGallery();
     if (!StartClientShell("Cindervault")) return Fail("no window"), 1;
     bool ok = Run(argv[1], std::vector<std::string>(argv + 2, argv + argc));
     StopClientShell();

@@ -255,6 +255,49 @@ TEST_F(ClientStates, BazaarAndHonorShop) {
     }
 }
 
+// The forge in English and in Spanish: its main-menu control, a weapon at level 0 with its steps,
+// price and gains, the not-enough-coins pop-up, the add-gem list with a stack, a legendary at level
+// 3 with two gems and no upgrade control, a socketed gem's panel, the gem view, the merge panel with
+// two slots and the new gem's panel.
+TEST_F(ClientStates, Forge) {
+    const std::string cards = "Forge/Stock/Cards/Viewport/Content/";
+    const std::string upgrade = "Forge/UpgradePanel/UpgradeRow/UpgradeButton";
+    for (const char* language : {"0", "1"}) {
+        const std::string l = language[0] == '0' ? "en" : "es";
+        SCOPED_TRACE(l);
+        fs::remove_all(home / "data");
+        ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "record", "LanguageIndex", language,
+                         "hero", "0", "5", "team", "0", "level", "5", "weaponcopy", "8", "10", "gems", "8,8,24,0,1",
+                         "record", "Coins", "5299", "record", "Unlock", "8", "record", "Unlock", "9",
+                         "scene", "MainMenu", "frames", "70", "shot", l + "-main-menu-forge-button", "MainMenu/ForgeButton",
+                         "click", "MainMenu/ForgeButton", "frames", "130", "shot", l + "-forge-level-0", "Forge/UpgradePanel",
+                         "click", cards + "Weapon1", "click", upgrade, "frames", "3",
+                         "shot", l + "-forge-not-enough-coins", "DontHaveCoinsInfo/Panel",
+                         "click", "DontHaveCoinsInfo/Panel/CloseButton", "record", "Coins", "40000",
+                         "click", upgrade, "click", upgrade, "click", "Forge/UpgradePanel/Sockets/AddGemButton", "frames", "3",
+                         "shot", l + "-forge-add-gem-stacks", "AddGemPanel/Panel",
+                         "click", "AddGemPanel/Panel/AddGemButton", "click", upgrade,
+                         "click", "Forge/UpgradePanel/Sockets/AddGemButton", "click", "AddGemPanel/Panel/AddGemButton",
+                         "frames", "3", "shot", l + "-forge-legendary-top-level", "Forge/UpgradePanel",
+                         "click", "Forge/UpgradePanel/Sockets/GemSlot0", "frames", "3",
+                         "shot", l + "-forge-socketed-gem", "RemoveGem/Panel",
+                         "click", "RemoveGem/Panel/CloseButton", "click", "Forge/Tabs/GemsTab", "frames", "3",
+                         "shot", l + "-forge-gem-view", "Forge/GemsPanel",
+                         "click", "Forge/GemsPanel/MergeEntry/ForgeGemButton", "click", "ForgeGemsPanel/Panel/GemSlot0",
+                         "click", "AddGemPanelToForge/Panel/AddGemButton", "click", "ForgeGemsPanel/Panel/GemSlot1",
+                         "click", "AddGemPanelToForge/Panel/AddGemButton", "frames", "3",
+                         "shot", l + "-forge-merge-two-slots", "ForgeGemsPanel/Panel",
+                         "click", "ForgeGemsPanel/Panel/CreatedNewGemButton", "frames", "3",
+                         "shot", l + "-forge-new-gem", "GemInfoPanel/Panel"}),
+                  0)
+            << "see " << (out / "driver.log");
+        for (const char* s : {"-main-menu-forge-button", "-forge-level-0", "-forge-not-enough-coins", "-forge-add-gem-stacks",
+                              "-forge-legendary-top-level", "-forge-socketed-gem", "-forge-gem-view",
+                              "-forge-merge-two-slots", "-forge-new-gem"})
+            ExpectDrawn(l + s);
+    }
+}
+
 // The hall's Hire section and Cauldron and the main menu's chests, in English and in Spanish: an
 // offer with its avatar and skill preview, the hired panel, the not-enough-diamonds pop-up, the
 // Cauldron's sale and brew views with a missing ingredient, the chest buttons with their counts, a
@@ -527,3 +570,42 @@ TEST_F(ClientStates, TheDeveloperPanelWithTwoHostsAndTheChatWindow) {
 }
 
 }  // namespace
+
+// The lobby in both languages: free, searching, the match lobby with a ready and a waiting card,
+// the versus panel, each blocking panel over its blocker, the two match lists and two ranking
+// pages.
+TEST_F(ClientStates, TheLobbyInItsStatesInBothLanguages) {
+    for (const char* language : {"0", "1"}) {
+        const std::string l = language[0] == '0' ? "en" : "es";
+        SCOPED_TRACE(l);
+        fs::remove_all(home / "data");
+        std::vector<std::string> steps = {"scene", "Boot", "frames", "150", "nick", "Ann", "hero", "1", "7",
+                                          "team", "1", "record", "LanguageIndex", language};
+        const std::vector<std::vector<std::string>> states = {
+            {"scene", "LobbyGallery/Free", "frames", "100", "shot", "-lobby-free", "Lobby"},
+            {"click", "Lobby/Menu/Search1v1", "frames", "5", "shot", "-lobby-searching", "SearchOverlay/Panel"},
+            {"record", "Energy", "0", "scene", "LobbyGallery/Free", "frames", "100", "click", "Lobby/Menu/Host1v1",
+             "frames", "5", "shot", "-lobby-no-energy", "DontEnoughMeatPanelPrivate/Panel"},
+            {"click", "DontEnoughMeatPanelPrivate/Panel/CloseButton", "frames", "2", "click", "Lobby/Menu/Search2v2",
+             "frames", "5", "shot", "-lobby-no-energy-search", "DontEnoughMeatPanel/Panel"},
+            {"show", "CantConnectPopUp", "frames", "5", "shot", "-lobby-cannot-connect", "CantConnectPopUp/Panel"},
+            {"scene", "LobbyGallery/MatchLobby", "frames", "100", "shot", "-match-lobby", "MatchLobby/Panel"},
+            {"scene", "LobbyGallery/Versus", "frames", "100", "shot", "-versus", "LoadingScenePanel"},
+            {"scene", "LobbyGallery/VersionPanel", "frames", "100", "shot", "-version-panel", "NotSameVersion/Panel"},
+            {"scene", "LobbyGallery/BannedPanel", "frames", "100", "shot", "-banned-panel", "BannedAccount/Panel"},
+            {"scene", "LobbyGallery/SpectateList", "frames", "100", "shot", "-spectate-list", "SpectateList/Panel"},
+            {"scene", "LobbyGallery/MissionList", "frames", "100", "shot", "-mission-list", "MissionList/Panel"},
+            {"scene", "LobbyGallery/RankingPage0", "frames", "100", "shot", "-ranking-0", "RankingBoard/Panel"},
+            {"scene", "LobbyGallery/RankingPage1", "frames", "100", "shot", "-ranking-1", "RankingBoard/Panel"},
+            {"scene", "LobbyGallery/Spectator", "frames", "30", "shot", "-spectator", "ObserverDisplay/Team1Avatars"},
+        };
+        std::vector<std::string> shots;
+        for (const auto& state : states)
+            for (const std::string& s : state) {
+                steps.push_back(s[0] == '-' ? l + s : s);
+                if (s[0] == '-') shots.push_back(l + s);
+            }
+        ASSERT_EQ(Drive(steps), 0) << "see " << (out / "driver.log");
+        for (const std::string& s : shots) ExpectDrawn(s);
+    }
+}
