@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "game/battle/BattleSetup.h"
 #include "game/battle/MatchHeroesService.h"
 #include "game/battle/skills/SkillObjects.h"
@@ -23,6 +24,7 @@
 #include "game/heroes/ForgeScreen.h"
 #include "game/heroes/TavernScreen.h"
 #include "game/heroes/TrainingGroundScreen.h"
+#include "game/net/connect/ArenaScenes.h"
 #include "game/net/connect/ConnectionMenu.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/ManageConnections.h"
@@ -60,6 +62,10 @@ void RegisterLobbyScenes() {
                 // Each lobby carries the match registry with the values of its kind of server.
                 MatchMaker::Build(values);
                 FrontendScenes::BuildLobby(scene, lan);
+                // The lobby's interface, hidden once a match's arena has loaded beside it.
+                engine::GameObject& ui = engine::Runtime::Get().CreateObject("--- UI");
+                for (engine::GameObject* object : scene.RootObjects())
+                    if (object != &ui && object->GetComponent<engine::ui::Canvas>()) object->SetParent(&ui, false);
                 MatchEndLooks::AddToArena();
                 EconomyScreens::AddToArena();
             });
@@ -115,6 +121,7 @@ bool RegisterClientScenes(std::string& error) {
     });
     engine::SceneManager::Register(FrontendScenes::BazaarOnline, AssociationScreen::BuildHonorShop);
     RegisterLobbyScenes();
+    RegisterArenaScenes();
     // A device hosts its own matches and shows the heroes of the ones it plays.
     BattleSetup::Install();
     return true;

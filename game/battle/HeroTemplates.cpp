@@ -12,6 +12,7 @@
 #include "game/battle/EquippedItems.h"
 #include "game/battle/HeroAnimations.h"
 #include "game/battle/HeroStateMachine.h"
+#include "game/battle/AdvanceAutomaticSkills.h"
 #include "game/battle/ManageAutomaticSkills.h"
 #include "game/battle/ManageFear.h"
 #include "game/battle/Player.h"
@@ -51,6 +52,7 @@ void Fighter(engine::GameObject& g, bool monster) {
     g.AddComponent<ManageFear>();
     g.AddComponent<RemoveObstacleAvoidance>();
     if (monster) g.AddComponent<ManageAutomaticSkills>();
+    else g.AddComponent<AdvanceAutomaticSkills>();
     (void)player;
     // The launch point of basic attacks and the points where the other party heroes gather.
     engine::GameObject& launch = engine::Runtime::Get().CreateObject("AttackLaunchZone", &g);

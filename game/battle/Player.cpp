@@ -6,6 +6,7 @@
 #include "game/battle/EquippedItems.h"
 #include "game/battle/HeroAnimations.h"
 #include "game/battle/HeroStateMachine.h"
+#include "game/battle/AdvanceAutomaticSkills.h"
 #include "game/battle/ManageAutomaticSkills.h"
 #include "game/battle/Stats.h"
 #include "game/data/tables/GameData.h"
@@ -26,6 +27,7 @@ void Player::Awake() {
     Find(g, HeroStateMachine);
     Find(g, HeroAnimations);
     Find(g, ManageAutomaticSkills);
+    Find(g, AdvanceAutomaticSkills);
     if (!HeroDb) HeroDb = &GameData::Current().HeroDB();
     if (!PotionsDb) PotionsDb = &GameData::Current().PotionsDb();
 }

@@ -23,6 +23,7 @@ class EquippedItems;
 class HeroStateMachine;
 class HeroAnimations;
 class ManageAutomaticSkills;
+class AdvanceAutomaticSkills;
 struct Hero;
 struct HeroDB;
 struct HeroUnlocked;
@@ -52,6 +53,7 @@ public:
     std::vector<std::uint16_t> UpgradeItems;
     ::HeroSkills HeroSkills;
     engine::Ptr<::ManageAutomaticSkills> ManageAutomaticSkills;
+    engine::Ptr<::AdvanceAutomaticSkills> AdvanceAutomaticSkills;
     engine::Ptr<engine::Collider> HeroCollider;
     engine::Ptr<::HeroStateMachine> HeroStateMachine;
     engine::Ptr<::HeroAnimations> HeroAnimations;

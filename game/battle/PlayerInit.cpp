@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "game/battle/EquippedItems.h"
+#include "game/battle/AdvanceAutomaticSkills.h"
 #include "game/battle/ManageAutomaticSkills.h"
 #include "game/battle/MonsterBehaviours.h"
 #include "game/battle/Player.h"
@@ -58,6 +59,7 @@ void Player::InitializePlayerLikeIa(const HeroUnlocked& hero, ::PlayerParty& pla
     if (battle::NoServer("void Player::InitializePlayerLikeIa(HeroUnlocked, PlayerParty, List<ushort>, string)"))
         return;
     InitializePartyHero(hero, playerParty, upgradedItems, matchId);
+    if (AdvanceAutomaticSkills) AdvanceAutomaticSkills->SetupAutomaticSkillsForIa(hero);
 }
 
 void Player::InitializePartyHero(const HeroUnlocked& hero, ::PlayerParty& playerParty,
@@ -139,6 +141,7 @@ void Player::RpcSetHeroBody(const HeroUnlocked& heroUnlocked) {
             PlayerParty = local->PlayerParty;
             PlayerController = PlayerParty ? PlayerParty->PlayerController : engine::Ptr<::PlayerController>();
         }
+        if (AdvanceAutomaticSkills) AdvanceAutomaticSkills->SetupAutomaticSkills(heroUnlocked);
     } else if (!IsServer()) {
         // The party that lists this hero, not merely the last other player seen.
         LinkToListingParty();

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/Templates.h"
 #include "engine/nav/Navigation.h"
 #include "engine/net/Network.h"
@@ -12,6 +13,7 @@
 #include "game/battle/Player.h"
 #include "game/battle/ServerOnly.h"
 #include "game/battle/Stats.h"
+#include "game/battle/UiHeroController.h"
 #include "game/data/tables/GameData.h"
 #include "game/data/tables/HeroRecordCheck.h"
 #include "game/data/tables/TournamentKit.h"
@@ -201,6 +203,28 @@ void PlayerParty::FillHeroesPlayerComponent() {
         engine::GameObject* hero = Heroes.At(i);
         HeroesPlayerComponent.emplace_back(hero ? hero->GetComponent<Player>() : nullptr);
     }
+}
+
+void PlayerParty::CreatePartyCamera(bool fresh) {
+    if (!fresh) {
+        CameraController = engine::Runtime::Get().Find(Camera);
+        return;
+    }
+    // Without a match camera template the scene's own camera stays the one that draws.
+    if (!engine::Templates::Has(Camera)) return;
+    for (engine::GameObject* main : engine::FindGameObjectsWithTag("MainCamera")) engine::Runtime::Get().Destroy(main);
+    CameraController = engine::Templates::Instantiate(Camera);
+}
+
+void PlayerParty::SelectFirstHero() {
+    engine::GameObject* first = Heroes.Count() > 0 ? Heroes.At(0) : nullptr;
+    if (Player* hero = first ? first->GetComponent<Player>() : nullptr) SelectHero(*hero);
+}
+
+void PlayerParty::SetAlliedPlayerColors() {
+    for (int i = 0; i < Heroes.Count(); ++i)
+        if (engine::GameObject* hero = Heroes.At(i))
+            if (auto* ui = hero->GetComponent<UiHeroController>()) ui->SetAlliedPlayerColors();
 }
 
 void PlayerParty::SelectHero(Player& heroSelected) {

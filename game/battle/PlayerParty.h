@@ -62,6 +62,9 @@ public:
     std::vector<engine::Ptr<engine::gfx::ParticleSystem>> AllieMoveMarkParticleSystem;
     const ::HeroDB* HeroDb = nullptr;
     std::vector<SpawnPoint> _positions;
+    // The template of the match camera the owner's match start makes, and that camera.
+    std::string Camera = "MatchCamera";
+    engine::Ptr<engine::GameObject> CameraController;
 
     // Takes the controller on the same player object and links it back to this party.
     void Awake() override;
@@ -77,7 +80,7 @@ public:
                                         const std::vector<std::uint16_t>& upgradeItems,
                                         const engine::String& matchId, engine::NetworkConnection* conn) override;
     void InitializePartyLikeIa(int playerIndex, const std::vector<HeroUnlocked>& unlockedHeroes,
-                               const std::vector<std::uint16_t>& upgradeItems, const engine::String& matchId);
+                               const std::vector<std::uint16_t>& upgradeItems, const engine::String& matchId) override;
     void InitializeObserver() override;
     // The tournament kit, in place of each record's own equipment.
     std::vector<HeroUnlocked> ReEquipHeroes(std::vector<HeroUnlocked> unlockedHeroes) const;
@@ -98,6 +101,13 @@ public:
     // Brings HeroesPlayerComponent in line with Heroes.
     void FillHeroesPlayerComponent();
     void SelectHero(Player& heroSelected);
+
+    // --- the owner's match start ---
+    bool PartyIsReady() const override { return PlayerIsReady; }
+    void ResetReady() override { PlayerIsReady = false; }
+    void CreatePartyCamera(bool fresh) override;
+    void SelectFirstHero() override;
+    void SetAlliedPlayerColors() override;
 
     static void RegisterCalls(engine::CallTable<PlayerParty>& t);
 

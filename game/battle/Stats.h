@@ -117,6 +117,8 @@ public:
 
     // LifePoints / MaxLifePoints x 100; 0 for a fighter without maximum life.
     float GetCurrentLifePercent() const;
+    // The fighter's match source of random draws.
+    FightRandom& Draws();
     // The ceiling of statValue x statsBuffPercent.
     static std::uint16_t GetStatPlus(std::uint16_t statValue, float statsBuffPercent);
     // A draw from this fighter's match below the chance.
@@ -259,7 +261,6 @@ private:
                   std::int16_t newValue);
 
     engine::SyncVar<bool>& FlagOf(Immunity kind);
-    FightRandom& Draws();
     const HeroDB* Catalogue() const;
 
     std::array<int, static_cast<std::size_t>(Immunity::Count)> immunityHolds_{};

@@ -156,8 +156,35 @@ public:
     void StartGame();
     // Server: sends a spectator into the running match, once.
     void StartGameLikeObserver();
-    // Server: a bot's set-up of its party in a begun match.
+    // Server: a bot's set-up of its party in a begun match, and the guild-war defender's at each fight.
     void StartInitializeGameSettingsLikeIaPlayer();
+    void StartGameGuildWarIa();
+
+    // --- the party description and spawn request ---
+    // The tag every player object carries, by which allies are found.
+    static constexpr const char* kPartyTag = "PlayerPartyController";
+    // Client: the gems of the hero's equipped weapon copy, then ring, necklace, belt and back.
+    std::vector<std::uint16_t> HeroGemsEquipped(const HeroUnlocked& heroUnlocked) const;
+    // Client: five upgrade levels per hero (weapon, ring, necklace, belt, back), 0 for none.
+    std::vector<std::uint16_t> GetItemsEquippedUpgradeLevel(const std::vector<HeroUnlocked>& heroOnParty) const;
+    void InitializeGamePlayerSettings();
+    // False (logged, nothing sent) for a turn past the third fight or a plan too short for it.
+    bool InitializeGamePlayerSettingsGuildWar(std::uint16_t currentTurn);
+    void InitializeGamePlayerSettingsLikeObserver();
+    // Server: a bot's party, fifteen levels of 3.
+    void InitializeGamePlayerBotSettings();
+    void InitializeGamePlayerBotSettingsGuildWar();
+    // Server: one guild-war spawn is allowed after each fight start sent to this player.
+    bool GuildWarSpawnAllowed = false;
+
+    // --- the match start on the owning client ---
+    // Gives the allies' colours to the heroes of every other player of this team.
+    void SetAlliesColor();
+    // Client: a public online ranked one against one away from the tournament server marks the
+    // records as in a match until its end, and saves them.
+    void MarkEarlyLeave(const Match& match);
+    // Leaves the match as the end panel does, with the cannot-connect notice.
+    void LeaveMatchCannotConnect(std::string_view why);
     // Server: the end of a match for a bot (the result does not matter to it).
     void PlayerBotFinishGame(std::uint16_t winnerTeamIndex, std::uint16_t winnerElo, std::uint16_t loserElo);
     void PlayerBotFinishGameInDraw();
@@ -303,6 +330,18 @@ protected:
     static void NotHandledYet(std::string_view what);
 
 private:
+    void SendPartyRequest(std::vector<HeroUnlocked> party, bool guildWar);
+    // As the end panel leaves: a host stops hosting, a client closes its connection.
+    void LeaveNetwork();
+    engine::Routine LoadAsyncScene(std::string sceneName, bool guildWar);
+    // Until the party is ready; false after the longest wait.
+    engine::Routine WaitForParty(bool& ready);
+    engine::Routine StartInitializeGameSettings();
+    engine::Routine StartInitializeGameSettingsGuildWar(std::uint16_t currentTurn);
+    // The player's and the guild-war attacker's set-up, which differ in their request and display.
+    engine::Routine PlayerSetUp(bool guildWar, std::uint16_t currentTurn);
+    engine::Routine StartInitializeGameSettingsLikeObserver();
+    engine::Routine BotSetUp(bool guildWar);
     // The match a begin command may begin, or null (logged).
     std::shared_ptr<Match> MatchToBegin(std::string_view call, std::int16_t gameType) const;
     engine::Routine StartEndGameBot();

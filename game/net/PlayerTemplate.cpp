@@ -26,6 +26,7 @@ std::vector<std::string>& ClientTemplateNames() {
 void RegisterPlayerTemplate() {
     if (engine::Templates::Has(kPlayerTemplate)) return;
     engine::Templates::Register(kPlayerTemplate, [](engine::GameObject& g) {
+        g.SetTag(PlayerController::kPartyTag);
         g.AddComponent<engine::NetworkIdentity>();
         g.AddComponent<engine::NetworkMatch>();
         g.AddComponent<PlayerController>().PvpScenes = MatchMakerSettings::ArenaScenes();

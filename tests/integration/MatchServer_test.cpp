@@ -23,6 +23,7 @@
 #include "game/net/PlayerTemplate.h"
 #include "game/net/referee/GameManager.h"
 #include "game/net/referee/RefereeTemplates.h"
+#include "game/net/connect/ArenaScenes.h"
 #include "game/net/connect/GameNetworkManager.h"
 #include "tests/engine/io/TempDir.h"
 #include "tests/game/net/ConnectKit.h"
@@ -56,6 +57,8 @@ protected:
         BattleSetup::Install();
         RegisterPlayerTemplate();
         RegisterRefereeTemplates();
+        // The clients know the arenas they are sent to.
+        RegisterArenaScenes();
         port = FreeUdpPort();
         ASSERT_NE(port, 0);
         server = StartMatchServer(serverFolder.Path(), port);
@@ -321,8 +324,9 @@ TEST_F(MatchServerProcess, HostingJoiningByCodeSlotsReadinessBeginAndEnd) {
     EXPECT_TRUE(Until([&] { return Local(a).PlayerTeam.Get() == 1 && Local(b).PlayerTeam.Get() == 2; }));
     EXPECT_TRUE(Until([&] { return refereeOn(a) && refereeOn(b) && refereeOn(c); })) << server->Output();
     EXPECT_TRUE(server->HasText("MatchMaker: " + code + " begins: Ann vs Bob")) << server->Output();
-    EXPECT_EQ(count("PlayerController.TargetBeginGame is not handled yet."), 2);
-    EXPECT_EQ(count("PlayerController.TargetBeginGameLikeObserver is not handled yet."), 1);
+    // Both players' clients and the spectator's load the arena beside the lobby.
+    EXPECT_TRUE(Until([&] { return lobby->panelShown.size() == 3; }));
+    EXPECT_EQ(lobby->cannotConnect, 0);
     EXPECT_FALSE(refereeOn(d));
 
     // B gives up: A's team wins, with both ratings; the spectator is told the same.
@@ -420,17 +424,18 @@ TEST_F(MatchServerProcess, SearchersMeetASpectatorWatchesAndTheMissionListFits) 
     EXPECT_TRUE(row.MatchName.str() == "Ann vs Bob" || row.MatchName.str() == "Bob vs Ann") << row.MatchName.str();
     EXPECT_EQ(row.MatchLeague, 0);
     EXPECT_TRUE(row.players.Count() == 0) << "the list travels in the match's wire form";
-    const int toldBefore = count("TargetBeginGameLikeObserver");
+    // The spectator's client shows the loading panel as it loads the arena it is sent into.
+    const std::size_t toldBefore = lobby->panelShown.size();
     Local(c).JoinGameLikeObserver(row.matchID);
     ASSERT_TRUE(Until([&] { return lobby->Replies("observer", true) == 1; }));
     const auto asked = Clock::now();
     Local(c).CmdSetObserverOnMatch();
     ASSERT_TRUE(Until([&] { return Local(c).ReadyToStar.Get(); })) << server->Output();
     EXPECT_GT(std::chrono::duration<double>(Clock::now() - asked).count(), 0.45);
-    ASSERT_TRUE(Until([&] { return count("TargetBeginGameLikeObserver") == toldBefore + 1; })) << server->Output();
+    ASSERT_TRUE(Until([&] { return lobby->panelShown.size() == toldBefore + 1; })) << server->Output();
     Local(c).CmdReadyToPlay();
     Until([] { return false; }, 0.5);
-    EXPECT_EQ(count("TargetBeginGameLikeObserver"), toldBefore + 1) << "a second ready sends nothing";
+    EXPECT_EQ(lobby->panelShown.size(), toldBefore + 1) << "a second ready sends nothing";
 
     // D's mission list: E's mission fits D's team, F's does not.
     auto& e = Connect({.nick = "Eve", .dbId = "Eve-placeholder-8"}, HasAccountId);

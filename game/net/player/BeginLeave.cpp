@@ -70,8 +70,6 @@ void PlayerController::StartGameLikeObserver() {
     TargetBeginGameLikeObserver();
 }
 
-void PlayerController::StartInitializeGameSettingsLikeIaPlayer() { NotHandledYet("StartInitializeGameSettingsLikeIaPlayer"); }
-
 // --- leaving ---
 
 void PlayerController::CmdDisconnectGame() {

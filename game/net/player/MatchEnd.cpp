@@ -8,7 +8,6 @@
 #include "engine/core/Routine.h"
 #include "game/data/records/DataStore.h"
 #include "game/net/PlayerController.h"
-#include "game/net/connect/GameNetworkManager.h"
 #include "game/net/screens/MatchDisplay.h"
 
 namespace {
@@ -262,9 +261,5 @@ engine::Routine PlayerController::WatchEnd(std::uint16_t winnerTeam) {
                                       : "The match watched ends: team " + std::to_string(winnerTeam) + " wins");
     if (MatchDisplay* display = UiInGame.get()) display->ShowResult(winnerTeam);
     co_await engine::WaitForSeconds(kSpectatorLeavesAfter);
-    // A host stops hosting, a client disconnects.
-    if (::GameNetworkManager* manager = GameNetworkManager.get()) {
-        if (manager->IsServerActive()) manager->StopHost();
-        else manager->StopClient();
-    }
+    LeaveNetwork();
 }

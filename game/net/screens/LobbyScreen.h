@@ -30,6 +30,9 @@ public:
     // The scene-loading panel shown while the arena scene loads, and its fade-out.
     virtual void ShowLoadingScenePanel() = 0;
     virtual void FadeOutLoadingScenePanel() = 0;
+    // The notice that the match could not be reached (its arena or the party never came); a
+    // lobby without that panel shows nothing.
+    virtual void ActiveCannotConnectCanvas() {}
     // The highest level of the heroes of the player's team.
     virtual std::uint16_t TeamMaxLevelPLayerLevel() = 0;
     virtual std::uint16_t GetPlayerLeague() = 0;

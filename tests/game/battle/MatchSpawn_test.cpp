@@ -8,90 +8,17 @@
 #include <gtest/gtest.h>
 
 #include "engine/nav/NavMeshAgent.h"
-#include "game/battle/BattleSetup.h"
-#include "game/battle/HeroTemplates.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerParty.h"
 #include "game/battle/Stats.h"
-#include "game/data/tables/GameData.h"
 #include "game/net/MatchExtensions.h"
-#include "game/net/PlayerTemplate.h"
 #include "game/net/referee/GameManager.h"
-#include "game/net/referee/RefereeTemplates.h"
 #include "game/net/server/MatchMaker.h"
-#include "tests/engine/net/NetKit.h"
-#include "tests/game/net/ConnectKit.h"
+#include "tests/game/battle/ArenaKit.h"
 
 namespace {
 
-class Arena : public nettest::Session {
-public:
-    explicit Arena(nettest::Wire wire) : nettest::Session(wire) {
-        std::string error;
-        EXPECT_TRUE(GameData::LoadAtStartUp(error)) << error;
-        BattleSetup::Install();
-        RegisterPlayerTemplate();
-        RegisterRefereeTemplates();
-        server = &Game(MakeManager("Server"));
-        server->StartServer();
-        mm = &world.Spawn<MatchMaker>();
-        lobby = &world.Spawn<connecttest::FakeLobby>();
-        Pump(1);
-    }
-    engine::NetworkManager& Join() {
-        auto& c = Game(MakeManager("Client" + std::to_string(clients.size())));
-        c.gameObject().GetComponent<engine::Transport>()->Port = server->ServerPort();
-        c.StartClient();
-        clients.push_back(&c);
-        EXPECT_TRUE(AllReady());
-        return c;
-    }
-    PlayerController& Local(engine::NetworkManager& side) {
-        return *side.Client()->LocalPlayer()->gameObject().GetComponent<PlayerController>();
-    }
-    PlayerController& Served(engine::NetworkManager& side) {
-        return *OnServer<PlayerController>(side.Client()->LocalPlayer()->NetId());
-    }
-    // Two players host and join a one-against-one by its code and ready up; it begins.
-    void Begin(engine::NetworkManager& a, engine::NetworkManager& b, const std::string& code) {
-        const auto hosted = lobby->replies.size();
-        Local(a).CmdHostGame(engine::String(code), false, MatchGameType::Ranked1v1, engine::String(""));
-        ASSERT_TRUE(PumpUntil([&] { return lobby->replies.size() > hosted; }));
-        Local(a).CmdSetInitialTeam();
-        Local(b).CmdJoinGame(engine::String(code));
-        ASSERT_TRUE(PumpUntil([&] { return lobby->replies.size() > hosted + 1; }));
-        Local(b).CmdSetInitialTeam();
-        world.Advance(0.6f);
-        const auto begun = mm->MatchesBegun;
-        Local(a).CmdReadyToPlay();
-        Local(b).CmdReadyToPlay();
-        ASSERT_TRUE(PumpUntil([&] { return mm->MatchesBegun > begun; }));
-    }
-    // The player's party of the first three catalogue heroes, each with its first weapon.
-    void Spawn(engine::NetworkManager& side) {
-        engine::List<HeroUnlocked> heroes;
-        for (std::uint16_t i = 0; i < 3; ++i) {
-            HeroUnlocked h;
-            h.Index = i;
-            h.Level = 5;
-            h.CurrentEquipWeapon = i;
-            h.PotionEquipped = i == 1 ? -1 : 0;
-            heroes.Add(h);
-        }
-        Local(side).CmdSpawnHero(Local(side).PlayerIndex, heroes, engine::List<std::uint16_t>(std::vector<std::uint16_t>(15, 1)));
-    }
-
-    MatchMaker* mm = nullptr;
-    connecttest::FakeLobby* lobby = nullptr;
-
-private:
-    engine::NetworkManager& Game(engine::NetworkManager& m) {
-        m.PlayerTemplate = kPlayerTemplate;
-        m.SpawnTemplates = RefereeTemplateNames();
-        for (const auto& name : PlayerObjectParts::ClientTemplates()) m.SpawnTemplates.push_back(name);
-        return m;
-    }
-};
+using arenatest::Arena;
 
 // The heroes a client holds copies of.
 std::vector<Player*> SeenBy(engine::NetworkManager& client) {

@@ -15,6 +15,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Application.h"
 #include "engine/core/TestWorld.h"
+#include "engine/core/Time.h"
 #include "engine/io/Clock.h"
 #include "engine/io/Paths.h"
 #include "engine/net/MemoryTransport.h"
@@ -97,8 +98,17 @@ struct FakeLobby : engine::Component, LobbyScreen {
         for (const auto& r : replies) n += r.kind == kind && r.success == success ? 1 : 0;
         return n;
     }
-    void ShowLoadingScenePanel() override {}
-    void FadeOutLoadingScenePanel() override {}
+    // When the scene-loading panel showed and faded, in time since start.
+    std::vector<double> panelShown, panelFaded;
+    int cannotConnect = 0;
+    void ShowLoadingScenePanel() override { panelShown.push_back(engine::Time::TimeSinceStartPrecise()); }
+    void FadeOutLoadingScenePanel() override { panelFaded.push_back(engine::Time::TimeSinceStartPrecise()); }
+    bool FadedNear(double t) const {
+        for (double f : panelFaded)
+            if (f > t - 0.05 && f < t + 0.05) return true;
+        return false;
+    }
+    void ActiveCannotConnectCanvas() override { ++cannotConnect; }
     std::uint16_t TeamMaxLevelPLayerLevel() override { return 0; }
     std::uint16_t GetPlayerLeague() override { return 0; }
     std::uint16_t GetPlayerMaxLeague() override { return 0; }

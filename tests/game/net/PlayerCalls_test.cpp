@@ -123,6 +123,8 @@ const std::set<std::string>& HandledAlready() {
                                                 "TargetJoinGame", "TargetJoinGameLikeObserver", "CmdBeginGame",
                                                 "CmdBeginGameGuildWar", "CmdDisconnectGame", "CmdLeaveMatch", "CmdSpawnHero",
                                                 "CmdSpawnHeroGuildWar", "CmdSpawnPlayerLikeObserver",
+                                                "TargetBeginGame", "TargetStartGuildWarGame",
+                                                "TargetBeginGameLikeObserver", "TargetStartGameGuildWarPlayer",
                                                 "CmdSearchGame", "CmdSearchGamePve", "TargetSearchGame",
                                                 "CmdGetMatchesByType", "TargetUpdateCurrentMatchToWatch",
                                                 "CmdGetPublicPveMatches", "TargetUpdateCurrentPveMatchesList",
