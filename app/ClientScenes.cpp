@@ -20,6 +20,7 @@
 #include "game/economy/FirstHeroScreen.h"
 #include "game/economy/LiveScreens.h"
 #include "game/frontend/FrontendScenes.h"
+#include "game/frontend/MatchEndLooks.h"
 #include "game/frontend/StylePack.h"
 #include "game/heroes/ForgeScreen.h"
 #include "game/heroes/TavernScreen.h"
@@ -66,6 +67,8 @@ void RegisterLobbyScenes() {
                 engine::GameObject& ui = engine::Runtime::Get().CreateObject("--- UI");
                 for (engine::GameObject* object : scene.RootObjects())
                     if (object != &ui && object->GetComponent<engine::ui::Canvas>()) object->SetParent(&ui, false);
+                MatchEndLooks::AddToArena();
+                EconomyScreens::AddToArena();
             });
     }
 }

@@ -23,6 +23,7 @@
 #include "game/frontend/StylePack.h"
 #include "game/heroes/ForgeScreen.h"
 #include "game/heroes/ManageTraining.h"
+#include "game/net/screens/MatchDisplay.h"
 
 namespace ui = engine::ui;
 using engine::Ptr;
@@ -431,9 +432,36 @@ public:
     void OnDestroy() override { HeroLevelAchievements::Uninstall(*this); }
 };
 
+// The achievements a match's end tests: the missions completed, the waves reached and the honor
+// points the server's rating brought.
+class ArenaAchievements : public engine::Component, public MatchAchievements {
+public:
+    std::unique_ptr<AchievementsManager> Manager;
+    void CheckForAchievementQuests() override {
+        if (Manager) Manager->CheckForAchievementQuests();
+    }
+    void CheckForAchievementWaveCount(int waveCount) override {
+        if (Manager) Manager->CheckForAchievementWaveCount(waveCount);
+    }
+    void CheckForHonor() override {
+        if (Manager) Manager->CheckForHonor();
+    }
+    void Update() override {
+        if (Manager) Manager->Update(engine::Time::DeltaTime());
+    }
+    void OnDestroy() override { MatchAchievements::Uninstall(*this); }
+};
+
 }  // namespace
 
 namespace EconomyScreens {
+
+void AddToArena() {
+    engine::GameObject& g = engine::Runtime::Get().CreateObject("ArenaAchievements");
+    auto& reports = g.AddComponent<ArenaAchievements>();
+    reports.Manager = std::make_unique<AchievementsManager>(GameData::Current().AchievementsDb());
+    MatchAchievements::Install(reports);
+}
 
 void AddToTrainingGround(engine::Scene&) {
     engine::GameObject& g = engine::Runtime::Get().CreateObject("TrainingAchievements");

@@ -114,4 +114,7 @@ void AddToMainMenu(engine::Scene& scene);
 void AddToForge(engine::Scene& scene);
 // The achievements the training ground reports to (the hero levels a training raised).
 void AddToTrainingGround(engine::Scene& scene);
+// The achievements a match's end reports to, in the scene being built, one where matches are
+// played.
+void AddToArena();
 }  // namespace EconomyScreens

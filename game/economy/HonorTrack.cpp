@@ -33,6 +33,7 @@ void RewardComponent::InitReward() {
     ValueText = std::to_string(reward_.Reward.Value);
     CheckMark = claimed;
     Interactable = false;
+    CallToAction = false;
     if (!claimed && HonorRewardClaimable(reward_) && Payable(reward_.Reward)) {
         Interactable = true;
         CallToAction = true;

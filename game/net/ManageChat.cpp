@@ -103,7 +103,7 @@ void ManageChat::BuildWindow() {
     engine::GameObject& canvas = ui::CreateCanvas(WindowName, {1920.f, 1080.f}, ui::kPopupSortingOrder - 1);
     ui::Image& panel = ui::CreatePanel(canvas, "Chat");
     panel.RaycastTarget = false;
-    ui::RectOf(panel.gameObject()).Place({1.f, 0.f}, {640.f, 300.f}, {-20.f, 20.f});
+    ui::RectOf(panel.gameObject()).Place({1.f, 0.f}, {640.f, 360.f}, {-20.f, 20.f});
     ui::Text& lines = ui::CreateLabel(panel.gameObject(), "ChatText", "", 24.f);
     // Players' lines are shown as typed, never as markup.
     lines.RichText = false;

@@ -32,6 +32,7 @@
 //     wait               run frames until no download is left running (at most 10 s)
 //     key LETTER         press and release a letter key over one frame
 //     boxes NAME         write OUT_DIR/NAME.boxes: the screen boxes of the arena fight's heroes
+//     lanhost IP MAP PLAYERS MAX  list a host that answered the local-network discovery
 //     shot NAME PATH     write OUT_DIR/NAME.png and OUT_DIR/NAME.rect, the screen rectangle
 //                        (left, top, width, height in pixels) of the object at PATH
 // Exit code 0 when every step did what it said, else 1 with the failing step on stderr.
@@ -64,6 +65,9 @@
 #include "game/data/tables/GameData.h"
 #include "game/heroes/EquipmentRules.h"
 #include "tests/app/ArenaFightGallery.h"
+#include "game/net/connect/GameNetworkManager.h"
+#include "game/net/connect/NetworkDiscoveryCustom.h"
+#include "tests/app/ChatGallery.h"
 #include "tests/app/FighterPanelsGallery.h"
 #include "tests/app/HeroWidgetsGallery.h"
 #include "tests/app/LobbyGallery.h"
@@ -241,6 +245,17 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
             engine::Runtime::Get().Frame(1.f / 60.f);
             engine::Input::SetKey(key, false);
             i += 1;
+        } else if (step == "lanhost") {
+            GameNetworkManager* manager = GameNetworkManager::Find();
+            engine::GameObject* child = manager ? manager->gameObject().FirstChild() : nullptr;
+            auto* discovery = child ? child->GetComponent<NetworkDiscoveryCustom>() : nullptr;
+            if (!discovery) return Fail("no local-network discovery");
+            engine::DiscoveryAnswer host;
+            host.Address = arg(1);
+            host.FromPort = 18418;
+            host.Values = {{"Port", "7777"}, {"Map", arg(2)}, {"Players", arg(3)}, {"MaxNumPlayers", arg(4)}};
+            discovery->m_discoveredServers.push_back(host);
+            i += 4;
         } else if (step == "level") {
             if (!DataStore::DataUser) return Fail("no player record");
             DataStore::DataUser->PlayerGlobalLevel = std::stoi(arg(1));
@@ -279,6 +294,7 @@ int main(int argc, char** argv) {
     if (!RegisterClientScenes(error)) return Fail(error), 1;
     RegisterHeroWidgetsGallery();
     RegisterFighterPanelsGallery();
+    RegisterChatGallery();
     RegisterLobbyGallery();
     RegisterArenaFightGallery();
     if (!StartClientShell("Cindervault")) return Fail("no window"), 1;

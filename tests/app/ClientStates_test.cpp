@@ -618,6 +618,19 @@ protected:
 TEST_F(TrainingGroundStates, TrainingGroundInEnglish) { Walk("0"); }
 TEST_F(TrainingGroundStates, TrainingGroundInSpanish) { Walk("1"); }
 
+// The connection menu with the developer panel on and two hosts listed; the chat window with a
+// few lines, one of them capped and one stripped of its markup.
+TEST_F(ClientStates, TheDeveloperPanelWithTwoHostsAndTheChatWindow) {
+    ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann",
+                     "scene", "ChatGallery", "frames", "5", "shot", "chat-window", "ChatCanvas/Chat",
+                     "setting", "DeveloperDiscoveryPanel", "true", "scene", "Offline", "frames", "100",
+                     "lanhost", "192.168.1.20", "LanLobby", "1", "4", "lanhost", "192.168.1.31", "LanLobby", "3", "4",
+                     "frames", "5", "shot", "developer-panel-two-hosts", "ConnectionMenu/Menu"}),
+              0)
+        << "see " << (out / "driver.log");
+    for (const char* s : {"developer-panel-two-hosts", "chat-window"}) ExpectDrawn(s);
+}
+
 }  // namespace
 
 // The lobby in both languages: free, searching, the match lobby with a ready and a waiting card,

@@ -4,6 +4,7 @@
 // both the client ends in the server's lobby with its player object ready.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,8 @@
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/GameNetworkManager.h"
 #include "game/net/connect/GraphicsDevice.h"
+#include "game/net/connect/NetworkDiscoveryCustom.h"
+#include "game/net/server/MatchMaker.h"
 #include "tests/engine/io/TempDir.h"
 #include "tests/integration/GameProcess.h"
 
@@ -129,15 +132,38 @@ TEST(Join, ATypedAddressReachesTheMatchServersLobby) {
     EXPECT_EQ(server.Stop(SIGTERM), 0) << server.Output();
 }
 
+// The host's player hosts a private one-against-one, reports its code, presses ready once a
+// second player is in and reports "begun" when the match begins.
+void HostAMatch(FreshClient& host, int report) {
+    auto say = [report](const std::string& line) {
+        const std::string text = line + "\n";
+        if (::write(report, text.data(), text.size()) < 0) ::_exit(7);
+    };
+    if (!host.Until([] { return FreshClient::InLobby("LanLobby"); }, 20)) ::_exit(5);
+    PlayerController& me = *PlayerController::localPlayerController;
+    me.HostGame(false, MatchGameType::Ranked1v1);
+    if (!host.Until([&] { return !me.matchID.Get().str().empty(); }, 10)) ::_exit(6);
+    const std::string code = me.matchID.Get().str();
+    me.CmdSetInitialTeam();
+    say(code);
+    auto match = [&code] { return MatchMaker::instance ? MatchMaker::instance->GetMatchById(code) : nullptr; };
+    if (!host.Until([&] { return match() && match()->players.Count() == 2; }, 60)) say("nobody joined");
+    me.ReadyToPlay();
+    say(host.Until([&] { return match() && match()->inMatch; }, 60) ? "begun" : "not begun");
+}
+
 // The host: a client of a process of its own that pressed "Host a local game", answering
-// discovery requests on `discoveryPort`, until it is killed.
-[[noreturn]] void RunHost(std::uint16_t gamePort, std::uint16_t discoveryPort) {
+// discovery requests on `discoveryPort`, until it is killed. Given a `report` pipe, its player
+// also hosts a private one-against-one, writes the match code, presses ready once the other
+// player is in, and writes "begun" when the match begins.
+[[noreturn]] void RunHost(std::uint16_t gamePort, std::uint16_t discoveryPort, int report = -1) {
     {
         FreshClient host;
         engine::Settings::Set(ConnectionSettings::LanPort, std::to_string(gamePort));
         if (!host.OpenMenu()) ::_exit(3);
         host.Discovery().DiscoveryPort = discoveryPort;
         if (host.Click("Menu/HostLanButton") != ClickResult::Clicked) ::_exit(4);
+        if (report >= 0) HostAMatch(host, report);
         for (;;) {
             host.w.Frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -145,25 +171,60 @@ TEST(Join, ATypedAddressReachesTheMatchServersLobby) {
     }
 }
 
+// A host in a forked process of this test, killed with the test.
+class HostProcess {
+public:
+    HostProcess(std::uint16_t gamePort, std::uint16_t discoveryPort, bool hostsAMatch) {
+        int ends[2] = {-1, -1};
+        if (hostsAMatch && ::pipe(ends) != 0) return;
+        const pid_t parent = ::getpid();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent) ::_exit(2);
+            if (hostsAMatch) ::close(ends[0]);
+            RunHost(gamePort, discoveryPort, hostsAMatch ? ends[1] : -1);
+        }
+        if (hostsAMatch) {
+            ::close(ends[1]);
+            report_ = ends[0];
+            ::fcntl(report_, F_SETFL, O_NONBLOCK);
+        }
+    }
+    ~HostProcess() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (report_ >= 0) ::close(report_);
+    }
+    HostProcess(const HostProcess&) = delete;
+    HostProcess& operator=(const HostProcess&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    // The next whole line the host reported, or "" when none has come yet.
+    std::string Line() {
+        char buffer[256];
+        for (ssize_t n; (n = ::read(report_, buffer, sizeof buffer)) > 0;) pending_.append(buffer, static_cast<std::size_t>(n));
+        const auto end = pending_.find('\n');
+        if (end == std::string::npos) return "";
+        std::string line = pending_.substr(0, end);
+        pending_.erase(0, end + 1);
+        return line;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int report_ = -1;
+    std::string pending_;
+};
+
 TEST(Join, TheLocalNetworkButtonFindsAHostOfAnotherProcessAndReachesItsLobby) {
     const std::uint16_t gamePort = processtest::FreeUdpPort();
     const std::uint16_t discoveryPort = processtest::FreeUdpPort();
     ASSERT_TRUE(gamePort != 0 && discoveryPort != 0 && gamePort != discoveryPort);
-    const pid_t parent = ::getpid();
-    const pid_t host = ::fork();
-    ASSERT_GE(host, 0);
-    if (host == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) ::_exit(2);
-        RunHost(gamePort, discoveryPort);
-    }
-    struct Reap {
-        pid_t pid;
-        ~Reap() {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    } reap{host};
+    HostProcess host(gamePort, discoveryPort, false);
+    ASSERT_TRUE(host.Started());
 
     FreshClient client;
     ASSERT_TRUE(client.OpenMenu());
@@ -182,6 +243,54 @@ TEST(Join, TheLocalNetworkButtonFindsAHostOfAnotherProcessAndReachesItsLobby) {
         30))
         << FreshClient::Where();
     EXPECT_EQ(GameNetworkManager::Find()->gameObject().GetComponent<engine::Transport>()->Port, gamePort);
+}
+
+// A whole local-network game: the host found by a lookup of this machine's address in the
+// developer panel, handed to the join button, joined at the game port it announces; then a
+// private one-against-one hosted by the host's player and joined by code, which begins on the
+// host once both players pressed ready, and not before.
+TEST(Join, ALocalNetworkGameGoesFromTheLookupToABegunMatch) {
+    const std::uint16_t gamePort = processtest::FreeUdpPort();
+    const std::uint16_t discoveryPort = processtest::FreeUdpPort();
+    // Where the join button's own broadcast goes: a port nothing answers on.
+    const std::uint16_t silentPort = processtest::FreeUdpPort();
+    ASSERT_TRUE(gamePort != 0 && discoveryPort != 0 && silentPort != 0 && gamePort != discoveryPort &&
+                silentPort != discoveryPort);
+    HostProcess host(gamePort, discoveryPort, true);
+    ASSERT_TRUE(host.Started());
+
+    FreshClient client;
+    ASSERT_TRUE(client.OpenMenu());
+    client.Discovery().BroadcastTargets = {"127.0.0.1"};
+    client.Discovery().DiscoveryPort = silentPort;
+    NetworkDiscoveryCustom& panel =
+        *GameNetworkManager::Find()->gameObject().FirstChild()->GetComponent<NetworkDiscoveryCustom>();
+    EXPECT_TRUE(client.Until(
+        [&] {
+            if (FreshClient::InLobby("LanLobby")) return true;
+            auto* button = engine::FindObject("JoinLanButton");
+            if (button && button->GetComponent<engine::ui::Button>()->IsInteractable()) {
+                client.Click("Menu/JoinLanButton");
+                panel.m_lookupServerIP = "127.0.0.1";
+                panel.m_lookupServerPort = std::to_string(discoveryPort);
+                panel.LookupServer();
+            }
+            return false;
+        },
+        30))
+        << FreshClient::Where();
+    ASSERT_EQ(GameNetworkManager::Find()->gameObject().GetComponent<engine::Transport>()->Port, gamePort);
+
+    std::string code;
+    ASSERT_TRUE(client.Until([&] { return !(code = host.Line()).empty(); }, 30)) << "the host hosted no match";
+    PlayerController& me = *PlayerController::localPlayerController;
+    me.JoinGame(engine::String(code));
+    ASSERT_TRUE(client.Until([&] { return me.matchID.Get().str() == code; }, 10)) << "not joined to " << code;
+    // As the lobby does on a join: a slot, shown a moment later, and no readiness of its own.
+    me.CmdSetInitialTeam();
+    EXPECT_FALSE(client.Until([&] { return host.Line() == "begun"; }, 2)) << "begun before this player was ready";
+    me.ReadyToPlay();
+    EXPECT_TRUE(client.Until([&] { return host.Line() == "begun"; }, 15)) << FreshClient::Where();
 }
 
 }  // namespace

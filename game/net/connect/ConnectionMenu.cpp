@@ -59,7 +59,7 @@ void ConnectionMenu::Build(engine::Scene&) {
 
     ui::Image& panel = ui::CreatePanel(canvas, "Menu");
     // With the developer's discovery panel at the screen's left, the menu stands clear of it.
-    ui::RectOf(panel.gameObject()).Place({developerPanel ? 0.72f : 0.5f, 0.44f}, {720.f, 820.f});
+    ui::RectOf(panel.gameObject()).Place({developerPanel ? 0.91f : 0.5f, 0.44f}, {720.f, 820.f});
     ui::CanvasGroup& group = ui::AddCanvasGroup(panel.gameObject());
     auto& layout = panel.gameObject().AddComponent<ui::LayoutGroup>();
     layout.Pad = {40.f, 40.f, 36.f, 36.f};

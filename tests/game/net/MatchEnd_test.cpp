@@ -180,6 +180,44 @@ TEST(Elo, TheRatingRuleOfTheDeviceAndTheServer) {
     }
 }
 
+TEST_F(MatchEnd, TheEndSequencesBookCountersAndDailyStepsByKindOfMatch) {
+    struct Case {
+        const char* name;
+        std::int16_t type;
+        std::uint16_t mission;
+        bool isPublic, online;
+        int result;  // 1 won, -1 lost, 0 a draw
+        int games, gamesWon, rewardStep;
+        bool stillLeaving;
+    };
+    const Case cases[] = {
+        {"a public ranked win", 0, 0, true, true, 1, 1, 1, 10, false},
+        {"a public ranked loss", 0, 0, true, true, -1, 1, 0, 9, false},
+        {"a public two-against-two win", 1, 0, true, true, 1, 0, 1, 10, false},
+        {"a public free-for-all loss", 2, 0, true, true, -1, 0, 0, 9, false},
+        {"a public draw", 0, 0, true, true, 0, 0, 0, 9, false},
+        {"a private ranked win", 0, 0, false, true, 1, 0, 0, 9, true},
+        {"a local-network win", 0, 0, true, false, 1, 0, 0, 9, true},
+        {"a mission won", 100, 5, false, false, 1, 0, 0, 9, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Device::Install({.leftMatch = true});
+        User().RewardStep = 9;
+        PlayerController& p = Player(c.type, c.mission, c.isPublic, c.online);
+        p.StartCoroutine(c.result == 0 ? p.DrawMatch() : p.StartEndGame(c.result > 0 ? 1 : 2, 1000));
+        world.Advance(2.1f);
+        const std::shared_ptr<DataUser> saved = Device::SavedUser();
+        ASSERT_TRUE(saved) << "the booking is saved";
+        for (const DataUser& u : {User(), *saved}) {
+            EXPECT_EQ(u.OnlineGames, c.games);
+            EXPECT_EQ(u.OnlineGamesWon, c.gamesWon);
+            EXPECT_EQ(u.RewardStep, c.rewardStep) << "a step towards the daily reward per public win";
+            EXPECT_EQ(u.LeaveOnlineMatch, c.stillLeaving);
+        }
+    }
+}
+
 TEST_F(MatchEnd, CompleteLevelPaysByMissionPathAndLeague) {
     struct Case {
         const char* name;
