@@ -1,6 +1,7 @@
 #include "engine/io/DateTime.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -217,6 +218,16 @@ DateTime DateTime::FromBinary(std::int64_t value) {
     auto bits = static_cast<std::uint64_t>(value);
     auto kind = static_cast<DateTimeKind>(bits >> 62);
     return DateTime(static_cast<std::int64_t>(bits & ((std::uint64_t{1} << 62) - 1)), kind);
+}
+
+std::string DateTime::ToBinaryText() const { return std::to_string(ToBinary()); }
+
+std::optional<DateTime> DateTime::FromBinaryText(std::string_view text) {
+    std::int64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [at, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || at != end) return std::nullopt;
+    return FromBinary(value);
 }
 
 }  // namespace engine

@@ -145,6 +145,10 @@ public:
     // that keep a single integer; FromBinary clamps what it cannot represent.
     std::int64_t ToBinary() const;
     static DateTime FromBinary(std::int64_t value);
+    // The same number as decimal text, for stores that keep strings; nothing for text that is
+    // not exactly one such number.
+    std::string ToBinaryText() const;
+    static std::optional<DateTime> FromBinaryText(std::string_view text);
 
     static bool IsLeapYear(int year);
     static int DaysInMonth(int year, int month);  // 0 for a month outside 1..12

@@ -1,6 +1,5 @@
 #include "game/economy/RefreshButtonTimer.h"
 
-#include <charconv>
 #include <cstdint>
 
 #include "engine/core/GameObject.h"
@@ -17,17 +16,12 @@ void Show(engine::GameObject* g, bool shown) {
 }
 }  // namespace
 
-std::string RefreshButtonTimer::Encode(engine::DateTime moment) { return std::to_string(moment.ToBinary()); }
+std::string RefreshButtonTimer::Encode(engine::DateTime moment) { return moment.ToBinaryText(); }
 
 engine::DateTime RefreshButtonTimer::Decode(const std::string& text) {
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [at, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || at != end || text.empty()) {
-        engine::Log::Warning("Bazaar countdown: the stored start \"" + text + "\" is no moment; the wait is over");
-        return engine::DateTime::MinValue();
-    }
-    return engine::DateTime::FromBinary(value);
+    if (auto moment = engine::DateTime::FromBinaryText(text)) return *moment;
+    engine::Log::Warning("Bazaar countdown: the stored start \"" + text + "\" is no moment; the wait is over");
+    return engine::DateTime::MinValue();
 }
 
 void RefreshButtonTimer::Start() { StartTrainingCoroutine(); }

@@ -1,6 +1,5 @@
 #include "game/heroes/TrainingRules.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -33,15 +32,9 @@ int ForceEndPrice(double leftSeconds, int storedSeconds, int price) {
     return ClampToInt(v);
 }
 
-std::string StoreMoment(engine::DateTime moment) { return std::to_string(moment.ToBinary()); }
+std::string StoreMoment(engine::DateTime moment) { return moment.ToBinaryText(); }
 
-std::optional<engine::DateTime> ReadMoment(const std::string& text) {
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [at, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || at != end) return std::nullopt;
-    return engine::DateTime::FromBinary(value);
-}
+std::optional<engine::DateTime> ReadMoment(const std::string& text) { return engine::DateTime::FromBinaryText(text); }
 
 StartCheck CheckStart(DataUser& user, int heroIndex, int price, int maxLevel) {
     if (user.GetTrainingHero() >= 0) return StartCheck::OtherHeroTraining;
