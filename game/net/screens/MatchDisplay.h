@@ -6,6 +6,7 @@
 
 #include "game/net/screens/ScreenSlot.h"
 
+class Player;
 class PlayerController;
 
 // The end-of-match panel; pays nothing itself.
@@ -51,6 +52,12 @@ public:
     virtual MatchMenu* InGameMenuUi() = 0;
     // The spectator display: the winning team of the match watched, 0 for a draw.
     virtual void ShowResult(std::uint16_t winnerTeam) { (void)winnerTeam; }
+    // The party's selection, in this order on the owner's display: the hero's button marked and
+    // the others not, its skill bar, its potion button. The spectator display only marks.
+    virtual void SetHeroMarked(Player& hero) { (void)hero; }
+    virtual void SetCurrentHeroSkills(Player& hero) { (void)hero; }
+    virtual void SetCurrentHeroPotion(Player& hero) { (void)hero; }
+    virtual void SetHeroMarkedObserver(Player& hero) { (void)hero; }
 };
 
 // The colour filter of a lost match on the player's party camera.
