@@ -6,10 +6,12 @@
 #include "game/battle/MatchHeroesService.h"
 #include "game/battle/MatchMakerParties.h"
 #include "game/battle/PlayerParty.h"
+#include "game/battle/TopDownCamera.h"
 #include "game/net/PlayerTemplate.h"
 
 void BattleSetup::Install() {
     RegisterHeroTemplates();
+    TopDownCamera::RegisterTemplate();
     PlayerObjectParts::Add("PlayerParty", [](engine::GameObject& g) { g.AddComponent<PlayerParty>(); });
     PlayerObjectParts::AddClientTemplate(kHeroTemplate);
     PlayerObjectParts::AddClientTemplate(kMonsterTemplate);

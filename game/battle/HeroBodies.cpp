@@ -12,6 +12,7 @@
 #include "game/battle/AttackSystem.h"
 #include "game/battle/FollowHeroTransform.h"
 #include "game/battle/HeroAnimations.h"
+#include "game/battle/HeroEffects.h"
 #include "game/battle/Player.h"
 #include "game/battle/UiHeroController.h"
 #include "game/bodies/HandleWeaponPosition.h"
@@ -37,6 +38,7 @@ void Player::BuildBody(std::uint16_t weaponIndex, bool monster) {
     engine::GameObject* root = Make(h->HeroPrefab, transform(), gameObject());
     if (!root) return;
     if (!root->GetComponent<FollowHeroTransform>()) root->AddComponent<FollowHeroTransform>();
+    battle::AddBodyEffects(*root);
     const auto& children = root->Children();
     HeroBody = children.empty() ? nullptr : children.front();
     if (monster && HeroBody && h->DifferentSizes.Count() > 0) {

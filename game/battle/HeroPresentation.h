@@ -66,17 +66,6 @@ public:
     virtual void ActivateEffectByTime(std::uint16_t skillIndex, float time) {}
 };
 
-// The match camera's shake; absent until the match camera installs itself.
-class CameraShake : public Installed<CameraShake> {
-public:
-    virtual ~CameraShake() = default;
-    virtual void ShakeCamera(float duration, float amount) = 0;
-    // Restarts the shake of the installed camera, if any.
-    static void Shake(float duration, float amount) {
-        if (CameraShake* camera = Instance()) camera->ShakeCamera(duration, amount);
-    }
-};
-
 // The status icons of one hero avatar button.
 class StatusEffectAvatarUi {
 public:

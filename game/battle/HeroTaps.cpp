@@ -14,6 +14,7 @@
 #include "game/battle/MeshPoints.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerParty.h"
+#include "game/battle/SelectOnClick.h"
 #include "game/battle/SkillController.h"
 #include "game/battle/Stats.h"
 
@@ -64,7 +65,11 @@ void HeroStateMachine::Taps() {
     // Flying shots and hit volumes do not swallow a tap.
     if (!engine::Physics::Raycast(ray, hit, kTapReach, ClickedLayerMask, group, engine::TriggerQuery::Ignore)) return;
     if (!stats->CanControl || !hit.gameObject()) return;
-    TapOn(*hit.gameObject(), hit.Point);
+    // A hero's selection volume stands for its hero: tapping it is tapping the hero.
+    engine::GameObject* tapped = hit.gameObject();
+    if (const auto* select = tapped->GetComponent<SelectOnClick>(); select && select->ParentTransform)
+        tapped = select->ParentTransform.get();
+    TapOn(*tapped, hit.Point);
 }
 
 void HeroStateMachine::TapOn(engine::GameObject& hit, const engine::Vector3& point) {

@@ -11,11 +11,15 @@
 #include "game/battle/AttackTemplates.h"
 #include "game/battle/EquippedItems.h"
 #include "game/battle/HeroAnimations.h"
+#include "game/battle/HeroEffects.h"
+#include "game/battle/SimpleFillWarning.h"
 #include "game/battle/HeroStateMachine.h"
 #include "game/battle/AdvanceAutomaticSkills.h"
 #include "game/battle/ManageAutomaticSkills.h"
 #include "game/battle/ManageFear.h"
 #include "game/battle/Player.h"
+#include "game/battle/SelectOnClick.h"
+#include "game/battle/ShowHeroDestination.h"
 #include "game/battle/PlayerMovement.h"
 #include "game/battle/PotionController.h"
 #include "game/battle/RemoveObstacleAvoidance.h"
@@ -51,11 +55,17 @@ void Fighter(engine::GameObject& g, bool monster) {
     g.AddComponent<SkillController>();
     g.AddComponent<HeroStateMachine>();
     g.AddComponent<UiHeroController>();
+    g.AddComponent<HeroEffects>();
     g.AddComponent<PlayerMovement>();
     g.AddComponent<ManageFear>();
     g.AddComponent<RemoveObstacleAvoidance>();
-    if (monster) g.AddComponent<ManageAutomaticSkills>();
-    else g.AddComponent<AdvanceAutomaticSkills>();
+    if (monster) {
+        g.AddComponent<ManageAutomaticSkills>();
+    } else {
+        g.AddComponent<AdvanceAutomaticSkills>();
+        g.AddComponent<ShowHeroDestination>();
+        SelectOnClick::AddTo(g);
+    }
     // A monster's catalogue is the enemies' table, on every process that makes its copy.
     if (monster) player.HeroDb = &GameData::Current().EnemiesDB();
     // The launch point of basic attacks and the points where the other party heroes gather.
@@ -70,6 +80,8 @@ void Fighter(engine::GameObject& g, bool monster) {
 
 void RegisterHeroTemplates() {
     RegisterAttackTemplates();
+    battle::RegisterHeroEffectTemplates();
+    battle::RegisterAnticipationMarks();
     engine::Templates::Register(kHeroTemplate, [](engine::GameObject& g) { Fighter(g, false); });
     engine::Templates::Register(kMonsterTemplate, [](engine::GameObject& g) { Fighter(g, true); });
 }

@@ -13,12 +13,14 @@
 #include "game/battle/Player.h"
 #include "game/battle/ServerOnly.h"
 #include "game/battle/Stats.h"
+#include "game/battle/TopDownCamera.h"
 #include "game/battle/UiHeroController.h"
 #include "game/data/tables/GameData.h"
 #include "game/data/tables/HeroRecordCheck.h"
 #include "game/data/tables/TournamentKit.h"
 #include "game/net/MatchExtensions.h"
 #include "game/net/PlayerController.h"
+#include "game/net/screens/MatchDisplay.h"
 #include "game/net/server/ServerServices.h"
 
 namespace {
@@ -207,13 +209,15 @@ void PlayerParty::FillHeroesPlayerComponent() {
 
 void PlayerParty::CreatePartyCamera(bool fresh) {
     if (!fresh) {
-        CameraController = engine::Runtime::Get().Find(Camera);
+        engine::GameObject* rig = engine::Runtime::Get().Find(Camera);
+        CameraController = engine::Ptr<TopDownCamera>(rig ? rig->GetComponent<TopDownCamera>() : nullptr);
         return;
     }
     // Without a match camera template the scene's own camera stays the one that draws.
     if (!engine::Templates::Has(Camera)) return;
     for (engine::GameObject* main : engine::FindGameObjectsWithTag("MainCamera")) engine::Runtime::Get().Destroy(main);
-    CameraController = engine::Templates::Instantiate(Camera);
+    engine::GameObject* rig = engine::Templates::Instantiate(Camera);
+    CameraController = engine::Ptr<TopDownCamera>(rig ? rig->GetComponent<TopDownCamera>() : nullptr);
 }
 
 void PlayerParty::SelectFirstHero() {
@@ -232,4 +236,16 @@ void PlayerParty::SelectHero(Player& heroSelected) {
         if (engine::GameObject* hero = Heroes.At(i))
             if (Player* p = hero->GetComponent<Player>()) p->SelectHero(p == &heroSelected);
     if (heroSelected.Stats) CurrentSelectedHeroName = heroSelected.Stats->HeroName.Get();
+    if (TopDownCamera* camera = CameraController.get()) camera->ChangeCameraTarget(heroSelected);
+    if (MatchDisplay* display = PlayerController ? PlayerController->UiInGame.get() : nullptr) {
+        display->SetHeroMarked(heroSelected);
+        display->SetCurrentHeroSkills(heroSelected);
+        display->SetCurrentHeroPotion(heroSelected);
+    }
+}
+
+void PlayerParty::SelectHeroObserver(Player& heroSelected) {
+    if (TopDownCamera* camera = CameraController.get()) camera->ChangeCameraTarget(heroSelected);
+    if (MatchDisplay* display = PlayerController ? PlayerController->UiInGame.get() : nullptr)
+        display->SetHeroMarkedObserver(heroSelected);
 }

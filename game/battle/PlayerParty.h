@@ -20,6 +20,7 @@
 
 class Player;
 class PlayerController;
+class TopDownCamera;
 struct HeroDB;
 namespace engine {
 class NetworkConnection;
@@ -64,7 +65,7 @@ public:
     std::vector<SpawnPoint> _positions;
     // The template of the match camera the owner's match start makes, and that camera.
     std::string Camera = "MatchCamera";
-    engine::Ptr<engine::GameObject> CameraController;
+    engine::Ptr<TopDownCamera> CameraController;
 
     // Takes the controller on the same player object and links it back to this party.
     void Awake() override;
@@ -100,7 +101,11 @@ public:
     void TargetPartyIsReady();
     // Brings HeroesPlayerComponent in line with Heroes.
     void FillHeroesPlayerComponent();
+    // Owner: marks that hero as the one the taps command and the others not, points the match
+    // camera at it and tells the match display (its button, skill bar and potion).
     void SelectHero(Player& heroSelected);
+    // Spectator: the camera follows that hero and the spectator display marks it.
+    void SelectHeroObserver(Player& heroSelected);
 
     // --- the owner's match start ---
     bool PartyIsReady() const override { return PlayerIsReady; }

@@ -49,7 +49,7 @@ engine::Routine Stats::DestroyEnemy() {
 void Stats::ReviveCount() {
     if (!IsDead || !CanRevive) return;
     _reviveTime -= engine::Time::DeltaTime();
-    if (!reviveRing_) reviveRing_ = gameObject().GetComponentInChildren<SimpleFillWarning>();
+    if (!reviveRing_) reviveRing_ = gameObject().GetComponentInChildren<SimpleFillWarning>(true);
     if (auto* ring = reviveRing_.get()) ring->StartFillByTime(6.f);
     if (_reviveTime > 0.f) {
         return;

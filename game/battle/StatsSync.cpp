@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/net/Wire.h"
+#include "game/battle/CameraShake.h"
 #include "game/battle/HeroAnimations.h"
 #include "game/battle/HeroPresentation.h"
 #include "game/battle/Player.h"

@@ -202,15 +202,19 @@ void UiHeroController::BuildPanel() {
     engine::GameObject& mark = rt.CreateObject("SelectedMark", &fighter);
     mark.transform().SetLocalPosition({0.f, 0.04f, 0.f});
     DrawCircle& ring = mark.AddComponent<DrawCircle>();
+    ring._axis = DrawCircle::Axis::Y;
     ring.SetRadius(0.8f);
     ring.SetColor(engine::palette::Gold);
-    ring.ActiveLineRender(true);
     mark.SetActive(false);
     SelectedMark = &mark;
 
+    // Shown while a selected healer's range or an aim is to be seen; hidden with its dead hero.
     engine::GameObject& range = rt.CreateObject("AttackRange", &fighter);
     range.transform().SetLocalPosition({0.f, 0.05f, 0.f});
     rangeCircle_ = &range.AddComponent<DrawCircle>();
+    rangeCircle_->_axis = DrawCircle::Axis::Y;
+    rangeCircle_->Player = fighter.GetComponent<::Player>();
+    range.SetActive(false);
 
     SetPanelAlpha(0.f);
 }

@@ -140,6 +140,24 @@ public:
         return controller;
     }
 
+    // A remote client over the in-memory transport whose player object watches that match; its
+    // connection on the server owns the heroes given it.
+    struct Joined {
+        engine::NetworkManager* client = nullptr;
+        engine::NetworkConnection* conn = nullptr;
+    };
+    Joined JoinClient(const std::string& match = "MATCH") {
+        engine::NetworkManager& client = net.MakeManager("Client");
+        client.SpawnTemplates = net.server->SpawnTemplates;
+        client.gameObject().GetComponent<engine::Transport>()->Port = net.server->ServerPort();
+        client.StartClient();
+        net.clients.push_back(&client);
+        net.AllReady();
+        auto* player = net.ServerPlayerOf(client);
+        player->gameObject().GetComponent<engine::NetworkMatch>()->SetMatchId(MatchExtensions::ToGuid(match));
+        return {&client, player->ConnectionToClient()};
+    }
+
     static engine::NavMeshAgent& Agent(const Stats& s) { return *s.gameObject().GetComponent<engine::NavMeshAgent>(); }
     static HeroStateMachine& Machine(const Stats& s) { return *s.Player->HeroStateMachine; }
     static AttackSystem& Attack(const Stats& s) { return *s.Player->AttackSystem; }

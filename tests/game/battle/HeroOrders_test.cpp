@@ -35,16 +35,9 @@ struct Owned {
     Stats* ally = nullptr;
 
     Owned() {
-        client = &f.net.MakeManager("Client");
-        client->SpawnTemplates = f.net.server->SpawnTemplates;
-        client->gameObject().GetComponent<engine::Transport>()->Port = f.net.server->ServerPort();
-        client->StartClient();
-        f.net.clients.push_back(client);
-        f.net.AllReady();
-        engine::NetworkConnection* conn = f.net.ServerPlayerOf(*client)->ConnectionToClient();
-        // The client's player object watches the match.
-        f.net.ServerPlayerOf(*client)->gameObject().GetComponent<engine::NetworkMatch>()->SetMatchId(
-            MatchExtensions::ToGuid("MATCH"));
+        const Fight::Joined joined = f.JoinClient();
+        client = joined.client;
+        engine::NetworkConnection* conn = joined.conn;
         hero = &f.Fighter({.at = kWest}, conn);
         enemy = &f.Fighter({.team = 2, .at = kEast});
         ally = &f.Fighter({.at = kWest + engine::Vector3(0.f, 0.f, -4.f)});
