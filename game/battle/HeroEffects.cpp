@@ -14,6 +14,7 @@
 #include "engine/net/NetworkIdentity.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Painter.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprites.h"
@@ -332,6 +333,12 @@ void HeroEffects::Build() {
     row.transform().SetLocalPosition({0.f, 2.95f, 0.f});
     ui::RectOf(row).SizeDelta = {11.f * kIconSize, kIconSize};
     row.AddComponent<ui::Canvas>().Mode = ui::RenderMode::WorldSpace;
+    // The icons shown stand side by side, centred over the hero.
+    auto& layout = row.AddComponent<ui::LayoutGroup>();
+    layout.Kind = ui::LayoutKind::Horizontal;
+    layout.Spacing = 4.f;
+    layout.CenterChildren = true;
+    layout.FitContent = true;
     float x = 0.f;
     const auto next = [&x] { const float at = x; x += kIconSize; return at; };
     AttackBuff = SignedIcon(row, "AttackBuff", "ATK", next(), *this);

@@ -82,8 +82,8 @@ engine::GameObject& Pose(engine::GameObject& rig, const char* name, const engine
 void BuildRig(engine::GameObject& rig) {
     auto& top = rig.AddComponent<TopDownCamera>();
     top.SeeForward = 1.5f;
-    engine::GameObject& areal = Pose(rig, "ArealPosition", {0.f, 19.f, -7.f});
-    engine::GameObject& normal = Pose(rig, "NormalPosition", {0.f, 10.f, -11.f});
+    engine::GameObject& areal = Pose(rig, "ArealPosition", {0.f, 22.f, -8.f});
+    engine::GameObject& normal = Pose(rig, "NormalPosition", {0.f, 14.f, -14.f});
     engine::GameObject& eye = engine::Runtime::Get().CreateObject("Camera", &rig);
     eye.SetTag("MainCamera");
     auto& camera = eye.AddComponent<engine::gfx::Camera>();

@@ -8,6 +8,9 @@
 #include "engine/ui/Widgets.h"
 #include "game/frontend/MenuKit.h"
 #include "game/frontend/StylePack.h"
+#include "game/battle/Player.h"
+#include "game/battle/PlayerParty.h"
+#include "game/battle/TopDownCamera.h"
 #include "game/net/PlayerController.h"
 
 namespace ui = engine::ui;
@@ -21,6 +24,15 @@ void DefeatGrade::OnDestroy() {
 }
 
 void DefeatGrade::SetLoserFilter(PlayerController& player) {
+    // The party's match camera puts the look on its own camera.
+    TopDownCamera* rig = player.PlayerParty ? player.PlayerParty->CameraController.get() : nullptr;
+    if (engine::GameObject* eye = rig ? rig->CameraTransform.get() : nullptr) {
+        rig->SetLoserFilter();
+        grading_ = engine::Ptr<gfx::ColorGrading>(eye->GetComponent<gfx::ColorGrading>());
+        loser_ = engine::Ptr<PlayerController>(&player);
+        shown_ = true;
+        return;
+    }
     engine::Log::Info("Set texture");
     gfx::Camera* camera = gfx::Camera::Main();
     if (!camera) {
@@ -55,11 +67,24 @@ void GuildInGamePanel::PerfectWin() {
     if (engine::GameObject* mark = PerfectWinMark.get()) mark->SetActive(true);
 }
 
+void WatchedMatchCamera::SetBodyOnObserver(Player& hero) { hero.SetBodyOnObserver(); }
+
+void WatchedMatchCamera::SetCameraTarget(PlayerParty& party, Player& hero) { party.SelectHeroObserver(hero); }
+
+void WatchedMatchCamera::RotateCamera(PlayerParty& party, int value) {
+    if (TopDownCamera* rig = party.CameraController.get()) rig->RotateCamera(value);
+}
+
+void WatchedMatchCamera::SetCameraView(PlayerParty& party, bool topDownView) {
+    if (TopDownCamera* rig = party.CameraController.get()) rig->SetCameraView(topDownView);
+}
+
 namespace MatchEndLooks {
 
 void AddToArena() {
     engine::GameObject& looks = engine::Runtime::Get().CreateObject("DefeatGrade");
     looks.AddComponent<DefeatGrade>();
+    looks.AddComponent<WatchedMatchCamera>();
 
     engine::GameObject& canvas = ui::CreateCanvas("GuildInGamePanel", {1920.f, 1080.f}, 350);
     engine::ConstructionScope scope;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "game/frontend/ObserverDisplay.h"
 #include "game/net/screens/MatchDisplay.h"
 
 namespace engine {
@@ -37,6 +38,18 @@ public:
     void OnDestroy() override;
     void PerfectWin() override;
     engine::Ptr<engine::GameObject> PerfectWinMark;
+};
+
+// The spectator display's hold on the fight: bodies built on demand and the party's match camera
+// pointed, turned and posed.
+class WatchedMatchCamera : public engine::Component, public WatchedFight {
+public:
+    void Awake() override { WatchedFight::Install(*this); }
+    void OnDestroy() override { WatchedFight::Uninstall(*this); }
+    void SetBodyOnObserver(Player& hero) override;
+    void SetCameraTarget(PlayerParty& party, Player& hero) override;
+    void RotateCamera(PlayerParty& party, int value) override;
+    void SetCameraView(PlayerParty& party, bool topDownView) override;
 };
 
 namespace MatchEndLooks {

@@ -1,6 +1,7 @@
 #include "tests/app/ArenaFightGallery.h"
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -22,7 +23,13 @@
 #include "engine/net/MemoryTransport.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkManager.h"
+#include "engine/gfx/ParticleSystem.h"
+#include "engine/gfx/WorldText.h"
+#include "game/battle/AttackSystem.h"
+#include "game/battle/HeroEffects.h"
 #include "game/battle/HeroStateMachine.h"
+#include "game/battle/SimpleFillWarning.h"
+#include "game/battle/TopDownCamera.h"
 #include "game/battle/HeroTemplates.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerParty.h"
@@ -42,11 +49,17 @@ struct Fighter {
     engine::Vector3 Spawn{0.f};
 };
 
-// The fight in progress: its fighters and the frame times since it began.
+// The fight in progress: its fighters and the frame times since it began; through the match
+// camera, also the selected healer, the hero its ally keeps hitting and the staged marks.
 struct FightState {
     std::vector<Fighter> Heroes;
     double Seconds = 0.0;
     int Frames = 0;
+    engine::Ptr<TopDownCamera> Rig;
+    engine::Ptr<Player> Healer;
+    engine::Ptr<Player> Flashed;
+    engine::Ptr<engine::GameObject> Ring;
+    engine::Vector3 MoveMark{0.f};
 };
 FightState& State() {
     static FightState state;
@@ -124,8 +137,10 @@ class FightDirector : public engine::Component {
 public:
     engine::Ptr<engine::NetworkManager> Host;
     engine::ArenaSpawnPoints Points;
+    bool MatchView = false;
 
     void Update() override {
+        if (built_ && MatchView) Stage();
         engine::NetworkManager* host = Host.get();
         if (built_ || !host || !host->Client() || !host->Client()->LocalPlayer()) return;
         built_ = true;
@@ -134,17 +149,21 @@ public:
         const GameData& data = GameData::Current();
         // A paladin with sword and shield, an archer, a sorcerer against a thief with two
         // daggers, a berserk and a squire.
-        const std::uint16_t sides[2][3] = {{0, 7, 1}, {4, 9, 16}};
+        // Through the match camera the first side's third hero is a priest, the selected one.
+        const std::uint16_t sides[2][3] = {{0, 7, static_cast<std::uint16_t>(MatchView ? 10 : 1)}, {4, 9, 16}};
         const std::vector<engine::ArenaSpawnPoint>* spawns[2] = {&Points.Team1Position, &Points.Team2Position};
         std::vector<Player*> fighters[2];
+        PlayerParty* own = nullptr;
         for (int side = 0; side < 2; ++side) {
             PlayerParty& party = Side(static_cast<std::uint16_t>(side + 1));
+            if (side == 0) own = &party;
             for (int i = 0; i < 3; ++i) {
                 const engine::ArenaSpawnPoint& at = (*spawns[side])[static_cast<std::size_t>(i)];
                 Player& p = Spawn(*host, kHeroTemplate, data.HeroDB(), at);
                 p.InitializePlayerLikeIa(Record(sides[side][i], 3, 10), party, std::vector<std::uint16_t>(5, 0),
                                          engine::String(kMatch));
                 fighters[side].push_back(&p);
+                if (MatchView) party.Heroes.Add(&p.gameObject());
                 State().Heroes.push_back({&p, at.Position});
             }
         }
@@ -162,13 +181,72 @@ public:
                 attacker.gameObject().GetComponent<HeroStateMachine>()->CheckAttackEnemy(
                     target.gameObject().GetComponent<engine::NetworkIdentity>()->NetId());
             }
+        if (MatchView) {
+            own_ = own;
+            healer_ = fighters[0][2];
+            // The gallery's parties are not on the network: the priest's target line is this
+            // process's own, as an owner's is.
+            healer_->PlayerController = nullptr;
+            // The priest is also the hero hit over and over, so that the flash and the
+            // critical number stand in the middle of the picture.
+            hit_ = fighters[0][2];
+        }
     }
 
 private:
+    // The first side stands for the local player's party: the match camera follows its priest.
+    void Select(PlayerParty& own, Player& healer, Player& hit) {
+        FightState& s = State();
+        s.Healer = &healer;
+        s.Flashed = &hit;
+        auto& mark = engine::Runtime::Get().CreateObject("MoveMark").AddComponent<engine::gfx::ParticleSystem>();
+        mark.Settings.Looping = true;
+        mark.Settings.RateOverTime = 40.f;
+        mark.Settings.StartColor = engine::palette::Azure;
+        mark.Settings.Gravity = {0.f, 0.5f, 0.f};
+        own.MoveMarkParticleSystem = &mark;
+        own.CameraController = s.Rig;
+        own.SelectHero(healer);
+    }
+
+    // What a fight shows now and then, staged so that one picture holds it all: the priest's
+    // numbers and raised attack, the flash of a hero hit over and over, a skill's warning ring
+    // and a move mark.
+    void Stage() {
+        FightState& s = State();
+        // A few frames in, once the heroes' overhead parts are built.
+        if (staged_ == 5 && own_ && healer_ && hit_) Select(*own_, *healer_, *hit_);
+        Player* healer = s.Healer.get();
+        Player* hit = s.Flashed.get();
+        if (!healer || !hit) {
+            ++staged_;
+            return;
+        }
+        if (auto* flash = hit->gameObject().GetComponentInChildren<DamageOutlineFlash>(true)) flash->StartDamageFlash();
+        if (staged_++ % 30 != 0) return;
+        using T = HeroEffectsController::PopUpType;
+        if (auto* fx = healer->gameObject().GetComponent<HeroEffects>()) {
+            fx->PopUpDamageHealText(T::Heal, "+48");
+            fx->ActiveDamageBuff(true, true);
+        }
+        if (auto* fx = hit->gameObject().GetComponent<HeroEffects>()) fx->PopUpDamageHealText(T::Critical, "Critical +64");
+        if (!s.Ring) {
+            const engine::Vector3 at =
+                healer->transform().Position() + s.Rig->transform().Forward() * 4.f + s.Rig->transform().Right() * 3.f;
+            s.Ring = engine::Templates::Instantiate("mark/circle-medium", at, engine::IdentityRotation());
+            if (auto* ring = s.Ring ? s.Ring->GetComponent<FillWarning>() : nullptr) ring->StartFillByTime(30.f, *healer);
+            s.MoveMark = healer->transform().Position() + engine::Vector3(-2.f, 0.f, 2.f);
+            healer->gameObject().GetComponent<HeroStateMachine>()->MoveMarkToPosition(s.MoveMark);
+        }
+    }
+
     bool built_ = false;
+    int staged_ = 0;
+    engine::Ptr<PlayerParty> own_;
+    engine::Ptr<Player> healer_, hit_;
 };
 
-void BuildFight() {
+void BuildFight(bool matchView) {
     engine::Runtime& rt = engine::Runtime::Get();
     State() = {};
     const engine::ArenaLoad load = engine::Arena::Present(kArena);
@@ -177,13 +255,24 @@ void BuildFight() {
     DrawArena(arena);
     auto& sun = rt.CreateObject("Sun").AddComponent<engine::gfx::DirectionalLight>();
     sun.transform().SetRotation(engine::EulerDegrees({55.f, -30.f, 0.f}));
-    engine::GameObject& eye = rt.CreateObject("Main Camera");
-    eye.SetTag("MainCamera");
-    // Steeper than the match's default framing, so the middle pillar hides no one.
     const engine::Vector3 look = arena.Camera().LookAt;
-    eye.transform().SetPosition(look + engine::Vector3(0.f, 17.f, -7.5f));
-    eye.AddComponent<engine::gfx::Camera>().FieldOfView = arena.Camera().FieldOfView;
-    eye.transform().LookAt(look);
+    if (matchView) {
+        // Turned from the first side's spawn towards the second's.
+        const engine::ArenaSpawnPoints points = arena.SpawnPoints();
+        engine::Vector3 across = points.Team2Position[0].Position - points.Team1Position[0].Position;
+        across.y = 0.f;
+        const float yaw = std::atan2(across.x, across.z) * 57.2957795f;
+        engine::GameObject* rig =
+            engine::Templates::Instantiate(kMatchCameraTemplate, look, engine::EulerDegrees({0.f, yaw, 0.f}));
+        State().Rig = rig->GetComponent<TopDownCamera>();
+    } else {
+        engine::GameObject& eye = rt.CreateObject("Main Camera");
+        eye.SetTag("MainCamera");
+        // Steeper than the match's default framing, so the middle pillar hides no one.
+        eye.transform().SetPosition(look + engine::Vector3(0.f, 17.f, -7.5f));
+        eye.AddComponent<engine::gfx::Camera>().FieldOfView = arena.Camera().FieldOfView;
+        eye.transform().LookAt(look);
+    }
 
     engine::GameObject& net = rt.CreateObject("GalleryHost");
     net.AddComponent<engine::MemoryTransport>().Port = 0;
@@ -195,17 +284,20 @@ void BuildFight() {
     auto& director = rt.CreateObject("FightDirector").AddComponent<FightDirector>();
     director.Host = &host;
     director.Points = arena.SpawnPoints();
+    director.MatchView = matchView;
 }
 
 }  // namespace
 
 void RegisterArenaFightGallery() {
     RegisterHeroTemplates();
+    TopDownCamera::RegisterTemplate();
     engine::Templates::Register(kGalleryPlayer, [](engine::GameObject& g) {
         g.AddComponent<engine::NetworkIdentity>();
         g.AddComponent<engine::NetworkMatch>();
     });
-    engine::SceneManager::Register(kArenaFightGallery, [](engine::Scene&) { BuildFight(); });
+    engine::SceneManager::Register(kArenaFightGallery, [](engine::Scene&) { BuildFight(false); });
+    engine::SceneManager::Register(kMatchViewGallery, [](engine::Scene&) { BuildFight(true); });
 }
 
 bool WriteArenaFightBoxes(const std::string& path) {
@@ -238,6 +330,35 @@ bool WriteArenaFightBoxes(const std::string& path) {
             << high - low << ' ' << engine::Distance(feet, p->transform().Position()) << ' '
             << engine::Distance(feet, f.Spawn) << '\n';
     }
+    // The marks, each a name and its screen point from the top left.
+    const auto mark = [&](const char* name, const engine::Vector3& world) {
+        const engine::Vector3 at = camera->WorldToScreenPoint(world);
+        out << "mark\t" << name << ' ' << at.x << ' ' << height - at.y << '\n';
+    };
+    if (const Player* healer = s.Healer.get()) {
+        const engine::Vector3 feet = healer->transform().Position();
+        const float radius = healer->Stats ? healer->Stats->AttackDistance.Get() : 0.f;
+        // Across the view, on either side of the priest.
+        const engine::Vector3 side = s.Rig ? s.Rig->transform().Right() * radius : engine::Vector3(radius, 0.f, 0.f);
+        mark("range-left", feet - side + engine::Vector3(0.f, 0.05f, 0.f));
+        mark("range-right", feet + side + engine::Vector3(0.f, 0.05f, 0.f));
+        mark("healer", feet + engine::Vector3(0.f, 1.f, 0.f));
+        if (const AttackSystem* attack = healer->AttackSystem.get(); attack && attack->CurrentTargetStats)
+            mark("target", attack->CurrentTargetStats->transform().Position());
+    }
+    if (const engine::GameObject* ring = s.Ring.get()) mark("ring", ring->transform().Position());
+    for (const engine::gfx::WorldText* text : engine::FindObjectsOfType<engine::gfx::WorldText>())
+        if (text->gameObject().GetComponent<PopUpComponent>())
+            mark(text->Text.rfind("Critical", 0) == 0 ? "critical" : text->Text[0] == '+' ? "heal" : "damage",
+                 text->transform().Position());
+    if (const Player* hit = s.Flashed.get()) mark("flashed", hit->transform().Position() + engine::Vector3(0.f, 0.9f, 0.f));
     out << "frame_ms\t" << (s.Frames ? 1000.0 * s.Seconds / s.Frames : 0.0) << '\n';
     return static_cast<bool>(out);
+}
+
+bool ShowArenaDefeat() {
+    TopDownCamera* rig = State().Rig.get();
+    if (!rig) return false;
+    rig->SetLoserFilter();
+    return true;
 }

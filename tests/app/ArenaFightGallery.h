@@ -5,6 +5,8 @@
 #include <string>
 
 inline constexpr const char* kArenaFightGallery = "ArenaFightGallery";
+// The same fight through the match camera, following the first side's selected priest.
+inline constexpr const char* kMatchViewGallery = "MatchViewGallery";
 
 void RegisterArenaFightGallery();
 
@@ -12,4 +14,8 @@ void RegisterArenaFightGallery();
 // width, height in pixels from the top left), how far its body stands from its hero and from
 // its spawn point; then the mean frame time of the fight so far in milliseconds. False when
 // the fight is not on.
+// Through the match camera, then "mark" lines: a mark's name and its screen point from the top
+// left (the priest's range circle, its target, the warning ring, each floating number).
 bool WriteArenaFightBoxes(const std::string& path);
+// Puts the defeat look on the match camera; false without one.
+bool ShowArenaDefeat();

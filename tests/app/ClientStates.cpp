@@ -268,6 +268,8 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
         } else if (step == "boxes") {
             if (!WriteArenaFightBoxes(out + "/" + arg(1) + ".boxes")) return Fail("boxes " + arg(1) + ": no fight shown");
             i += 1;
+        } else if (step == "defeat") {
+            if (!ShowArenaDefeat()) return Fail("defeat: no match camera");
         } else if (step == "shot") {
             engine::GameObject* g = Find(arg(2));
             if (!g || !g->ActiveInHierarchy()) return Fail("shot " + arg(1) + ": nothing shown at " + arg(2));

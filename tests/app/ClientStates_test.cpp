@@ -15,7 +15,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -670,4 +673,102 @@ TEST_F(ClientStates, TheLobbyInItsStatesInBothLanguages) {
         ASSERT_EQ(Drive(steps), 0) << "see " << (out / "driver.log");
         for (const std::string& s : shots) ExpectDrawn(s);
     }
+}
+
+// The same fight through the match camera following the first side's selected priest: its range
+// circle at its radius, its target line and mark, the floating numbers over the heads, a warning
+// ring, a value icon, a move mark and the red flash of a hero hit over and over; then the defeat
+// look, which greys the picture out.
+TEST_F(ClientStates, TheMatchCameraFollowsTheSelectedPriestAndGreysOutOnDefeat) {
+    ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "scene", "MatchViewGallery", "frames", "200",
+                     "boxes", "match-view", "shot", "match-view", "Sister Elowen/PlayerHealthBars",
+                     "defeat", "frames", "2", "shot", "match-defeat", "Sister Elowen/PlayerHealthBars"}),
+              0)
+        << "see " << (out / "driver.log");
+    struct Picture {
+        int width = 0, height = 0;
+        std::vector<unsigned char> px;
+        explicit Picture(const fs::path& path) {
+            int channels = 0;
+            unsigned char* data = stbi_load(path.string().c_str(), &width, &height, &channels, 4);
+            if (data) px.assign(data, data + static_cast<std::size_t>(width) * height * 4);
+            stbi_image_free(data);
+        }
+        const unsigned char* At(int x, int y) const { return &px[(static_cast<std::size_t>(y) * width + x) * 4]; }
+        // Pixels near (x, y) that pass the test.
+        int Near(float x, float y, int reach, const std::function<bool(const unsigned char*)>& test) const {
+            int n = 0;
+            for (int row = std::max(0, int(y) - reach); row <= std::min(height - 1, int(y) + reach); ++row)
+                for (int col = std::max(0, int(x) - reach); col <= std::min(width - 1, int(x) + reach); ++col)
+                    n += test(At(col, row)) ? 1 : 0;
+            return n;
+        }
+        // The mean spread between the strongest and the weakest channel: 0 for grey.
+        float Saturation() const {
+            double sum = 0.0;
+            for (std::size_t i = 0; i < px.size(); i += 4)
+                sum += std::max({px[i], px[i + 1], px[i + 2]}) - std::min({px[i], px[i + 1], px[i + 2]});
+            return static_cast<float>(sum / (px.size() / 4));
+        }
+    };
+    const Picture fight(out / "match-view.png"), defeat(out / "match-defeat.png");
+    ASSERT_EQ(fight.width, 1280);
+    ASSERT_EQ(defeat.width, 1280);
+
+    std::ifstream boxes(out / "match-view.boxes");
+    std::map<std::string, std::vector<std::pair<float, float>>> marks;
+    std::map<std::string, std::vector<float>> bodies;
+    double frameMs = 0.0;
+    std::string kind;
+    while (std::getline(boxes, kind, '\t')) {
+        std::string line;
+        std::getline(boxes, line);
+        std::istringstream in(line);
+        if (kind == "frame_ms") {
+            in >> frameMs;
+        } else if (kind == "mark") {
+            std::string name;
+            float x = 0.f, y = 0.f;
+            in >> name >> x >> y;
+            marks[name].emplace_back(x, y);
+        } else {
+            std::vector<float> v(6);
+            for (float& f : v) in >> f;
+            bodies[kind] = v;
+        }
+    }
+    ASSERT_EQ(bodies.size(), 6u);
+    for (const char* name : {"range-left", "range-right", "healer", "target", "ring", "heal", "critical", "flashed"})
+        ASSERT_FALSE(marks[name].empty()) << name << " is not in the picture's marks";
+    const auto onScreen = [&](const std::pair<float, float>& p) {
+        return p.first >= 0.f && p.second >= 0.f && p.first < 1280.f && p.second < 720.f;
+    };
+    // The camera follows the priest: it stands near the middle of the picture.
+    const auto healer = marks["healer"][0];
+    EXPECT_NEAR(healer.first, 640.f, 260.f);
+    EXPECT_NEAR(healer.second, 360.f, 220.f);
+
+    const auto heal = [](const unsigned char* p) { return p[1] > 170 && p[0] < 170 && p[2] < 170; };
+    const auto gold = [](const unsigned char* p) { return p[0] > 200 && p[1] > 150 && p[2] < 120; };
+    const auto red = [](const unsigned char* p) { return p[0] > 170 && p[0] - p[1] > 80 && p[0] - p[2] > 80; };
+    // The range circle passes through the points at its radius on either side of the priest.
+    for (const char* side : {"range-left", "range-right"}) {
+        ASSERT_TRUE(onScreen(marks[side][0])) << side;
+        EXPECT_GT(fight.Near(marks[side][0].first, marks[side][0].second, 6, heal), 2) << side;
+    }
+    // The numbers float over the heads in their colours.
+    int healSeen = 0, criticalSeen = 0;
+    for (const auto& p : marks["heal"]) healSeen += onScreen(p) ? fight.Near(p.first, p.second, 24, heal) : 0;
+    for (const auto& p : marks["critical"]) criticalSeen += onScreen(p) ? fight.Near(p.first, p.second, 40, gold) : 0;
+    EXPECT_GT(healSeen, 10);
+    EXPECT_GT(criticalSeen, 10);
+    // The target's mark, the warning ring and the hit hero's flash are red.
+    EXPECT_GT(fight.Near(marks["target"][0].first, marks["target"][0].second, 30, red), 10) << "the target mark";
+    EXPECT_GT(fight.Near(marks["ring"][0].first, marks["ring"][0].second, 60, red), 10) << "the warning ring";
+    EXPECT_GT(fight.Near(marks["flashed"][0].first, marks["flashed"][0].second, 30, red), 10) << "the hit flash";
+
+    // Defeat: the same arena, grey.
+    EXPECT_GT(fight.Saturation(), 40.f);
+    EXPECT_LT(defeat.Saturation(), fight.Saturation() * 0.35f);
+    std::printf("match view: %.2f ms a frame\n", frameMs);
 }
