@@ -21,6 +21,7 @@
 #include "game/economy/LiveScreens.h"
 #include "game/frontend/FrontendScenes.h"
 #include "game/frontend/MatchEndLooks.h"
+#include "game/frontend/ObserverDisplay.h"
 #include "game/frontend/StylePack.h"
 #include "game/heroes/ForgeScreen.h"
 #include "game/heroes/TavernScreen.h"
@@ -125,6 +126,7 @@ bool RegisterClientScenes(std::string& error) {
     RegisterArenaScenes();
     // A device hosts its own matches and shows the heroes of the ones it plays.
     BattleSetup::Install();
+    InstallMatchDisplays();
     RegisterBodyTemplates(GameData::Current());
     return true;
 }
