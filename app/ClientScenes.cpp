@@ -22,6 +22,7 @@
 #include "game/frontend/FrontendScenes.h"
 #include "game/frontend/ManageInnScreen.h"
 #include "game/frontend/MatchEndLooks.h"
+#include "game/frontend/ObserverDisplay.h"
 #include "game/frontend/StylePack.h"
 #include "game/heroes/ForgeScreen.h"
 #include "game/heroes/TavernScreen.h"
@@ -128,6 +129,7 @@ bool RegisterClientScenes(std::string& error) {
     RegisterArenaScenes();
     // A device hosts its own matches and shows the heroes of the ones it plays.
     BattleSetup::Install();
+    InstallMatchDisplays();
     RegisterBodyTemplates(GameData::Current());
     return true;
 }
