@@ -309,10 +309,13 @@ Match& Server::Add(const MatchSpec& spec) {
         auto& client = c.AddComponent<engine::NetworkManager>();
         client.PlayerTemplate = kWatcher;
         client.PersistAcrossScenes = false;
-        client.SpawnTemplates = {kHeroTemplate, kMonsterTemplate, kSide};
-        for (const std::string& name : PlayerObjectParts::ClientTemplates()) client.SpawnTemplates.push_back(name);
-        for (const SkillObject& row : GameData::Current().SkillObjectsDb().SkillObjects)
-            client.SpawnTemplates.push_back(row.Name.str());
+        client.SpawnTemplates.clear();
+        if (options_.observersKeepCopies) {
+            client.SpawnTemplates = {kHeroTemplate, kMonsterTemplate, kSide};
+            for (const std::string& name : PlayerObjectParts::ClientTemplates()) client.SpawnTemplates.push_back(name);
+            for (const SkillObject& row : GameData::Current().SkillObjectsDb().SkillObjects)
+                client.SpawnTemplates.push_back(row.Name.str());
+        }
         client.StartClient();
         observers_.push_back(&client);
     }

@@ -89,6 +89,9 @@ class Server {
 public:
     struct Options {
         int observersPerMatch = 0;  // in-memory clients that watch each match
+        // Watchers build copies of what they are sent (their work then runs in this process's
+        // frame beside the server's); else they count the bytes and drop them.
+        bool observersKeepCopies = false;
         bool watchObjects = true;   // count skill objects by kind each fixed step (a walk over objects)
     };
     Server();
