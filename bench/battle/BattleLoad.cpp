@@ -207,7 +207,8 @@ int main(int argc, char** argv) {
 
     std::printf("bench_battle scenario=%s matches=%d seconds=%.0f seed=%llu arena=%s\n", scenarioName.c_str(), matches,
                 static_cast<double>(seconds), seed, arena.empty() ? "(each in turn)" : arena.c_str());
-    std::printf("set-up: %.1f ms per match; matches ended within the run: %d\n", setupMs / matches, ended);
+    std::printf("set-up: %.1f ms per match; watchers joined: %zu of %zu; matches ended within the run: %d\n",
+                setupMs / matches, server.WatchersJoined(), server.Observers().size(), ended);
     std::printf("server CPU per simulated second: %.2f ms (%.4f ms per match, %.5f ms per hero); worst second %.2f ms\n",
                 perSimSecond, perSimSecond / matches, perSimSecond / (matches * 6.0), worstSecond);
     std::printf("clients' CPU per simulated second (apart): %.2f ms; run CPU %.1f ms\n",

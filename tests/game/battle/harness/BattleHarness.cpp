@@ -283,7 +283,8 @@ Server::Server(Options options) : options_(options) {
     server_->PlayerTemplate = kWatcher;
     server_->PersistAcrossScenes = false;
     server_->MaxConnections = 1 << 16;
-    engine::ServerGuards::Default().MaxAwaitingHello = 1 << 16;
+    // Every watcher of every match connects within the same few frames.
+    server_->Guards.MaxAwaitingHello = 1 << 16;
     if (!server_->StartServer()) throw std::runtime_error("the match server did not start");
 }
 
@@ -344,6 +345,8 @@ void Server::RunUntilEnded(float seconds) {
     const int frames = static_cast<int>(std::ceil(seconds * 60.f));
     for (int f = 0; f < frames && !AllEnded(); ++f) Frame();
 }
+
+std::size_t Server::WatchersJoined() const { return joined_; }
 
 bool Server::AllEnded() const {
     return std::all_of(matches_.begin(), matches_.end(), [](const auto& m) { return m->Ended(); });

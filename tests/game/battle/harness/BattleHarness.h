@@ -106,6 +106,8 @@ public:
     // Frames until every match has ended or that many simulated seconds passed.
     void RunUntilEnded(float seconds);
     bool AllEnded() const;
+    // Watchers whose player object has joined its match's group.
+    std::size_t WatchersJoined() const;
 
     const std::vector<std::unique_ptr<Match>>& Matches() const { return matches_; }
     engine::NetworkManager& Manager() const { return *server_; }
