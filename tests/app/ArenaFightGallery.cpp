@@ -289,6 +289,8 @@ void BuildFight(bool matchView) {
 
 }  // namespace
 
+void BuildArenaFight() { BuildFight(); }
+
 void RegisterArenaFightGallery() {
     RegisterHeroTemplates();
     TopDownCamera::RegisterTemplate();

@@ -239,6 +239,41 @@ TEST_F(ClientStates, AnArenaFightShowsEveryHerosBodyFollowingItsHero) {
     std::printf("arena fight: %.2f ms a frame\n", frameMs);
 }
 
+// The owner's match display over a real arena fight, in each main state: the avatars (one marked,
+// status icons), counters, extra lives and a skill cooling down; the aiming marker on its range
+// circle with only the cancel button shown; the pause panel; a mission won with three stars; a
+// ranked loss with its red rating line and the energy lost; the endless end; a wave's reward; a
+// draw. The frame time of the fight under the display is reported.
+TEST_F(ClientStates, TheMatchDisplayOverTheArenaFightInEachState) {
+    struct Shot {
+        const char* state;
+        const char* name;
+        const char* panel;
+    };
+    const Shot shots[] = {
+        {"fight", "match-fight", "MatchDisplay/Controls/HeroAvatars"},
+        {"aim", "match-aim", "MatchDisplay/CancelSkillButton"},
+        {"pause", "match-pause", "PanelLeaveGame/Panel"},
+        {"win", "match-win", "EndGamePanel/Panel"},
+        {"rankedloss", "match-ranked-loss", "EndGamePanel/Panel/PlayerWinnerPrice"},
+        {"endless", "match-endless", "EndGamePanel/Panel/Waves"},
+        {"wave", "match-wave", "MatchDisplay/EndlessRewards"},
+        {"draw", "match-draw", "EndGamePanel/Panel"},
+    };
+    std::vector<std::string> steps{"scene", "Boot", "frames", "150", "scene", "MatchDisplayGallery", "frames", "200"};
+    for (const Shot& s : shots) {
+        steps.insert(steps.end(), {"display", s.state, "frames", "3", "shot", s.name, s.panel});
+        if (std::string(s.state) == "fight") steps.insert(steps.end(), {"timed", "match-frame", "120"});
+    }
+    ASSERT_EQ(Drive(steps), 0) << "see " << (out / "driver.log");
+    for (const Shot& s : shots) EXPECT_TRUE(fs::exists(out / (std::string(s.name) + ".png"))) << s.name;
+    std::ifstream timed(out / "match-frame.txt");
+    double frameMs = 0.0;
+    timed >> frameMs;
+    EXPECT_GT(frameMs, 0.0);
+    std::printf("arena fight under the match display: %.2f ms a frame\n", frameMs);
+}
+
 // The economy's panels on the main menu, in English and in Spanish: the energy bar mid-period, the
 // rewards panel collecting, claimable and cooling down with the honor track's claimed, claimable
 // and locked rewards, the achievements panel with unlocked rows on top, and the toast.
@@ -771,4 +806,31 @@ TEST_F(ClientStates, TheMatchCameraFollowsTheSelectedPriestAndGreysOutOnDefeat) 
     EXPECT_GT(fight.Saturation(), 40.f);
     EXPECT_LT(defeat.Saturation(), fight.Saturation() * 0.35f);
     std::printf("match view: %.2f ms a frame\n", frameMs);
+}
+
+// The inn beside the region lobby: its own buttons, the story board with its first mission
+// selected, a won event quest's replay rewards, the event and boss-rush panels and the
+// not-enough-energy pop-up.
+TEST_F(ClientStates, TheInnAndItsBoards) {
+    const std::string inn = "Inn/Panel/";
+    ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "hero", "1", "7", "team", "1",
+                     "scene", "LobbyGallery/Free", "frames", "100", "shot", "lobby-with-inn", "Lobby",
+                     "click", "Lobby/InnButton", "frames", "5", "shot", "inn", "Inn/Panel",
+                     "click", inn + "StoryButton", "frames", "5", "shot", "inn-story-board", inn + "QuestBoard",
+                     "record", "Mission", "0", "record", "Mission", "1", "record", "Mission", "2",
+                     "record", "Mission", "1001", "click", inn + "BackButton", "frames", "2",
+                     "click", inn + "EventsButton", "frames", "5", "shot", "inn-replay", inn + "QuestBoard",
+                     "click", inn + "BackButton", "frames", "2",
+                     "click", inn + "EventQuestButton", "frames", "5", "shot", "inn-event-panel", inn + "EventPanel",
+                     "click", inn + "BackButton", "frames", "2",
+                     "click", inn + "BossRushButton", "frames", "5", "shot", "inn-boss-rush", inn + "EventPanel",
+                     "record", "Energy", "0", "click", inn + "BackButton", "frames", "2",
+                     "click", inn + "StoryButton", "frames", "2",
+                     "click", inn + "QuestBoard/Selected/RewardPanel/PlayButton", "frames", "5",
+                     "shot", "inn-no-energy", "NotEnoughEnergyPopUp/Panel"}),
+              0)
+        << "see " << (out / "driver.log");
+    for (const char* s : {"lobby-with-inn", "inn", "inn-story-board", "inn-replay", "inn-event-panel", "inn-boss-rush",
+                          "inn-no-energy"})
+        ExpectDrawn(s);
 }
