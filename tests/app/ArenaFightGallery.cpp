@@ -289,7 +289,7 @@ void BuildFight(bool matchView) {
 
 }  // namespace
 
-void BuildArenaFight() { BuildFight(); }
+void BuildArenaFight() { BuildFight(false); }
 
 void RegisterArenaFightGallery() {
     RegisterHeroTemplates();
