@@ -14,6 +14,7 @@
 #include "engine/gfx/MeshRenderer.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/physics/Physics.h"
+#include "game/battle/SelectOnClick.h"
 #include "game/battle/HeroStateMachine.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerParty.h"
@@ -34,7 +35,14 @@ constexpr float kFacingMinDistance = 0.5f;
 // The ground ray passes through at most this many fighters' bodies.
 constexpr int kBodiesPassed = 8;
 
-bool IsFighter(const engine::GameObject* g) { return g && g->GetComponent<Player>(); }
+// The fighter a ray met: a hero's selection volume stands for its hero.
+const engine::GameObject* BodyOf(const engine::GameObject* g) {
+    if (const auto* select = g ? g->GetComponent<SelectOnClick>() : nullptr; select && select->ParentTransform)
+        return select->ParentTransform.get();
+    return g;
+}
+
+bool IsFighter(const engine::GameObject* g) { return g && BodyOf(g)->GetComponent<Player>(); }
 
 }  // namespace
 
@@ -109,8 +117,8 @@ void LaunchSkillMarker::Drag() {
     engine::RaycastHit hit;
     if (engine::Physics::Raycast(ray, hit, engine::Physics::kInfinity, PlayerLayers, group,
                                  engine::TriggerQuery::Ignore) &&
-        IsFighter(hit.gameObject()) && hit.gameObject() != self) {
-        const engine::Vector3 body = hit.gameObject()->transform().Position();
+        IsFighter(hit.gameObject()) && BodyOf(hit.gameObject()) != self) {
+        const engine::Vector3 body = BodyOf(hit.gameObject())->transform().Position();
         transform().SetPosition(AllowedDistance(hit.Point) ? body : clamped(body));
         placed = true;
     }
