@@ -23,6 +23,7 @@
 #include "game/frontend/MatchEndLooks.h"
 #include "game/frontend/StylePack.h"
 #include "game/heroes/ForgeScreen.h"
+#include "game/modes/GameManagerPvE.h"
 #include "game/heroes/TavernScreen.h"
 #include "game/heroes/TrainingGroundScreen.h"
 #include "game/net/connect/ArenaScenes.h"
@@ -125,6 +126,7 @@ bool RegisterClientScenes(std::string& error) {
     RegisterArenaScenes();
     // A device hosts its own matches and shows the heroes of the ones it plays.
     BattleSetup::Install();
+    RegisterMissionRefereeTemplates();
     RegisterBodyTemplates(GameData::Current());
     return true;
 }

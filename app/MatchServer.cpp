@@ -10,6 +10,7 @@
 #include "game/battle/skills/SkillObjects.h"
 #include "game/data/accounts/ManageUserDataOnBd.h"
 #include "game/data/tables/GameData.h"
+#include "game/modes/GameManagerPvE.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/GameNetworkManager.h"
 #include "game/net/server/MatchServerScenes.h"
@@ -63,6 +64,7 @@ int RunMatchServer(const LaunchOptions&) {
     }
     MatchServerScenes::Register(config);
     BattleSetup::Install();
+    RegisterMissionRefereeTemplates();
     // The objects skills leave in the arena, made from the tables loaded above.
     RegisterSkillObjectTemplates();
     engine::SceneManager::LoadScene(MatchServerScenes::StartScene);
