@@ -13,6 +13,7 @@
 #include "game/modes/GameManagerPvE.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/GameNetworkManager.h"
+#include "game/modes/ServerModes.h"
 #include "game/net/server/MatchServerScenes.h"
 
 namespace {
@@ -57,6 +58,7 @@ int RunMatchServer(const LaunchOptions&) {
     config.Port = ConnectionSettings::Port(ConnectionSettings::MatchServerPort);
     config.OnlineScene = ConnectionSettings::Text(ConnectionSettings::MatchServerOnlineScene);
     config.DatabaseUri = engine::Settings::GetString("DatabaseUri");
+    config.AddModeComponents = ServerModes::AddComponents;
     if (config.OnlineScene.empty() || config.OnlineScene == MatchServerScenes::StartScene) {
         std::fprintf(stderr, "cindervault: the match server needs an online scene other than \"%s\"\n",
                      MatchServerScenes::StartScene);
