@@ -367,6 +367,8 @@ TEST(RandomMonsters, WeaponsAreDrawnFromFiveBelowTheBoundAndEveryRuledSkillIsKno
 }
 
 TEST(RandomMonsters, BossesAndPointsAreToldApart) {
+    std::string error;
+    ASSERT_TRUE(GameData::LoadAtStartUp(error)) << error;
     engine::test::World w;
     auto& referee = w.Spawn<GameManagerPvE>();
     EXPECT_FALSE(referee.IsBossEnemy(missiontest::kRat));
