@@ -27,6 +27,7 @@
 #include "game/heroes/ForgeScreen.h"
 #include "game/heroes/TavernScreen.h"
 #include "game/heroes/TrainingGroundScreen.h"
+#include "game/modes/GameManagerPvE.h"
 #include "game/net/connect/ArenaScenes.h"
 #include "game/net/connect/ConnectionMenu.h"
 #include "game/net/connect/ConnectionSettings.h"
@@ -130,6 +131,7 @@ bool RegisterClientScenes(std::string& error) {
     // A device hosts its own matches and shows the heroes of the ones it plays.
     BattleSetup::Install();
     InstallMatchDisplays();
+    RegisterMissionRefereeTemplates();
     RegisterBodyTemplates(GameData::Current());
     return true;
 }

@@ -10,6 +10,7 @@
 #include "game/battle/skills/SkillObjects.h"
 #include "game/data/accounts/ManageUserDataOnBd.h"
 #include "game/data/tables/GameData.h"
+#include "game/modes/GameManagerPvE.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/GameNetworkManager.h"
 #include "game/modes/ServerModes.h"
@@ -65,6 +66,7 @@ int RunMatchServer(const LaunchOptions&) {
     }
     MatchServerScenes::Register(config);
     BattleSetup::Install();
+    RegisterMissionRefereeTemplates();
     // The objects skills leave in the arena, made from the tables loaded above.
     RegisterSkillObjectTemplates();
     engine::SceneManager::LoadScene(MatchServerScenes::StartScene);
