@@ -1,5 +1,7 @@
 #include "game/battle/skills/ForwardSkills.h"
 
+#include "game/battle/Damage.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -12,6 +14,8 @@ void ContactSkill::Start() { LaunchForward(*this, SkillRigidBody.get(), LaunchFo
 
 void ContactSkill::OnTriggerEnter(engine::Collider& other) {
     if (!ServerProcess() || !HadCaster() || Spent() || Removed() || EndsForMissingCaster()) return;
+    // Volumes on the layer hits ignore (a hero's selection volume) are no walls.
+    if (other.Layer() == kHitsIgnoreLayer) return;
     if (!other.gameObject().CompareTag("Player")) {
         // Walls and obstacles end a launched projectile; other skill objects' volumes do not.
         if (LaunchForwardSkill && !other.IsTrigger()) DestroyAttack();
