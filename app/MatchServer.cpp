@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 
 #include "app/Launch.h"
 #include "engine/core/Log.h"
@@ -7,6 +8,8 @@
 #include "engine/core/Scene.h"
 #include "engine/io/Settings.h"
 #include "game/battle/BattleSetup.h"
+#include "game/modes/AddBotsToPvP.h"
+#include "game/modes/OpponentsSetup.h"
 #include "game/battle/skills/SkillObjects.h"
 #include "game/data/accounts/ManageUserDataOnBd.h"
 #include "game/data/tables/GameData.h"
@@ -62,7 +65,14 @@ int RunMatchServer(const LaunchOptions&) {
         return 2;
     }
     MatchServerScenes::Register(config);
+    // The ranked lobby also fills its lonely matches with bots.
+    const float firstBotWait = std::stof(engine::Settings::GetString("BotFirstWaitSeconds"));
+    engine::SceneManager::Register(config.OnlineScene, [config, firstBotWait](engine::Scene&) {
+        MatchServerScenes::BuildServerComponents(config);
+        AddBotsToPvP::Build(firstBotWait);
+    });
     BattleSetup::Install();
+    OpponentsSetup::Install();
     // The objects skills leave in the arena, made from the tables loaded above.
     RegisterSkillObjectTemplates();
     engine::SceneManager::LoadScene(MatchServerScenes::StartScene);

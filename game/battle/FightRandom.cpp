@@ -27,6 +27,23 @@ std::shared_ptr<FightRandom> Make(std::string_view matchId, std::uint64_t seed) 
 
 }  // namespace
 
+int FightRandom::Index(int count) {
+    if (count <= 0) return 0;
+    const int i = static_cast<int>(Range(0.f, static_cast<float>(count)));
+    return i < count ? i : count - 1;
+}
+
+engine::Vector3 FightRandom::InsideUnitSphere() {
+    // Rejection from the cube.
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        const float x = Range(-1.f, 1.f);
+        const float y = Range(-1.f, 1.f);
+        const float z = Range(-1.f, 1.f);
+        if (x * x + y * y + z * z <= 1.f) return {x, y, z};
+    }
+    return {0.f, 0.f, 0.f};
+}
+
 std::shared_ptr<FightRandom> FightRandom::ForMatch(std::string_view matchId) {
     auto& all = Sources();
     if (auto it = all.find(std::string(matchId)); it != all.end())

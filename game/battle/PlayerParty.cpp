@@ -17,6 +17,7 @@
 #include "game/data/tables/GameData.h"
 #include "game/data/tables/HeroRecordCheck.h"
 #include "game/data/tables/TournamentKit.h"
+#include "game/net/BotTeamController.h"
 #include "game/net/MatchExtensions.h"
 #include "game/net/PlayerController.h"
 #include "game/net/server/ServerServices.h"
@@ -141,7 +142,7 @@ void PlayerParty::InitializePartyLikeIa(int playerIndex, const std::vector<HeroU
     Spawn(Kind::Bot, playerIndex, unlockedHeroes, upgradeItems, matchId);
     PlayerIsReady = true;
     PartyIsAlive = true;
-    // The bot's commander starts its orders here once bots command their parties.
+    if (PlayerController && PlayerController->BotTeamController) PlayerController->BotTeamController->StartBotController();
 }
 
 void PlayerParty::InitializeObserver() {

@@ -44,14 +44,7 @@ engine::Vector3 SummonSkill::InsideUnitSphere() {
         const Player* p = caster ? caster->Player.get() : nullptr;
         source = FightRandom::ForMatch(p ? p->MatchId.Get().str() : std::string());
     }
-    // Rejection from the cube; a source that never lands inside gives the centre.
-    for (int attempt = 0; attempt < 32; ++attempt) {
-        const float x = source->Range(-1.f, 1.f);
-        const float y = source->Range(-1.f, 1.f);
-        const float z = source->Range(-1.f, 1.f);
-        if (x * x + y * y + z * z <= 1.f) return {x, y, z};
-    }
-    return {0.f, 0.f, 0.f};
+    return source->InsideUnitSphere();
 }
 
 engine::Vector3 SummonSkill::GetRandomPoint(const engine::Vector3& center, float maxDistance) {
