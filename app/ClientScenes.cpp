@@ -21,7 +21,9 @@
 #include "game/economy/FirstHeroScreen.h"
 #include "game/economy/LiveScreens.h"
 #include "game/frontend/FrontendScenes.h"
+#include "game/frontend/ManageInnScreen.h"
 #include "game/frontend/MatchEndLooks.h"
+#include "game/frontend/ObserverDisplay.h"
 #include "game/frontend/StylePack.h"
 #include "game/heroes/ForgeScreen.h"
 #include "game/heroes/TavernScreen.h"
@@ -51,19 +53,21 @@ void RegisterLobbyScenes() {
         std::string name;
         MatchMaker::SceneValues values;
         bool lan;
+        bool inn;  // the lobby hosts missions from its inn
     };
     const Lobby lobbies[] = {
-        {S::Text(S::OnlineSceneLobby), region, false},
-        {S::Text(S::TournamentSceneOnline), tournament, false},
-        {S::Text(S::LanSceneLobby), local, true},
-        {std::string(ManageConnections::GuildWarServerScene), guildWar, false},
+        {S::Text(S::OnlineSceneLobby), region, false, true},
+        {S::Text(S::TournamentSceneOnline), tournament, false, false},
+        {S::Text(S::LanSceneLobby), local, true, true},
+        {std::string(ManageConnections::GuildWarServerScene), guildWar, false, false},
     };
-    for (const auto& [name, values, lan] : lobbies) {
+    for (const auto& [name, values, lan, inn] : lobbies) {
         if (!name.empty() && !engine::SceneManager::IsRegistered(name))
-            engine::SceneManager::Register(name, [values, lan](engine::Scene& scene) {
+            engine::SceneManager::Register(name, [values, lan, inn](engine::Scene& scene) {
                 // Each lobby carries the match registry with the values of its kind of server.
                 MatchMaker::Build(values);
                 FrontendScenes::BuildLobby(scene, lan);
+                if (inn) ManageInnScreen::AddToLobby(scene, lan);
                 // The lobby's interface, hidden once a match's arena has loaded beside it.
                 engine::GameObject& ui = engine::Runtime::Get().CreateObject("--- UI");
                 for (engine::GameObject* object : scene.RootObjects())
@@ -127,6 +131,7 @@ bool RegisterClientScenes(std::string& error) {
     // A device hosts its own matches and shows the heroes of the ones it plays.
     BattleSetup::Install();
     OpponentsSetup::Install();
+    InstallMatchDisplays();
     RegisterBodyTemplates(GameData::Current());
     return true;
 }

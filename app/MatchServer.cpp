@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/Launch.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainLoop.h"
 #include "engine/core/Runtime.h"
@@ -15,6 +16,7 @@
 #include "game/data/tables/GameData.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/GameNetworkManager.h"
+#include "game/modes/ServerModes.h"
 #include "game/net/server/MatchServerScenes.h"
 
 namespace {
@@ -59,18 +61,18 @@ int RunMatchServer(const LaunchOptions&) {
     config.Port = ConnectionSettings::Port(ConnectionSettings::MatchServerPort);
     config.OnlineScene = ConnectionSettings::Text(ConnectionSettings::MatchServerOnlineScene);
     config.DatabaseUri = engine::Settings::GetString("DatabaseUri");
+    const float firstBotWait = std::stof(engine::Settings::GetString("BotFirstWaitSeconds"));
+    config.AddModeComponents = [firstBotWait](engine::GameObject& g, const MatchServerScenes::Config& c) {
+        ServerModes::AddComponents(g, c);
+        // The lobby also fills its lonely ranked matches with bots.
+        g.AddComponent<AddBotsToPvP>().TimeToStartBots = firstBotWait;
+    };
     if (config.OnlineScene.empty() || config.OnlineScene == MatchServerScenes::StartScene) {
         std::fprintf(stderr, "cindervault: the match server needs an online scene other than \"%s\"\n",
                      MatchServerScenes::StartScene);
         return 2;
     }
     MatchServerScenes::Register(config);
-    // The ranked lobby also fills its lonely matches with bots.
-    const float firstBotWait = std::stof(engine::Settings::GetString("BotFirstWaitSeconds"));
-    engine::SceneManager::Register(config.OnlineScene, [config, firstBotWait](engine::Scene&) {
-        MatchServerScenes::BuildServerComponents(config);
-        AddBotsToPvP::Build(firstBotWait);
-    });
     BattleSetup::Install();
     OpponentsSetup::Install();
     // The objects skills leave in the arena, made from the tables loaded above.

@@ -69,8 +69,9 @@ int RunShowcase(const std::string& which, const std::string& type, const std::st
     setup.Heroes = &data.HeroDB();
     if (which != "heroes") {
         const WeaponDb* table = nullptr;
+        const std::optional<int> wanted = WeaponTypeOf(type);
         for (const WeaponDb& db : data.WeaponDbs())
-            if (type.empty() || std::to_string(static_cast<int>(db.BdWeaponType)) == type) {
+            if (type.empty() || (wanted && static_cast<int>(db.BdWeaponType) == *wanted)) {
                 table = &db;
                 break;
             }
@@ -144,7 +145,7 @@ int main(int argc, char** argv) {
     showcase->add_option("scene", which, "heroes (A: next), weapons (the catalogue) or models (S: row, N/B: switch)")
         ->required()
         ->check(CLI::IsMember({"heroes", "weapons", "models"}));
-    showcase->add_option("--type", showType, "weapon type number of the weapons and models scenes [first table]");
+    showcase->add_option("--type", showType, "weapon type of the weapons and models scenes, by name or number [first table]");
     showcase->add_option("--screenshot", screenshot, "draw --frames frames, write this PNG picture and quit");
     showcase->add_option("--frames", frames, "frames to draw before the screenshot")->check(CLI::Range(1, 100000));
 

@@ -257,6 +257,8 @@ void RegisterAvatarTemplates(const HeroDB& heroDb) {
     }
 }
 
+void RegisterWeaponTemplates(const WeaponDb& table) { RegisterWeapons(table); }
+
 void RegisterBodyTemplates(const HeroDB& heroes, const HeroDB& enemies, const engine::List<WeaponDb>& heroWeapons,
                            const engine::List<WeaponDb>& enemyWeapons) {
     for (const Hero& hero : heroes.Heroes) RegisterMatchBody(hero, {.Look = HeroLook(hero.ClassHeroType)});

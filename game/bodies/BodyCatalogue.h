@@ -10,8 +10,11 @@ struct HeroDB;
 struct WeaponDb;
 class GameData;
 
-// The menus' display models (Hero.Hero3dAvatarPrefab) and the heroes' weapon models.
+// The menus' display models (Hero.Hero3dAvatarPrefab) and the heroes' weapon models. A display
+// model's root carries the body rig and HandleWeaponPosition with its two weapon mounts.
 void RegisterAvatarTemplates(const HeroDB& heroDb);
+// The models of one weapon table (Weapon.Prefab, and Prefab2 of two-weapon entries).
+void RegisterWeaponTemplates(const WeaponDb& table);
 
 // The match bodies (Hero.HeroPrefab) of heroes and monsters and every weapon model of the
 // weapon tables. A match body's root carries HandleWeaponPosition and the body's animator with

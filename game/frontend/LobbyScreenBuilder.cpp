@@ -29,20 +29,17 @@ namespace ui = engine::ui;
 using MenuKit::OnClick;
 
 namespace LobbyScreenBuilder {
-namespace {
 
-// The canvases above the lobby and below the pop-ups.
-constexpr int kListsOrder = 10, kMatchLobbyOrder = 20, kSearchOrder = 30;
-constexpr int kLoadingOrder = ui::kPopupSortingOrder + 50;
-// The daily timer the boss-rush cooldown counts on.
-constexpr int kBossRushTimer = 3;
+namespace {
 
 template <class T>
 engine::Ptr<T> Ref(T& t) {
     return engine::Ptr<T>(&t);
 }
 
-ui::Text& Label(engine::GameObject& parent, std::string name, std::string text, std::string_view role = "Body") {
+}  // namespace
+
+ui::Text& Label(engine::GameObject& parent, std::string name, std::string text, std::string_view role) {
     ui::FontStyle font = StylePack::Font(role);
     ui::Text& t = ui::CreateLabel(parent, std::move(name), std::move(text), font.Size);
     t.Bold = font.Bold;
@@ -50,7 +47,6 @@ ui::Text& Label(engine::GameObject& parent, std::string name, std::string text, 
     return t;
 }
 
-// A pop-up's title in the band at its top, as MenuKit's pop-ups have it.
 ui::Text& Title(engine::GameObject& panel, std::string key, engine::Vector2 panelSize) {
     ui::Text& t = MenuKit::Caption(panel, "Title", std::move(key), "Heading");
     t.color = StylePack::Color("Accent");
@@ -58,7 +54,6 @@ ui::Text& Title(engine::GameObject& panel, std::string key, engine::Vector2 pane
     return t;
 }
 
-// A button label that shrinks to stay on one line.
 void OneLine(ui::Button& b) {
     ui::Text& label = *b.gameObject().FirstChild()->GetComponent<ui::Text>();
     label.Wrap = false;
@@ -66,8 +61,7 @@ void OneLine(ui::Button& b) {
     label.MinFontSize = 18.f;
 }
 
-// A pop-up with a close button that hides it.
-engine::GameObject& Notice(std::string name, std::string titleKey, std::string messageKey, bool closable = true) {
+engine::GameObject& Notice(std::string name, std::string titleKey, std::string messageKey, bool closable) {
     engine::GameObject& popup = MenuKit::Popup(std::move(name), std::move(titleKey), std::move(messageKey));
     if (!closable) return popup;
     ui::Button& close = MenuKit::SmallButton(*popup.FindChild("Panel"), "CloseButton", "Close", InterfaceSounds::Back);
@@ -78,7 +72,6 @@ engine::GameObject& Notice(std::string name, std::string titleKey, std::string m
     return popup;
 }
 
-// A panel on a canvas of its own, shown or hidden with its canvas.
 ui::Image& Layer(std::string name, int order, engine::Vector2 size) {
     engine::GameObject& canvas = ui::CreateCanvas(std::move(name), {1920.f, 1080.f}, order);
     ui::Image& blocker = ui::CreateImage(canvas, "Blocker", "", StylePack::Color("PopupBlocker"));
@@ -88,6 +81,14 @@ ui::Image& Layer(std::string name, int order, engine::Vector2 size) {
     ui::RectOf(panel.gameObject()).Place({0.5f, 0.5f}, size);
     return panel;
 }
+
+namespace {
+
+// The canvases above the lobby and below the pop-ups.
+constexpr int kListsOrder = 10, kMatchLobbyOrder = 20, kSearchOrder = 30;
+constexpr int kLoadingOrder = ui::kPopupSortingOrder + 50;
+// The daily timer the boss-rush cooldown counts on.
+constexpr int kBossRushTimer = 3;
 
 // A row of buttons across a panel at height y (from the top).
 void ButtonRow(engine::GameObject& panel, float y, float width, std::vector<ui::Button*> buttons) {

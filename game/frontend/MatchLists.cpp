@@ -108,12 +108,7 @@ std::vector<std::shared_ptr<Match>> ManageGamesToSpectate::GetCurrentMatchToWatc
 
 // --- the public mission list ---
 
-int PveGamesButton::FloorIndex(const std::string& scene) {
-    if (scene == "Entrance") return 0;
-    if (scene == "None") return 8;
-    if (scene.size() == 6 && scene.starts_with("Floor") && scene[5] >= '1' && scene[5] <= '7') return scene[5] - '0';
-    return -1;
-}
+int PveGamesButton::FloorIndex(const std::string& scene) { return FloorPictureIndex(scene); }
 
 bool PveGamesButton::CheckMissionAvailability(const Mission& mission) {
     const auto& user = DataStore::DataUser;
@@ -149,8 +144,8 @@ void PveGamesButton::SetButton(const Match& match, const Mission& mission) {
         SetText(MissionDiamonds, engine::Format("{0}x#", diamonds));
     } else {
         if (!CheckMissionAvailability(mission)) {
-            coins = static_cast<int>(std::trunc(static_cast<float>(coins) * 0.5f));
-            diamonds = static_cast<int>(std::trunc(static_cast<float>(diamonds) * 0.1f));
+            coins = ReplayCoins(coins);
+            diamonds = ReplayDiamonds(diamonds);
         }
         SetText(MissionCoins, std::to_string(coins));
         SetText(MissionDiamonds, std::to_string(diamonds));

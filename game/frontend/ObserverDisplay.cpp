@@ -19,7 +19,12 @@
 #include "game/battle/UiHeroController.h"
 #include "game/data/records/Internationalization.h"
 #include "game/data/tables/GameData.h"
+#include "game/data/records/DataStore.h"
+#include "game/data/records/DataUser.h"
+#include "game/frontend/InGameMenu.h"
 #include "game/frontend/LobbyCards.h"
+#include "game/frontend/SkillBar.h"
+#include "game/net/PlayerTemplate.h"
 #include "game/net/PlayerController.h"
 #include "game/net/connect/GameNetworkManager.h"
 
@@ -75,7 +80,8 @@ void SelectHeroUi::Fill(::PlayerParty* party, ::Player& player) {
             i->SpriteName = heroes[index].HeroIcon.str();
         } else {
             i->SpriteName = "icon/hero/unknown";
-            engine::Log::Warning("SelectHeroUi: hero " + std::to_string(index) + " is not in the hero table");
+            LogOnce("hero " + std::to_string(index),
+                    "SelectHeroUi: hero " + std::to_string(index) + " is not in the hero table");
         }
     }
     if (auto* ui = player.gameObject().GetComponentInChildren<UiHeroController>(true)) {
@@ -248,10 +254,39 @@ engine::Routine InGameObserverUi::LeaveAfterResult() {
 
 // --- the holder on the player object ---
 
+std::function<InGameMenuUi&()> PlayerUiInGame::InGameMenuUiPrefab = BuildMatchDisplay;
 std::function<InGameObserverUi&()> PlayerUiInGame::InGameMenuUiObserverPrefab = BuildObserverDisplay;
 
-void PlayerUiInGame::InstantiateGameUi() { engine::Log::Info("PlayerUiInGame: the owner's match display is not built here"); }
-void PlayerUiInGame::InstantiateGameUiGuildWar() { InstantiateGameUi(); }
+::InGameMenuUi* PlayerUiInGame::Build() {
+    auto* pc = gameObject().GetComponent<::PlayerController>();
+    if (!pc || !InGameMenuUiPrefab) return nullptr;
+    if (::InGameMenuUi* old = Menu.get()) old->gameObject().SetActive(false);
+    ::InGameMenuUi& display = InGameMenuUiPrefab();
+    Menu = engine::Ptr<::InGameMenuUi>(&display);
+    display.SetHeroAvatars(*pc);
+    if (const ::PlayerParty* party = pc->PlayerParty.get()) display.UpdateExtraLife(party->ReviveCount);
+    return &display;
+}
+
+void PlayerUiInGame::InstantiateGameUi() {
+    if (::InGameMenuUi* display = Build()) StartCoroutine(ShortcutsLater(engine::Ptr<::InGameMenuUi>(display)));
+}
+
+void PlayerUiInGame::InstantiateGameUiGuildWar() { Build(); }
+
+engine::Routine PlayerUiInGame::ShortcutsLater(engine::Ptr<::InGameMenuUi> display) {
+    co_await engine::WaitForSeconds(kShortcutsAfter);
+    ::InGameMenuUi* menu = display.get();
+    auto* pc = gameObject().GetComponent<::PlayerController>();
+    ::PlayerParty* party = pc ? pc->PlayerParty.get() : nullptr;
+    if (!menu || !menu->InGameSkillUi || !party || !DataStore::DataUser) co_return;
+    std::vector<engine::GameObject*> heroes;
+    for (int i = 0; i < party->Heroes.Count(); ++i) heroes.push_back(party->Heroes.At(i));
+    const auto& shortcuts = DataStore::DataUser->ShortcutSkills;
+    menu->InGameSkillUi->ActiveShortcutSkills(std::span<const ShortcutSkill>(shortcuts.begin(), shortcuts.end()), heroes);
+}
+
+MatchMenu* PlayerUiInGame::InGameMenuUi() { return Menu.get(); }
 
 void PlayerUiInGame::InstantiateGameUiObserver() {
     auto* pc = gameObject().GetComponent<::PlayerController>();
@@ -265,11 +300,52 @@ void PlayerUiInGame::ShowResult(std::uint16_t winnerTeam) {
     if (auto* display = Observer.get()) display->ShowResult(winnerTeam);
 }
 
-std::span<const AvatarHeroButton> PlayerUiInGame::InGameObserverAvatarHeroButtons() const {
-    observerButtons_.clear();
-    if (const auto* display = Observer.get())
+void PlayerUiInGame::SetHeroMarked(::Player& hero) {
+    if (::InGameMenuUi* display = Menu.get())
         for (const auto& b : display->AvatarHeroButtons)
-            if (const SelectHeroUi* button = b.get())
-                observerButtons_.push_back({button->Player, button->StatusEffectAvatarUi.get()});
-    return observerButtons_;
+            if (SelectHeroUi* button = b.get()) button->ActiveMark(button->Player.get() == &hero);
+}
+
+void PlayerUiInGame::SetCurrentHeroSkills(::Player& hero) {
+    ::InGameMenuUi* display = Menu.get();
+    if (display && display->InGameSkillUi && hero.SkillController)
+        display->InGameSkillUi->ActivateHeroSelectedSkillsUi(*hero.SkillController);
+}
+
+void PlayerUiInGame::SetCurrentHeroPotion(::Player& hero) {
+    ::InGameMenuUi* display = Menu.get();
+    if (display && display->InGameSkillUi) display->InGameSkillUi->ActivateHeroSelectedPotion(hero);
+}
+
+void PlayerUiInGame::SetHeroMarkedObserver(::Player& hero) {
+    if (auto* display = Observer.get()) display->SetHeroMarkedObserver(hero);
+}
+
+namespace {
+
+template <class Display>
+std::span<const AvatarHeroButton> ButtonsOf(const Display* display, std::vector<AvatarHeroButton>& out) {
+    out.clear();
+    if (display)
+        for (const auto& b : display->AvatarHeroButtons)
+            if (const SelectHeroUi* button = b.get()) out.push_back({button->Player, button->StatusEffectAvatarUi.get()});
+    return out;
+}
+
+}  // namespace
+
+std::span<const AvatarHeroButton> PlayerUiInGame::InGameMenuAvatarHeroButtons() const {
+    return ButtonsOf(Menu.get(), menuButtons_);
+}
+
+std::span<const AvatarHeroButton> PlayerUiInGame::InGameObserverAvatarHeroButtons() const {
+    return ButtonsOf(Observer.get(), observerButtons_);
+}
+
+void InstallMatchDisplays() {
+    AimMarkers::Register();
+    PlayerObjectParts::Add("PlayerUiInGame", [](engine::GameObject& g) {
+        auto& holder = g.AddComponent<PlayerUiInGame>();
+        if (auto* pc = g.GetComponent<::PlayerController>()) pc->UiInGame = ComponentRef<MatchDisplay>(holder);
+    });
 }

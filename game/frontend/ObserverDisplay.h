@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Color.h"
@@ -19,11 +20,13 @@
 #include "game/net/screens/ScreenSlot.h"
 
 class GameNetworkManager;
+class InGameMenuUi;
 class Player;
 class PlayerController;
 class PlayerParty;
 
 namespace engine::ui {
+class Button;
 class CanvasGroup;
 class Image;
 class ProgressBar;
@@ -154,24 +157,48 @@ private:
 
 // The spectator display on a canvas of its own, hidden panels and empty columns.
 InGameObserverUi& BuildObserverDisplay();
+// One avatar button of either display: portrait, name, level, life bar and value, status icons
+// and the selection mark.
+engine::GameObject& BuildAvatarButton(engine::GameObject& parent);
+// The camera buttons of either display: turn left (1), turn right (-1) and the view switch,
+// each `size` and placed by `place` (slots 0, 1, 2).
+void CameraButtons(engine::GameObject& parent, engine::Vector2 size,
+                   const std::function<void(engine::ui::Button&, int slot)>& place, std::function<void(int)> rotate,
+                   std::function<void()> view);
 
-// The player object's display holder: it makes the spectator display for a spectator and hands
-// the status hooks its avatar buttons. The owner's match display is made by the in-match screen.
+// The player object's display holder: on the client that owns the player object it makes the
+// owner's match display (a fresh one for every guild-war fight, the previous one switched off)
+// or the spectator display, hands the party's selection to the display and the status hooks
+// their avatar buttons.
 class PlayerUiInGame : public engine::Component, public MatchDisplay, public HeroAvatarDisplays {
 public:
-    // Builds the spectator display on a canvas of its own; the scene's template.
+    // The shortcut skills are filled this long after the display is made.
+    static constexpr float kShortcutsAfter = 2.f;
+    // The scene's templates: each builds a display on a canvas of its own.
+    static std::function<::InGameMenuUi&()> InGameMenuUiPrefab;
     static std::function<InGameObserverUi&()> InGameMenuUiObserverPrefab;
+    engine::Ptr<::InGameMenuUi> Menu;
     engine::Ptr<InGameObserverUi> Observer;
 
     void InstantiateGameUi() override;
     void InstantiateGameUiGuildWar() override;
     void InstantiateGameUiObserver() override;
-    MatchMenu* InGameMenuUi() override { return nullptr; }
+    MatchMenu* InGameMenuUi() override;
     void ShowResult(std::uint16_t winnerTeam) override;
+    void SetHeroMarked(::Player& hero) override;
+    void SetCurrentHeroSkills(::Player& hero) override;
+    void SetCurrentHeroPotion(::Player& hero) override;
+    void SetHeroMarkedObserver(::Player& hero) override;
 
-    std::span<const AvatarHeroButton> InGameMenuAvatarHeroButtons() const override { return {}; }
+    std::span<const AvatarHeroButton> InGameMenuAvatarHeroButtons() const override;
     std::span<const AvatarHeroButton> InGameObserverAvatarHeroButtons() const override;
 
 private:
-    mutable std::vector<AvatarHeroButton> observerButtons_;
+    ::InGameMenuUi* Build();
+    engine::Routine ShortcutsLater(engine::Ptr<::InGameMenuUi> display);
+    mutable std::vector<AvatarHeroButton> menuButtons_, observerButtons_;
 };
+
+// Puts the display holder on every player object this client makes and registers the aiming
+// markers' templates (once).
+void InstallMatchDisplays();

@@ -35,7 +35,9 @@ ui::Image& Icon(engine::GameObject& parent, const char* name, const char* sprite
     return i;
 }
 
-engine::GameObject& AvatarButton(engine::GameObject& parent) {
+}  // namespace
+
+engine::GameObject& BuildAvatarButton(engine::GameObject& parent) {
     ui::Button& b = ui::CreateButton(parent, "HeroAvatar", "");
     engine::GameObject& g = b.gameObject();
     engine::Destroy(g.FirstChild());
@@ -102,6 +104,8 @@ engine::GameObject& AvatarButton(engine::GameObject& parent) {
     return g;
 }
 
+namespace {
+
 engine::GameObject& Column(engine::GameObject& canvas, const char* name, float anchorX, float x) {
     engine::GameObject& column = ui::CreateUiObject(canvas, name);
     ui::RectOf(column).Place({anchorX, 1.f}, {380.f, 520.f}, {x, -150.f});
@@ -130,6 +134,22 @@ engine::GameObject& Panel(const char* name, const char* titleKey, const char* me
 
 }  // namespace
 
+void CameraButtons(engine::GameObject& parent, engine::Vector2 size, const std::function<void(ui::Button&, int)>& place,
+                   std::function<void(int)> rotate, std::function<void()> view) {
+    const char* names[][2] = {{"RotateLeft", "ObserverRotateLeft"}, {"RotateRight", "ObserverRotateRight"},
+                              {"CameraButton", "TopCameraView"}};
+    for (int slot = 0; slot < 3; ++slot) {
+        ui::Button& b = MenuKit::SmallButton(parent, names[slot][0], names[slot][1]);
+        ui::RectOf(b.gameObject()).SizeDelta = size;
+        ui::Text& label = *b.gameObject().FirstChild()->GetComponent<ui::Text>();
+        label.Wrap = false;
+        label.BestFit = true;
+        place(b, slot);
+        if (slot < 2) b.onClick.AddListener([rotate, value = slot == 0 ? 1 : -1] { rotate(value); });
+        else b.onClick.AddListener(view);
+    }
+}
+
 InGameObserverUi& BuildObserverDisplay() {
     engine::GameObject& canvas = ui::CreateCanvas("ObserverDisplay");
     engine::ConstructionScope scope;
@@ -137,7 +157,7 @@ InGameObserverUi& BuildObserverDisplay() {
     display.PLayerUiCanvasGroup = Ref(ui::AddCanvasGroup(canvas));
     display.HeroAvatarTransformTeam1 = Ref(Column(canvas, "Team1Avatars", 0.f, 30.f));
     display.HeroAvatarTransformTeam2 = Ref(Column(canvas, "Team2Avatars", 1.f, -30.f));
-    display.HeroAvatar = [](engine::GameObject& parent) -> engine::GameObject& { return AvatarButton(parent); };
+    display.HeroAvatar = [](engine::GameObject& parent) -> engine::GameObject& { return BuildAvatarButton(parent); };
     display.Team1Name = Ref(TeamName(canvas, "Team1Name", 0.f, 30.f));
     display.Team2Name = Ref(TeamName(canvas, "Team2Name", 1.f, -30.f));
     ui::Image& watchers = ui::CreateImage(canvas, "Observers", "ui.panel", StylePack::Color("Panel"));
@@ -149,25 +169,19 @@ InGameObserverUi& BuildObserverDisplay() {
     watchers.gameObject().SetActive(false);
     display.ObserversCount = Ref(count);
 
-    auto control = [&](const char* name, const char* key, float x) -> ui::Button& {
-        ui::Button& b = MenuKit::SmallButton(canvas, name, key);
-        ui::RectOf(b.gameObject()).Place({0.5f, 0.f}, {240.f, 80.f}, {x, 30.f});
-        ui::Text& label = *b.gameObject().FirstChild()->GetComponent<ui::Text>();
-        label.Wrap = false;
-        label.BestFit = true;
-        return b;
-    };
-    ui::Button& left = control("RotateLeft", "ObserverRotateLeft", -390.f);
-    ui::Button& right = control("RotateRight", "ObserverRotateRight", -130.f);
-    ui::Button& view = control("CameraButton", "TopCameraView", 130.f);
-    ui::Button& pause = control("PauseButton", "ObserverPause", 390.f);
-    left.onClick.AddListener([ref = Ref(display)] {
-        if (auto* d = ref.get()) d->RotateCamera(1);
-    });
-    right.onClick.AddListener([ref = Ref(display)] {
-        if (auto* d = ref.get()) d->RotateCamera(-1);
-    });
-    OnClick(view, display, &InGameObserverUi::ChangeCamera);
+    CameraButtons(
+        canvas, {240.f, 80.f},
+        [](ui::Button& b, int slot) {
+            ui::RectOf(b.gameObject()).Place({0.5f, 0.f}, {240.f, 80.f}, {-390.f + 260.f * static_cast<float>(slot), 30.f});
+        },
+        [ref = Ref(display)](int value) {
+            if (auto* d = ref.get()) d->RotateCamera(value);
+        },
+        [ref = Ref(display)] {
+            if (auto* d = ref.get()) d->ChangeCamera();
+        });
+    ui::Button& pause = MenuKit::SmallButton(canvas, "PauseButton", "ObserverPause");
+    ui::RectOf(pause.gameObject()).Place({0.5f, 0.f}, {240.f, 80.f}, {390.f, 30.f});
     OnClick(pause, display, &InGameObserverUi::Pause);
 
     engine::GameObject& leave = Panel("LeaveGamePanel", "ObserverLeaveTitle", "ObserverLeaveInfo");

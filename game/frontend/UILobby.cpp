@@ -71,6 +71,10 @@ bool UILobby::EnoughEnergy(int atMost, engine::GameObject* panel) const {
     return false;
 }
 
+void UILobby::ShowDontEnoughMeatPanel() {
+    if (auto* panel = DontEnoughMeatPanel.get()) panel->SetActive(true);
+}
+
 void UILobby::ShowSlot(int slot, bool shown, bool enabled) {
     ::SlotLobbyButton* b = SlotLobbyButtons[static_cast<std::size_t>(slot)].get();
     if (!b) return;

@@ -97,6 +97,7 @@ public:
     void ActiveLoadingCanvas(bool active) override;
     void ShowLoadingScenePanel() override;
     void FadeOutLoadingScenePanel() override { FadeOutLoadingSceneCanvas(); }
+    void ShowDontEnoughMeatPanel() override;
 
     // --- team level and leagues (Wealth.h holds the rules) ---
     std::uint16_t TeamMaxLevelPLayerLevel() override;

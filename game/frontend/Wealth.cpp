@@ -5,6 +5,7 @@
 #include "engine/core/Format.h"
 #include "engine/ui/Text.h"
 #include "game/data/records/DataStore.h"
+#include "game/modes/QuestBoard.h"
 
 namespace Leagues {
 
@@ -27,12 +28,7 @@ int NextThreshold(int honor) {
 
 }  // namespace Leagues
 
-std::uint16_t TeamLevel() {
-    if (!DataStore::DataUser) return 0;
-    std::uint16_t level = 0;
-    for (const HeroUnlocked* hero : DataStore::DataUser->GetHeroOnParty()) level = std::max(level, hero->Level);
-    return level;
-}
+std::uint16_t TeamLevel() { return QuestBoard::TeamMaxLevelPLayerLevel(); }
 
 void ShowEconomyStats::Awake() {
     instance_ = engine::Ptr<ShowEconomyStats>(this);

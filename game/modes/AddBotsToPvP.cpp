@@ -4,7 +4,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/core/Templates.h"
 #include "engine/io/Clock.h"
 #include "engine/net/Network.h"
@@ -40,12 +39,6 @@ PlayerController* AddBotToMatch(const Bot& bot, const std::string& matchId) {
     engine::NetworkServer::Spawn(*object);
     MatchMaker::instance->CheckReadyPlayerToStartMach(code);
     return player;
-}
-
-AddBotsToPvP& AddBotsToPvP::Build(float firstWait) {
-    auto& filler = engine::Runtime::Get().CreateObject("AddBotsToPvP").AddComponent<AddBotsToPvP>();
-    filler.TimeToStartBots = firstWait;
-    return filler;
 }
 
 MatchMaker* AddBotsToPvP::Registry() const { return MatchMaker ? MatchMaker.get() : MatchMaker::instance.get(); }

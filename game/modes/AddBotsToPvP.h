@@ -46,9 +46,6 @@ public:
     // The draws of the bot and of the next wait.
     engine::RandomSource Random{engine::Random::Source().NextU64()};
 
-    // The filler on its own object of the scene being built.
-    static AddBotsToPvP& Build(float firstWait);
-
     void Start() override;
     // One pass over the registry's matches.
     void SearchForEmptyMatches();

@@ -27,12 +27,16 @@ std::optional<int> Number(const std::string& text) {
 const char* kWeaponTypeNames[] = {"Sword", "Dagger", "Axe", "TwoHandedSword", "Bow", "Staff",
                                   "Shield", "Orbs", "SwordAndShield", "Book", "GreatAxe"};
 
+}  // namespace
+
 std::optional<int> WeaponTypeOf(const std::string& text) {
     if (auto n = Number(text)) return n;
     for (int i = 0; i < static_cast<int>(std::size(kWeaponTypeNames)); ++i)
         if (Lower(kWeaponTypeNames[i]) == Lower(text)) return i;
     return std::nullopt;
 }
+
+namespace {
 
 std::optional<int> ItemTypeOf(const std::string& text) {
     if (auto n = Number(text)) return n;

@@ -3,6 +3,7 @@
 // logs its result lines and returns the exit code (0 done, 1 refused or failed, with one line
 // saying why in Error; a refusal writes nothing).
 
+#include <optional>
 #include <string>
 
 #include "game/tools/ToolResult.h"
@@ -22,6 +23,8 @@ struct SheetOptions {
 
 // The kind named on the command line: skills, skill-tree, items, weapons, translations.
 bool ParseSheetKind(const std::string& name, SheetKind& kind);
+// A weapon type by its number or its name (any case); none for anything else.
+std::optional<int> WeaponTypeOf(const std::string& text);
 
 ToolResult ImportSheet(const SheetOptions& options);
 ToolResult ExportSheet(const SheetOptions& options);

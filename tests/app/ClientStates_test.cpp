@@ -671,3 +671,30 @@ TEST_F(ClientStates, TheLobbyInItsStatesInBothLanguages) {
         for (const std::string& s : shots) ExpectDrawn(s);
     }
 }
+
+// The inn beside the region lobby: its own buttons, the story board with its first mission
+// selected, a won event quest's replay rewards, the event and boss-rush panels and the
+// not-enough-energy pop-up.
+TEST_F(ClientStates, TheInnAndItsBoards) {
+    const std::string inn = "Inn/Panel/";
+    ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "hero", "1", "7", "team", "1",
+                     "scene", "LobbyGallery/Free", "frames", "100", "shot", "lobby-with-inn", "Lobby",
+                     "click", "Lobby/InnButton", "frames", "5", "shot", "inn", "Inn/Panel",
+                     "click", inn + "StoryButton", "frames", "5", "shot", "inn-story-board", inn + "QuestBoard",
+                     "record", "Mission", "0", "record", "Mission", "1", "record", "Mission", "2",
+                     "record", "Mission", "1001", "click", inn + "BackButton", "frames", "2",
+                     "click", inn + "EventsButton", "frames", "5", "shot", "inn-replay", inn + "QuestBoard",
+                     "click", inn + "BackButton", "frames", "2",
+                     "click", inn + "EventQuestButton", "frames", "5", "shot", "inn-event-panel", inn + "EventPanel",
+                     "click", inn + "BackButton", "frames", "2",
+                     "click", inn + "BossRushButton", "frames", "5", "shot", "inn-boss-rush", inn + "EventPanel",
+                     "record", "Energy", "0", "click", inn + "BackButton", "frames", "2",
+                     "click", inn + "StoryButton", "frames", "2",
+                     "click", inn + "QuestBoard/Selected/RewardPanel/PlayButton", "frames", "5",
+                     "shot", "inn-no-energy", "NotEnoughEnergyPopUp/Panel"}),
+              0)
+        << "see " << (out / "driver.log");
+    for (const char* s : {"lobby-with-inn", "inn", "inn-story-board", "inn-replay", "inn-event-panel", "inn-boss-rush",
+                          "inn-no-energy"})
+        ExpectDrawn(s);
+}

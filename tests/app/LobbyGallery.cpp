@@ -16,6 +16,7 @@
 #include "game/battle/Stats.h"
 #include "game/data/records/DataStore.h"
 #include "game/frontend/FrontendScenes.h"
+#include "game/frontend/ManageInnScreen.h"
 #include "game/frontend/LobbyCards.h"
 #include "game/frontend/MatchLists.h"
 #include "game/frontend/MenuKit.h"
@@ -189,6 +190,7 @@ void RegisterLobbyGallery() {
             values.OnlineMatchMaker = true;
             MatchMaker::Build(values);
             FrontendScenes::BuildLobby(s, false);
+            ManageInnScreen::AddToLobby(s, false);
             engine::Runtime::Get().CreateObject("GalleryState").AddComponent<GalleryState>().Apply = [apply] {
                 if (!UILobby::instance) return false;
                 apply(*UILobby::instance);

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "game/data/tables/Hero.h"
 #include "game/data/tables/Mission.h"
 #include "game/data/tables/PlayerPositions.h"
@@ -20,6 +22,16 @@ const Mission* LevelsDb::GetMissionById(std::uint16_t missionId) const {
             if (mission.MissionId == missionId) return &mission;
     return nullptr;
 }
+
+int FloorPictureIndex(std::string_view scene) {
+    if (scene == "Entrance") return 0;
+    if (scene == "None") return 8;
+    if (scene.size() == 6 && scene.starts_with("Floor") && scene[5] >= '1' && scene[5] <= '7') return scene[5] - '0';
+    return -1;
+}
+
+int ReplayCoins(int coins) { return static_cast<int>(std::trunc(static_cast<float>(coins) * 0.5f)); }
+int ReplayDiamonds(int diamonds) { return static_cast<int>(std::trunc(static_cast<float>(diamonds) * 0.1f)); }
 
 const Map* PlayerPositions::FindMap(std::string_view sceneName) const {
     for (const Map& map : Maps)

@@ -2,6 +2,7 @@
 // Missions grouped by dungeon floor. Missions are found by their id, not their position.
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/core/Nullable.h"
 #include "game/data/records/HeroUnlocked.h"
@@ -107,3 +108,12 @@ struct LevelsDb {
         v("DungeonFloors", DungeonFloors);
     }
 };
+
+// The picture of a mission's zone among the floor pictures: "Entrance" 0, "Floor1" to "Floor7" 1 to
+// 7, "None" 8; -1 for any other scene.
+int FloorPictureIndex(std::string_view sceneName);
+
+// What a board shows for a mission already won: half the coins and a tenth of the diamonds, each
+// product in single precision and cut toward zero.
+int ReplayCoins(int coins);
+int ReplayDiamonds(int diamonds);

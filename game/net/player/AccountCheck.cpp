@@ -10,6 +10,7 @@
 #include "game/data/records/DataStore.h"
 #include "game/net/PlayerController.h"
 #include "game/net/connect/GameNetworkManager.h"
+#include "game/net/connect/MaskedId.h"
 #include "game/net/screens/LobbyScreen.h"
 #include "game/net/server/ServerServices.h"
 
@@ -27,13 +28,6 @@ bool Failed(const engine::docdb::Result<T>& r, const char* operation) {
     if (r) return false;
     engine::Log::Error(std::string("PlayerController.CmdCheckUser: ") + operation + " failed: " + r.Err().ToString());
     return true;
-}
-
-// Ids are the connection's credential: the device's log shows only their end.
-std::string Masked(const std::string& id) {
-    constexpr std::size_t kShown = 4;
-    if (id.size() <= kShown) return std::string(id.size(), '*');
-    return std::string(id.size() - kShown, '*') + id.substr(id.size() - kShown);
 }
 
 }  // namespace
@@ -196,7 +190,7 @@ void PlayerController::TargetAccountBaned() {
 
 void PlayerController::TargetSetUserDbId(const engine::String& userDbId) {
     if (SendTarget(&PlayerController::TargetSetUserDbId, userDbId)) return;
-    engine::Log::Info("Account id from the server: " + Masked(userDbId.str()));
+    engine::Log::Info("Account id from the server: " + MaskedId(userDbId.str()));
     if (const std::shared_ptr<::DataUser> user = DataStore::DataUser) {
         user->ServerDbId = userDbId;
         DataStore::Save();

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Perfect wins an account needs against a guild before it may claim it.
-constexpr int kClaimWins = 20;
-
 GuildStore* Store(std::string_view call) {
     GuildStore* store = GuildStore::Instance();
     if (!store) engine::Log::Warning("PlayerController." + std::string(call) + ": this server has no guild store");
@@ -85,7 +82,7 @@ bool PlayerController::ClaimGuild(std::int16_t id, const engine::List<HeroUnlock
     if (guild == guilds->end()) return false;
     const std::string account = PlayerOnServerIndex.Get().str();
     const auto wins = std::count(guild->PlayersWinnerList.begin(), guild->PlayersWinnerList.end(), account);
-    if (wins < kClaimWins) return false;
+    if (wins < GuildStore::kClaimWins) return false;
     // The store refuses defenders that fail the hero-record check.
     auto claimed = store->UpdateGuild(id, PlayerNickName.Get(), PlayerOnServerIndex.Get(), heroesToDefend);
     if (StoreFailed(claimed, "CmdSetClaimThisGuild", "UpdateGuild")) return false;

@@ -33,6 +33,8 @@ public:
     // The notice that the match could not be reached (its arena or the party never came); a
     // lobby without that panel shows nothing.
     virtual void ActiveCannotConnectCanvas() {}
+    // The lobby's not-enough-energy panel; a lobby without that panel shows nothing.
+    virtual void ShowDontEnoughMeatPanel() {}
     // The highest level of the heroes of the player's team.
     virtual std::uint16_t TeamMaxLevelPLayerLevel() = 0;
     virtual std::uint16_t GetPlayerLeague() = 0;

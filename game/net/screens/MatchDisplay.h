@@ -73,6 +73,11 @@ public:
     virtual ~GuildWarPanel() = default;
     // The mark of a war won without a lost fight.
     virtual void PerfectWin() = 0;
+    // The war's end panel: the result, the rewards and the fights won and lost.
+    virtual void ActiveEndPanel(bool winner, int diamonds, int coins, bool fullReward, std::int16_t winnerCount,
+                                std::int16_t lostCount) {
+        (void)winner, (void)diamonds, (void)coins, (void)fullReward, (void)winnerCount, (void)lostCount;
+    }
 };
 
 // The achievement tests a match's end runs; nothing is tested until they are installed.

@@ -14,6 +14,7 @@ void MatchServerScenes::BuildServerComponents(const Config& config) {
     engine::GameObject& g = engine::Runtime::Get().CreateObject("ServerComponents");
     g.AddComponent<ManageUserDataOnBd>().Endpoint = config.DatabaseUri;
     MatchMaker::Build(MatchMakerSettings::ServerValues());
+    if (config.AddModeComponents) config.AddModeComponents(g, config);
 }
 
 void MatchServerScenes::Register(const Config& config) {

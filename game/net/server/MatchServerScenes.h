@@ -4,7 +4,12 @@
 // components start with the server: the ranking store and the match registry.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+namespace engine {
+class GameObject;
+}
 
 struct MatchServerScenes {
     static constexpr const char* StartScene = "MatchServer";
@@ -14,6 +19,9 @@ struct MatchServerScenes {
         std::string OnlineScene = "RegionLobby";
         // Where the ranking store lives: empty for the embedded store in the data folder.
         std::string DatabaseUri;
+        // The game modes' own server components (the guild store of the guild-war server, ...),
+        // added to the same object after the ranking store and the registry.
+        std::function<void(engine::GameObject& components, const Config& config)> AddModeComponents;
     };
 
     static void Register(const Config& config);

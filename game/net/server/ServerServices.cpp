@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "game/data/tables/GameData.h"
+#include "game/net/connect/MaskedId.h"
 #include "game/data/tables/HeroRecordCheck.h"
 
 engine::docdb::Result<bool> GuildStore::UpdateGuild(std::int16_t id, const engine::String& playerNick,
@@ -15,7 +16,7 @@ engine::docdb::Result<bool> GuildStore::UpdateGuild(std::int16_t id, const engin
     const std::string fault =
         HeroRecordsFault(defenders, kMostDefenders, "heroesToDefend", data.HeroDB(), data.PotionsDb());
     if (fault.empty()) return StoreGuildClaim(id, playerNick, currentPlayerDbId, heroesToDefend);
-    engine::Log::Warning("The claim of guild " + std::to_string(id) + " by account " + currentPlayerDbId.str() +
+    engine::Log::Warning("The claim of guild " + std::to_string(id) + " by account " + MaskedId(currentPlayerDbId.str()) +
                          " is refused: bad " + fault);
     return engine::docdb::Error{engine::docdb::ErrorCode::InvalidArgument, "bad " + fault};
 }

@@ -32,6 +32,8 @@ class GuildStore : public Installed<GuildStore> {
 public:
     // Defenders of a guild: up to three fights of up to three heroes.
     static constexpr std::size_t kMostDefenders = 9;
+    // How often an account must stand among a guild's winners to claim it.
+    static constexpr int kClaimWins = 20;
 
     virtual ~GuildStore() = default;
     // Every guild of the rank, in the store's order.

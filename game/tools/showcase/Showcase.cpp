@@ -2,108 +2,30 @@
 
 #include <set>
 
-#include "engine/anim/HeroBody.h"
-#include "engine/gfx/Color.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Time.h"
+#include "engine/gfx/BodyModel.h"
+#include "game/bodies/BodyCatalogue.h"
 #include "game/data/records/EquipmentCopies.h"
 #include "game/heroes/ItemCards.h"
 
 namespace gfx = engine::gfx;
 
-// --- display models ---
-
-namespace {
-
-gfx::BodyStyle StyleOf(Hero::ClassType type) {
-    using C = Hero::ClassType;
-    gfx::BodyStyle s;
-    switch (type) {
-        case C::Knight:
-        case C::Paladin:
-        case C::PaladinHoly:
-            s.Primary = type == C::Knight ? engine::palette::Crimson : engine::palette::Gold;
-            s.Secondary = engine::palette::Steel;
-            s.Head = gfx::HeadGear::Helmet;
-            s.ShoulderPads = true;
-            s.Cape = true;
-            s.Bulk = 1.1f;
-            break;
-        case C::Sorcerer:
-        case C::Warlock:
-        case C::Alchemist:
-            s.Primary = type == C::Warlock ? engine::Color::Hex(0x4B2E6B) : engine::palette::Violet;
-            s.Secondary = engine::palette::Teal;
-            s.Head = gfx::HeadGear::Hat;
-            break;
-        case C::Priest:
-        case C::Druid:
-            s.Primary = type == C::Druid ? engine::palette::Emerald : engine::palette::White;
-            s.Secondary = engine::palette::Gold;
-            s.Head = gfx::HeadGear::Hood;
-            break;
-        case C::Archer:
-        case C::Thief:
-        case C::Engineering:
-            s.Primary = type == C::Thief ? engine::Color::Hex(0x3B3348) : engine::palette::Emerald;
-            s.Secondary = engine::palette::Amber;
-            s.Head = gfx::HeadGear::Hood;
-            break;
-        case C::Berserk:
-            s.Primary = engine::Color::Hex(0x8A3B2A);
-            s.Head = gfx::HeadGear::Horns;
-            s.Bulk = 1.2f;
-            break;
-        case C::Boss:
-            s.Head = gfx::HeadGear::Crown;
-            s.Height = 2.2f;
-            break;
-        case C::Squire: s.Primary = engine::palette::Azure; break;
-    }
-    return s;
-}
-
-gfx::WeaponShape ShapeOf(Weapon::WeaponType type, bool secondHand) {
-    using W = Weapon::WeaponType;
-    switch (type) {
-        case W::Sword:
-        case W::TwoHandedSword: return gfx::WeaponShape::Sword;
-        case W::Dagger: return gfx::WeaponShape::Dagger;
-        case W::Axe:
-        case W::GreatAxe: return gfx::WeaponShape::Axe;
-        case W::Bow: return gfx::WeaponShape::Bow;
-        case W::Staff: return gfx::WeaponShape::Staff;
-        case W::Shield: return secondHand ? gfx::WeaponShape::Shield : gfx::WeaponShape::Hammer;
-        case W::Orbs:
-        case W::Book: return gfx::WeaponShape::Wand;
-        case W::SwordAndShield: return secondHand ? gfx::WeaponShape::Shield : gfx::WeaponShape::Sword;
-    }
-    return gfx::WeaponShape::Sword;
-}
-
-engine::Color AccentOf(Item::ItemRarity rarity) {
-    switch (rarity) {
-        case Item::ItemRarity::Normal: return engine::palette::Steel;
-        case Item::ItemRarity::Rare: return engine::palette::Azure;
-        case Item::ItemRarity::Epic: return engine::palette::Violet;
-        case Item::ItemRarity::Legendary: return engine::palette::Gold;
-    }
-    return engine::palette::Gold;
-}
-
-}  // namespace
+// --- display models: the body catalogue's ---
 
 engine::GameObject& BuildHeroAvatar(engine::GameObject& parent, const Hero& hero) {
-    engine::GameObject& root = engine::Runtime::Get().CreateObject(hero.HeroName.str(), &parent);
-    engine::anim::BuildHeroBody(root, StyleOf(hero.ClassHeroType));
-    return root;
+    if (engine::GameObject* made = engine::Templates::Instantiate(hero.Hero3dAvatarPrefab.str(), &parent)) return *made;
+    engine::Log::Warning("No display model \"" + hero.Hero3dAvatarPrefab.str() + "\" for " + hero.HeroName.str());
+    return engine::Runtime::Get().CreateObject(hero.HeroName.str(), &parent);
 }
 
 void BuildWeaponModel(engine::GameObject& mount, const Weapon& weapon, bool secondHand) {
-    gfx::BuildWeapon(mount, ShapeOf(weapon.Type, secondHand), AccentOf(weapon.RarityType));
+    const std::string& name = secondHand ? weapon.Prefab2.str() : weapon.Prefab.str();
+    if (!engine::Templates::Instantiate(name, &mount))
+        engine::Log::Warning("No weapon model \"" + name + "\" for " + weapon.Name.str());
 }
 
 const Weapon* ShownWeapon(const Hero& hero) {
@@ -128,6 +50,7 @@ void PresentHeroes::Start() {
 
 void PresentHeroes::InstantiateAllHero() {
     Heroes.clear();
+    if (HeroDb) RegisterAvatarTemplates(*HeroDb);
     engine::GameObject* place = HeroPosition.get() ? HeroPosition.get() : &gameObject();
     for (int index : HeroIndexes) {
         if (!HeroDb || index < 0 || static_cast<std::size_t>(index) >= HeroDb->Heroes.size()) {

@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
+#include "game/bodies/BodyCatalogue.h"
 #include "game/tools/showcase/Showcase.h"
 #include "game/frontend/StylePack.h"
 #include "game/heroes/TavernScreen.h"
@@ -86,6 +87,7 @@ void BuildModels(const ShowcaseSetup& setup) {
     auto& pick = row.AddComponent<ActiveOnList>();
     layout.SpaceX = kModelSpacing;
     if (!setup.Weapons) return;
+    RegisterWeaponTemplates(*setup.Weapons);
     const float start = -0.5f * kModelSpacing * static_cast<float>(setup.Weapons->Weapons.size() - 1);
     for (std::size_t i = 0; i < setup.Weapons->Weapons.size(); ++i) {
         auto& mount = Make("Weapon" + std::to_string(i), {start + kModelSpacing * static_cast<float>(i), 0.1f, 0.f});

@@ -52,7 +52,7 @@ TEST(GuildClaim, DefendersThatFailTheHeroCheckAreRefusedAndNothingIsStored) {
         const bool stored = std::string(c.fault).empty();
         EXPECT_EQ(result.Ok(), stored) << c.name;
         EXPECT_EQ(store.claims, stored ? std::vector<std::int16_t>{4} : std::vector<std::int16_t>{}) << c.name;
-        if (!stored) EXPECT_TRUE(w.Logged(std::string("The claim of guild 4 by account Jo-1 is refused: ") + c.fault)) << c.name;
+        if (!stored) EXPECT_TRUE(w.Logged(std::string("The claim of guild 4 by account **** is refused: ") + c.fault)) << c.name;
     }
 }
 
