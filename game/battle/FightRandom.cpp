@@ -1,5 +1,7 @@
 #include "game/battle/FightRandom.h"
 
+#include "game/battle/MeshPoints.h"
+
 #include <unordered_map>
 
 namespace {
@@ -33,16 +35,7 @@ int FightRandom::Index(int count) {
     return i < count ? i : count - 1;
 }
 
-engine::Vector3 FightRandom::InsideUnitSphere() {
-    // Rejection from the cube.
-    for (int attempt = 0; attempt < 32; ++attempt) {
-        const float x = Range(-1.f, 1.f);
-        const float y = Range(-1.f, 1.f);
-        const float z = Range(-1.f, 1.f);
-        if (x * x + y * y + z * z <= 1.f) return {x, y, z};
-    }
-    return {0.f, 0.f, 0.f};
-}
+engine::Vector3 FightRandom::InsideUnitSphere() { return battle::InsideUnitSphere(*this); }
 
 std::shared_ptr<FightRandom> FightRandom::ForMatch(std::string_view matchId) {
     auto& all = Sources();

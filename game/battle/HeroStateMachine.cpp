@@ -157,7 +157,8 @@ void HeroStateMachine::EnterChangePosition() {
     engine::GameObject* target = attack ? attack->CurrentTarget.get() : nullptr;
     if (!target || !stats) return;
     const float r = stats->AttackDistance + 1.f;
-    if (auto point = battle::RandomMeshPoint(target->transform().Position(), r)) _newPositionToMove = *point;
+    if (auto point = battle::RandomMeshPoint(Player->Stats->Draws(), target->transform().Position(), r))
+        _newPositionToMove = *point;
 }
 
 void HeroStateMachine::ChangePositionRule() {

@@ -16,6 +16,7 @@
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/physics/LayerMask.h"
 
+class FightRandom;
 class Player;
 class SkillController;
 namespace engine {
@@ -90,7 +91,7 @@ public:
     void DontAllowedMarkToPosition(const engine::Vector3& position);
     void MoveExtraMarkToPosition(const engine::Vector3& position, int markIndex);
     engine::Vector3 CorrectPosition(const engine::Vector3& position) const;
-    static engine::Vector3 GetRandomPoint(const engine::Vector3& center, float maxDistance);
+    static engine::Vector3 GetRandomPoint(FightRandom& source, const engine::Vector3& center, float maxDistance);
 
     // The skill controller beside this component.
     SkillController* Skills() const;

@@ -135,6 +135,7 @@ engine::Vector3 HeroStateMachine::CorrectPosition(const engine::Vector3& positio
     return engine::Navigation::SamplePosition(position, hit, kMeshSearch) ? hit.Position : position;
 }
 
-engine::Vector3 HeroStateMachine::GetRandomPoint(const engine::Vector3& center, float maxDistance) {
-    return battle::RandomMeshPoint(center, maxDistance).value_or(center);
+engine::Vector3 HeroStateMachine::GetRandomPoint(FightRandom& source, const engine::Vector3& center,
+                                                 float maxDistance) {
+    return battle::RandomMeshPoint(source, center, maxDistance).value_or(center);
 }

@@ -23,11 +23,12 @@ void ManageFear::Update() {
     RandomMovement();
 }
 
-engine::Vector3 ManageFear::GetRandomPoint(const engine::Vector3& center, float maxDistance) {
-    return HeroStateMachine::GetRandomPoint(center, maxDistance);
+engine::Vector3 ManageFear::GetRandomPoint(FightRandom& source, const engine::Vector3& center, float maxDistance) {
+    return HeroStateMachine::GetRandomPoint(source, center, maxDistance);
 }
 
 void ManageFear::RandomMovement() {
     engine::NavMeshAgent* agent = Player && Player->HeroStateMachine ? Player->HeroStateMachine->NavMeshAgent.get() : nullptr;
-    if (agent) agent->SetDestination(GetRandomPoint(transform().Position(), 10.f));
+    ::Stats* stats = Player ? Player->Stats.get() : nullptr;
+    if (agent && stats) agent->SetDestination(GetRandomPoint(stats->Draws(), transform().Position(), 10.f));
 }

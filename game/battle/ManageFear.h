@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
+class FightRandom;
 class Player;
 namespace engine {
 class NetworkIdentity;
@@ -18,7 +19,7 @@ public:
     void Awake() override;
     void Update() override;
 
-    static engine::Vector3 GetRandomPoint(const engine::Vector3& center, float maxDistance);
+    static engine::Vector3 GetRandomPoint(FightRandom& source, const engine::Vector3& center, float maxDistance);
     // One wander step: to a walkable point within 10.
     void RandomMovement();
 

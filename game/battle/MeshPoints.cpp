@@ -2,12 +2,23 @@
 
 #include <cmath>
 
-#include "engine/core/Random.h"
 #include "engine/nav/Navigation.h"
+#include "game/battle/FightRandom.h"
 
-std::optional<engine::Vector3> battle::RandomMeshPoint(const engine::Vector3& center, float radius) {
+engine::Vector3 battle::InsideUnitSphere(FightRandom& source) {
+    for (int attempt = 0; attempt < 32; ++attempt) {
+        const float x = source.Range(-1.f, 1.f);
+        const float y = source.Range(-1.f, 1.f);
+        const float z = source.Range(-1.f, 1.f);
+        if (x * x + y * y + z * z <= 1.f) return {x, y, z};
+    }
+    return {0.f, 0.f, 0.f};
+}
+
+std::optional<engine::Vector3> battle::RandomMeshPoint(FightRandom& source, const engine::Vector3& center,
+                                                       float radius) {
     engine::NavMeshHit hit;
-    if (!engine::Navigation::SamplePosition(center + engine::Random::InsideUnitSphere() * radius, hit, radius))
+    if (!engine::Navigation::SamplePosition(center + InsideUnitSphere(source) * radius, hit, radius))
         return std::nullopt;
     return hit.Position;
 }

@@ -1,5 +1,7 @@
 #include "game/heroes/TavernScreen.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
@@ -336,9 +338,19 @@ ui::Button* AddHeroMenuButton(const char* name, const char* key, int siblingInde
     if (!menu) return nullptr;
     ui::Button& open = MenuKit::Button(*menu, name, key);
     open.gameObject().SetSiblingIndex(siblingIndex);
-    // The panel grows downwards by the new button, its top staying under the title.
-    ui::RectOf(*menu).SizeDelta.y += 120.f;
-    ui::RectOf(*menu).AnchoredPosition.y -= 60.f;
+    // The panel grows downwards by the new button, its top staying under the title; its margins
+    // and gaps tighten so that five buttons still end above the screen's edge.
+    ui::RectTransform& rect = ui::RectOf(*menu);
+    const float top = rect.AnchoredPosition.y + rect.SizeDelta.y * (1.f - rect.Pivot.y);
+    if (auto* layout = menu->GetComponent<ui::LayoutGroup>()) {
+        layout->Pad.Top = layout->Pad.Bottom = 32.f;
+        layout->Spacing = 16.f;
+        float height = layout->Pad.Top + layout->Pad.Bottom;
+        for (engine::GameObject* child : menu->Children()) height += ui::RectOf(*child).SizeDelta.y;
+        height += layout->Spacing * static_cast<float>(std::max(menu->ChildCount() - 1, 0));
+        rect.SizeDelta.y = height;
+    }
+    rect.AnchoredPosition.y = top - rect.SizeDelta.y * (1.f - rect.Pivot.y);
     const bool ownsHero = DataStore::DataUser && !DataStore::DataUser->UnlockedHeroes.empty();
     open.gameObject().SetActive(ownsHero);
     return &open;

@@ -12,6 +12,7 @@
 #include "engine/net/NetworkIdentity.h"
 #include "game/battle/AttackSystem.h"
 #include "game/battle/HeroStateMachine.h"
+#include "game/battle/MeshPoints.h"
 #include "game/battle/Player.h"
 #include "game/battle/Stats.h"
 #include "game/data/tables/GameData.h"
@@ -44,7 +45,7 @@ engine::Vector3 SummonSkill::InsideUnitSphere() {
         const Player* p = caster ? caster->Player.get() : nullptr;
         source = FightRandom::ForMatch(p ? p->MatchId.Get().str() : std::string());
     }
-    return source->InsideUnitSphere();
+    return battle::InsideUnitSphere(*source);
 }
 
 engine::Vector3 SummonSkill::GetRandomPoint(const engine::Vector3& center, float maxDistance) {

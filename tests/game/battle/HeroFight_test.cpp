@@ -74,6 +74,8 @@ TEST(HeroMove, TheHoldKeepsAStunnedHeroStillWhateverSetItsDestination) {
 TEST(HeroMove, AFearedHeroWandersAtOnceAndAgainEveryTwoSeconds) {
     Fight f;
     Stats& hero = f.Fighter({.at = kWest + engine::Vector3(4.f, 0.f, -2.f)});
+    // The wander steps draw from the hero's match source.
+    hero.Random = FightRandom::BeginMatch("MATCH", 7);
     f.Advance(0.5f);
     auto& fear = *hero.gameObject().GetComponent<ManageFear>();
     EXPECT_LT(fear._fearTimeToMove, 0.f) << "the countdown runs while the hero is not feared";

@@ -303,4 +303,52 @@ TEST_F(Inn, ValuesItLacksHostNothingAndNameTheValueOnce) {
     }
 }
 
+// A client of a match server in this process, over ENet on loopback: its inn's private play is
+// listed by the server as a private mission match, and the lobby's begin starts it.
+TEST(InnOverTheNetwork, APrivatePlayIsListedByTheServerAndTheLobbysBeginStartsIt) {
+    engine::test::TempDir dir;
+    playertest::Session s(nettest::Wire::Enet);
+    frontendtest::Device device{s.world, dir.Path()};
+    ::LevelsDb levels = InnMissions();
+    DataUser& user = *DataStore::DataUser;
+    user.NickName = "Ann";
+    HeroUnlocked hero;
+    hero.Index = 1;
+    hero.Level = 9;
+    user.UnlockedHeroes = engine::List<HeroUnlocked>{hero};
+    user.HeroesOnTeams = engine::List<std::uint16_t>{1};
+    user.MissionsCompleted = engine::List<std::uint16_t>{0};
+    user.Energy = 3;
+    s.StartServer();
+    MatchMaker& mm = s.world.Spawn<MatchMaker>();
+    mm.PvpScenes = lobbytest::kArenas;
+    mm.LevelsDb = &levels;
+    s.AddClient();
+    ASSERT_TRUE(s.AllReady());
+    {
+        engine::ConstructionScope scope;
+        engine::GameObject& canvas = engine::ui::CreateCanvas("Lobby");
+        UILobby& lobby = LobbyScreenBuilder::Build(canvas, false);
+        ManageInnScreen::Build(canvas, lobby, levels, false);
+    }
+    s.Pump(2);
+    for (const std::string& path : {std::string("Lobby/InnButton"), kInn + "EventQuestButton", kEventPrivate}) {
+        ASSERT_EQ(engine::ui::EventSystem::ClickByPath(path), engine::ui::ClickResult::Clicked) << path;
+        s.Pump(1);
+    }
+    ASSERT_TRUE(s.PumpUntil([&] { return mm.Matches.Count() == 1; }));
+    const std::shared_ptr<Match> m = mm.Matches[0];
+    EXPECT_FALSE(m->publicMatch);
+    EXPECT_EQ(m->GameType, MatchGameType::Mission);
+    EXPECT_EQ(m->MatchScene.str(), "Floor3");
+    EXPECT_EQ(m->MatchMissionId, 2001);
+    EXPECT_EQ(m->MatchLevel, 9);
+    // The server's answer comes back: the match lobby shows the code the inn showed.
+    ASSERT_TRUE(s.PumpUntil([&] { return frontendtest::TextAt("MatchLobby/Panel/MatchCode") == m->matchID.str(); }));
+    EXPECT_EQ(frontendtest::TextAt(kBoard + "Selected/RewardPanel/MatchCode"), m->matchID.str());
+    ASSERT_EQ(engine::ui::EventSystem::ClickByPath("MatchLobby/Panel/BeginButton"), engine::ui::ClickResult::Clicked);
+    ASSERT_TRUE(s.PumpUntil([&] { return m->inMatch; }));
+    EXPECT_EQ(DataStore::DataUser->Energy, 2);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // first hero, the main menu and its way to the connection menu and back.
 #include "tests/game/frontend/FrontendKit.h"
 #include "tests/game/net/QuietDiscovery.h"
+#include "tests/integration/GameProcess.h"
 
 #include "engine/io/Preferences.h"
 #include "engine/io/Settings.h"
@@ -27,7 +28,8 @@ protected:
     Scenes() {
         engine::Settings::ResetForTesting();
         ConnectionSettings::Declare();
-        engine::Settings::Set(ConnectionSettings::LanPort, "47321");
+        // A port no other run on this machine holds, so that the local host can start.
+        engine::Settings::Set(ConnectionSettings::LanPort, std::to_string(processtest::FreeUdpPort()));
         engine::Preferences::ResetForTesting();
         engine::SceneManager::Register(FrontendScenes::MainMenu, FrontendScenes::BuildMainMenu);
         engine::SceneManager::Register(FrontendScenes::NickScene, FrontendScenes::BuildNickScene);

@@ -175,6 +175,39 @@ TEST_F(ShippedContent, SkillsUseEveryLaunchTypeWithWhatEachNeeds) {
     EXPECT_EQ(launches, Range(0, 15));
 }
 
+// Every rule of the battle that a skill or a template switches on has content that runs it.
+TEST_F(ShippedContent, EveryBattleRuleHasASkillOrTemplateThatRunsIt) {
+    using L = Skill::SkillLaunchType;
+    const bool passive = true;
+    const struct {
+        const char* rule;
+        bool onPassive;
+        bool (*holds)(const Skill&);
+    } rules[] = {
+        {"a timed fear immunity", !passive, [](const Skill& s) { return s.GrantFearImmunity && s.FearImmunityTime > 0.f; }},
+        {"a raised movement speed", !passive,
+         [](const Skill& s) { return s.ChangeMovementSpeed > 0 && s.ChangeMovementSpeedTime > 0.f; }},
+        {"a party skill that quickens attacks", !passive,
+         [](const Skill& s) {
+             return s.LaunchType == L::LaunchOnAllParty && s.TempCasterAttackSpeed > 0 && s.BuffDeBuffTimeCaster > 0.f;
+         }},
+        {"a thrown skill thrown more than once", !passive,
+         [](const Skill& s) { return s.LaunchType == L::TrowAndExplodeSkill && s.LaunchMultipleTimesValue > 0; }},
+        {"a loaded skill or charge whose object moves with its caster", !passive,
+         [](const Skill& s) {
+             return (s.LaunchType == L::LoadSkillType || s.LaunchType == L::ChargeTypeSkill) &&
+                    s.MoveTheSkillWhitThePlayer && s.SkillPrefab.HasValue();
+         }},
+        {"a passive whose blows splash", passive, [](const Skill& s) { return s.HasDamageSplash; }},
+    };
+    for (const auto& rule : rules) {
+        int found = 0;
+        for (const Skill* skill : AllSkills(Data()))
+            found += (skill->TypeOfSkill == Skill::SkillType::PassiveSkill) == rule.onPassive && rule.holds(*skill);
+        EXPECT_GT(found, 0) << rule.rule;
+    }
+}
+
 TEST_F(ShippedContent, EnemiesCoverEveryBehaviourWithBossesAndSizes) {
     std::set<int> behaviours, targets;
     int monsters = 0, bosses = 0, hermits = 0;

@@ -1,0 +1,117 @@
+// Whole seeded battles of the game's own heroes, parties and monsters on a headless match
+// server: a coverage run in which every launch type, every kind of skill object and every
+// status effect, timed change, immunity and invisibility happens, with its outcome pinned; and
+// the same match alone, among others on its arena and among matches on other arenas.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/game/battle/harness/BattleHarness.h"
+
+namespace {
+
+using battleharness::Effect;
+using battleharness::MatchSpec;
+using battleharness::Outcome;
+using battleharness::Scenario;
+using battleharness::Server;
+using battleharness::Tally;
+
+constexpr float kCoverageSeconds = 150.f;
+
+MatchSpec Spec(std::uint64_t seed, int number, Scenario scenario, std::string arena, float timeLimit) {
+    MatchSpec spec;
+    spec.seed = seed;
+    spec.number = number;
+    spec.scenario = scenario;
+    spec.arena = std::move(arena);
+    spec.timeLimit = timeLimit;
+    return spec;
+}
+
+TEST(SeededBattle, ACoverageRunCastsEveryLaunchTypeLeavesEveryObjectAndLandsEveryEffect) {
+    Server server;
+    std::vector<battleharness::Match*> matches;
+    for (int n = 0; n < 3; ++n)
+        matches.push_back(&server.Add(Spec(2027, n, Scenario::Coverage, "", kCoverageSeconds - 10.f)));
+    server.RunUntilEnded(kCoverageSeconds);
+    Tally all;
+    std::string outcomes;
+    for (auto* m : matches) {
+        all.Add(m->Counts());
+        outcomes += m->Arena() + ": " + m->Result().Text() + "\n";
+    }
+    std::printf("%s\n%s", all.Text().c_str(), outcomes.c_str());
+
+    for (int type = 0; type < battleharness::kLaunchTypes; ++type) EXPECT_GT(all.casts[type], 0u) << "launch type " << type;
+    for (int kind = 0; kind < battleharness::kObjectKinds; ++kind)
+        EXPECT_GT(all.objects[kind], 0u) << battleharness::ObjectKindName(kind);
+    // Polymorph immunity has no timed grant: only monster traits hold it.
+    for (int e = 0; e < static_cast<int>(Effect::Count); ++e)
+        if (static_cast<Effect>(e) != Effect::PolymorphImmunity)
+            EXPECT_GT(all.effects[e], 0u) << battleharness::EffectName(static_cast<Effect>(e));
+    EXPECT_GT(all.deaths, 0u);
+    EXPECT_GT(all.potions, 0u);
+
+    // Pinned: a change of any rule, roll or content the battle uses shows here; re-pin only when
+    // the change is meant.
+    const struct {
+        std::uint16_t winner;
+        std::uint64_t digest;
+    } pinned[] = {{2, 0xf2e92027dc7e8d48ull}, {0, 0xd4f267178753e63full}, {1, 0x4c8b917511d75a41ull}};
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        const Outcome o = matches[i]->Result();
+        EXPECT_TRUE(o.ended) << matches[i]->Code();
+        EXPECT_EQ(o.winner, pinned[i].winner) << matches[i]->Code();
+        EXPECT_EQ(o.digest, pinned[i].digest) << matches[i]->Code() << std::hex << " digest " << o.digest;
+    }
+}
+
+// One match's outcome when it is played with these others on the same server.
+Outcome Played(const MatchSpec& spec, const std::vector<MatchSpec>& others) {
+    Server server;
+    for (const MatchSpec& o : others) server.Add(o);
+    battleharness::Match& m = server.Add(spec);
+    for (const MatchSpec& o : others)
+        if (o.number == spec.number) ADD_FAILURE() << "the same match twice";
+    server.RunUntilEnded(spec.timeLimit + 5.f);
+    return m.Result();
+}
+
+TEST(SeededBattle, AMatchEndsTheSameAloneAndAmongOthers) {
+    const MatchSpec pvp = Spec(99, 4, Scenario::Pvp, "SandBox", 60.f);
+    const MatchSpec coverage = Spec(99, 5, Scenario::Coverage, "", 60.f);
+    std::vector<MatchSpec> sameArena, everyArena;
+    for (int n = 10; n < 16; ++n) {
+        sameArena.push_back(Spec(99, n, Scenario::Pvp, "SandBox", 60.f));
+        everyArena.push_back(Spec(99, n, n % 2 ? Scenario::Coverage : Scenario::Pvp, "", 60.f));
+    }
+    struct Case {
+        const char* name;
+        MatchSpec spec;
+        std::vector<MatchSpec> others;
+    };
+    const Case cases[] = {
+        {"pvp among matches on its arena", pvp, sameArena},
+        {"pvp among matches on every arena", pvp, everyArena},
+        {"coverage among matches on every arena", coverage, everyArena},
+    };
+    const Outcome alonePvp = Played(pvp, {});
+    const Outcome aloneCoverage = Played(coverage, {});
+    std::printf("alone: %s\n       %s\n", alonePvp.Text().c_str(), aloneCoverage.Text().c_str());
+    EXPECT_GT(alonePvp.endStep, 0u);
+    for (const Case& c : cases) {
+        const Outcome among = Played(c.spec, c.others);
+        EXPECT_EQ(among, c.spec.scenario == Scenario::Pvp ? alonePvp : aloneCoverage)
+            << c.name << "\n  among: " << among.Text();
+    }
+    // Another seed plays another match.
+    MatchSpec reseeded = pvp;
+    reseeded.seed = 100;
+    EXPECT_NE(Played(reseeded, {}).digest, alonePvp.digest);
+}
+
+}  // namespace
