@@ -28,6 +28,7 @@
 #include "game/heroes/ForgeScreen.h"
 #include "game/heroes/TavernScreen.h"
 #include "game/heroes/TrainingGroundScreen.h"
+#include "game/modes/GameManagerPvE.h"
 #include "game/net/connect/ArenaScenes.h"
 #include "game/net/connect/ConnectionMenu.h"
 #include "game/net/connect/ConnectionSettings.h"
@@ -132,6 +133,7 @@ bool RegisterClientScenes(std::string& error) {
     BattleSetup::Install();
     OpponentsSetup::Install();
     InstallMatchDisplays();
+    RegisterMissionRefereeTemplates();
     RegisterBodyTemplates(GameData::Current());
     return true;
 }

@@ -14,6 +14,7 @@
 #include "game/battle/skills/SkillObjects.h"
 #include "game/data/accounts/ManageUserDataOnBd.h"
 #include "game/data/tables/GameData.h"
+#include "game/modes/GameManagerPvE.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/GameNetworkManager.h"
 #include "game/modes/ServerModes.h"
@@ -75,6 +76,7 @@ int RunMatchServer(const LaunchOptions&) {
     MatchServerScenes::Register(config);
     BattleSetup::Install();
     OpponentsSetup::Install();
+    RegisterMissionRefereeTemplates();
     // The objects skills leave in the arena, made from the tables loaded above.
     RegisterSkillObjectTemplates();
     engine::SceneManager::LoadScene(MatchServerScenes::StartScene);

@@ -462,6 +462,7 @@ void ClientWorld::HandleCall(std::uint32_t netId, int behaviour, std::uint32_t c
         return;
     }
     if (behaviour < 0 || behaviour >= static_cast<int>(o->behaviours_.size())) throw WireError("no such component");
+    if (CallReceived) CallReceived(*o->behaviours_[static_cast<std::size_t>(behaviour)], *info, payload);
     try {
         info->Invoke(*o->behaviours_[static_cast<std::size_t>(behaviour)], payload);
     } catch (const CallFailed& e) {
@@ -568,6 +569,7 @@ void ClientWorld::LocalCall(NetworkIdentity& o, int behaviour, std::uint32_t cal
         return;
     }
     Reader r(payload, size, settings_.Limits);
+    if (CallReceived) CallReceived(*o.behaviours_[static_cast<std::size_t>(behaviour)], *info, r);
     DeliveringScope scope(this);
     try {
         info->Invoke(*o.behaviours_[static_cast<std::size_t>(behaviour)], r);

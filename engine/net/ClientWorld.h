@@ -27,6 +27,11 @@ class ServerWorld;
 
 class ClientWorld : public std::enable_shared_from_this<ClientWorld> {
 public:
+    // What a test sees of every client call and target call a client copy receives, with its
+    // arguments unread, before the handler runs. None in the game.
+    static inline std::function<void(const NetworkBehaviour& receiver, const CallInfo& call, Reader arguments)>
+        CallReceived;
+
     struct Settings {
         // Templates a server may make this client instantiate (ids of Templates::IdOf).
         std::unordered_set<std::uint32_t> SpawnableTemplates;

@@ -254,18 +254,19 @@ void PausePanel(InGameMenuUi& display) {
 }
 
 // A reward row: its picture and its amount; the amount's parent is the row.
-ui::Text& RewardRow(engine::GameObject& parent, const char* name, const char* sprite, float y, float x = 0.f) {
+ui::Text& RewardRow(engine::GameObject& parent, const char* name, const char* sprite, float y, float x = 0.f,
+                    float width = 300.f) {
     engine::GameObject& row = ui::CreateUiObject(parent, name);
-    ui::RectOf(row).Place({0.5f, 0.f}, {300.f, 64.f}, {x, y});
+    ui::RectOf(row).Place({0.5f, 0.f}, {width, 64.f}, {x, y});
     Picture(row, "Icon", sprite, {0.f, 0.5f}, {56.f, 56.f});
-    ui::Text& amount = Label(row, "Amount", "Number", {1.f, 0.5f}, {220.f, 60.f});
+    ui::Text& amount = Label(row, "Amount", "Number", {1.f, 0.5f}, {width - 70.f, 60.f});
     amount.Alignment = ui::TextAnchor::MiddleLeft;
     amount.SetText("0");
     return amount;
 }
 
 void EndPanel(InGameMenuUi& display) {
-    engine::GameObject& panel = MenuKit::Popup("EndGamePanel", "Empty", "", {1000.f, 700.f});
+    engine::GameObject& panel = MenuKit::Popup("EndGamePanel", "Empty", "Empty", {1000.f, 700.f});
     engine::GameObject& inner = *panel.FindChild("Panel");
     engine::Destroy(inner.FindChild("Message"));
     auto& filler = panel.AddComponent<ManageGameOverPanel>();
@@ -323,11 +324,9 @@ void WavePopUp(engine::GameObject& canvas, InGameMenuUi& display) {
     ui::Text& title = MenuKit::Caption(panel.gameObject(), "Title", "MatchWaveReward", "Caption");
     title.color = StylePack::Color("Accent");
     ui::RectOf(title.gameObject()).Place({0.5f, 1.f}, {680.f, 44.f}, {0.f, -6.f});
-    rewards.GoldText = Ref(RewardRow(panel.gameObject(), "Gold", "currency/coin", 16.f, -230.f));
-    rewards.DiamondText = Ref(RewardRow(panel.gameObject(), "Diamonds", "currency/diamond", 16.f, 0.f));
-    rewards.ChestText = Ref(RewardRow(panel.gameObject(), "Chests", "chest/common", 16.f, 230.f));
-    for (const char* row : {"Gold", "Diamonds", "Chests"})
-        ui::RectOf(*panel.gameObject().FindChild(row)).SizeDelta = {210.f, 64.f};
+    rewards.GoldText = Ref(RewardRow(panel.gameObject(), "Gold", "currency/coin", 16.f, -220.f, 190.f));
+    rewards.DiamondText = Ref(RewardRow(panel.gameObject(), "Diamonds", "currency/diamond", 16.f, 0.f, 190.f));
+    rewards.ChestText = Ref(RewardRow(panel.gameObject(), "Chests", "chest/common", 16.f, 220.f, 190.f));
     panel.gameObject().SetActive(false);
     rewards.Panel = Ref(panel.gameObject());
     display.EndlessRewards = Ref(rewards);

@@ -34,11 +34,12 @@ const PotionsDb& PotionTable(const Player& hero) {
 }
 
 // Every hero of the party aims, or none does: while one aims, the party's taps give no orders.
-void SetSelecting(PlayerParty* party, bool selecting) {
+void SetSelecting(PlayerParty* party, Player& hero, bool selecting) {
+    if (hero.SkillController) hero.SkillController->SelectingSkillPosition = selecting;
     if (!party) return;
     party->FillHeroesPlayerComponent();
-    for (const auto& hero : party->HeroesPlayerComponent)
-        if (hero && hero->SkillController) hero->SkillController->SelectingSkillPosition = selecting;
+    for (const auto& h : party->HeroesPlayerComponent)
+        if (h && h->SkillController) h->SkillController->SelectingSkillPosition = selecting;
 }
 
 // The match display of the hero's owner, when it is this device's.
@@ -106,7 +107,7 @@ void SkillButton::LaunchSkill() {
 void SkillButton::WaitForSkillOnAreaLaunch() {
     ::Player* hero = Player.get();
     if (!hero || !hero->SkillController) return;
-    SetSelecting(PlayerParty ? PlayerParty.get() : hero->PlayerParty.get(), true);
+    SetSelecting(PlayerParty ? PlayerParty.get() : hero->PlayerParty.get(), *hero, true);
     hero->SkillController->LaunchAreaSkill(SkillIndex);
     if (MatchMenu* menu = MenuOf(hero)) menu->ActiveCanvasGroup(false);
 }
@@ -157,7 +158,7 @@ void PotionUiButton::WaitForPotionOnAreaLaunch() {
     ::Player* hero = Player.get();
     auto* potion = hero ? hero->gameObject().GetComponent<PotionController>() : nullptr;
     if (!potion || PotionIndex < 0) return;
-    SetSelecting(hero->PlayerParty.get(), true);
+    SetSelecting(hero->PlayerParty.get(), *hero, true);
     potion->LaunchPotion(static_cast<std::uint16_t>(PotionIndex));
     if (MatchMenu* menu = MenuOf(hero)) menu->ActiveCanvasGroup(false);
 }

@@ -199,6 +199,8 @@ void BuildFight() {
 
 }  // namespace
 
+void BuildArenaFight() { BuildFight(); }
+
 void RegisterArenaFightGallery() {
     RegisterHeroTemplates();
     engine::Templates::Register(kGalleryPlayer, [](engine::GameObject& g) {

@@ -7,6 +7,8 @@
 inline constexpr const char* kArenaFightGallery = "ArenaFightGallery";
 
 void RegisterArenaFightGallery();
+// Builds the fight into the scene being loaded (the gallery's scene does it).
+void BuildArenaFight();
 
 // Writes, one line per hero of the fight, its name, the screen box of its body (left, top,
 // width, height in pixels from the top left), how far its body stands from its hero and from

@@ -32,6 +32,7 @@
 //     wait               run frames until no download is left running (at most 10 s)
 //     key LETTER         press and release a letter key over one frame
 //     boxes NAME         write OUT_DIR/NAME.boxes: the screen boxes of the arena fight's heroes
+//     display STATE      put the owner's match display over the arena fight in that state
 //     lanhost IP MAP PLAYERS MAX  list a host that answered the local-network discovery
 //     shot NAME PATH     write OUT_DIR/NAME.png and OUT_DIR/NAME.rect, the screen rectangle
 //                        (left, top, width, height in pixels) of the object at PATH
@@ -71,6 +72,7 @@
 #include "tests/app/FighterPanelsGallery.h"
 #include "tests/app/HeroWidgetsGallery.h"
 #include "tests/app/LobbyGallery.h"
+#include "tests/app/MatchDisplayGallery.h"
 
 namespace {
 
@@ -265,6 +267,9 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
             if (!g) return Fail("nothing at " + arg(1));
             g->SetActive(true);
             i += 1;
+        } else if (step == "display") {
+            if (!ShowMatchDisplayState(arg(1))) return Fail("display " + arg(1) + ": no such state or no party yet");
+            i += 1;
         } else if (step == "boxes") {
             if (!WriteArenaFightBoxes(out + "/" + arg(1) + ".boxes")) return Fail("boxes " + arg(1) + ": no fight shown");
             i += 1;
@@ -297,6 +302,7 @@ int main(int argc, char** argv) {
     RegisterChatGallery();
     RegisterLobbyGallery();
     RegisterArenaFightGallery();
+    RegisterMatchDisplayGallery();
     if (!StartClientShell("Cindervault")) return Fail("no window"), 1;
     bool ok = Run(argv[1], std::vector<std::string>(argv + 2, argv + argc));
     StopClientShell();

@@ -236,6 +236,41 @@ TEST_F(ClientStates, AnArenaFightShowsEveryHerosBodyFollowingItsHero) {
     std::printf("arena fight: %.2f ms a frame\n", frameMs);
 }
 
+// The owner's match display over a real arena fight, in each main state: the avatars (one marked,
+// status icons), counters, extra lives and a skill cooling down; the aiming marker on its range
+// circle with only the cancel button shown; the pause panel; a mission won with three stars; a
+// ranked loss with its red rating line and the energy lost; the endless end; a wave's reward; a
+// draw. The frame time of the fight under the display is reported.
+TEST_F(ClientStates, TheMatchDisplayOverTheArenaFightInEachState) {
+    struct Shot {
+        const char* state;
+        const char* name;
+        const char* panel;
+    };
+    const Shot shots[] = {
+        {"fight", "match-fight", "MatchDisplay/Controls/HeroAvatars"},
+        {"aim", "match-aim", "MatchDisplay/CancelSkillButton"},
+        {"pause", "match-pause", "PanelLeaveGame/Panel"},
+        {"win", "match-win", "EndGamePanel/Panel"},
+        {"rankedloss", "match-ranked-loss", "EndGamePanel/Panel/PlayerWinnerPrice"},
+        {"endless", "match-endless", "EndGamePanel/Panel/Waves"},
+        {"wave", "match-wave", "MatchDisplay/EndlessRewards"},
+        {"draw", "match-draw", "EndGamePanel/Panel"},
+    };
+    std::vector<std::string> steps{"scene", "Boot", "frames", "150", "scene", "MatchDisplayGallery", "frames", "200"};
+    for (const Shot& s : shots) {
+        steps.insert(steps.end(), {"display", s.state, "frames", "3", "shot", s.name, s.panel});
+        if (std::string(s.state) == "fight") steps.insert(steps.end(), {"timed", "match-frame", "120"});
+    }
+    ASSERT_EQ(Drive(steps), 0) << "see " << (out / "driver.log");
+    for (const Shot& s : shots) EXPECT_TRUE(fs::exists(out / (std::string(s.name) + ".png"))) << s.name;
+    std::ifstream timed(out / "match-frame.txt");
+    double frameMs = 0.0;
+    timed >> frameMs;
+    EXPECT_GT(frameMs, 0.0);
+    std::printf("arena fight under the match display: %.2f ms a frame\n", frameMs);
+}
+
 // The economy's panels on the main menu, in English and in Spanish: the energy bar mid-period, the
 // rewards panel collecting, claimable and cooling down with the honor track's claimed, claimable
 // and locked rewards, the achievements panel with unlocked rows on top, and the toast.

@@ -120,6 +120,7 @@ void BuildKind(engine::GameObject& g, const SkillObject& row, const HeroUnlocked
             thrown.firingAngle = row.firingAngle;
             thrown.gravity = row.gravity;
             thrown.DestroyTime = row.DestroyTime;
+            thrown.DontSpawnOnClients = row.DontSpawnOnClients;
             thrown.OnExplodeSkill = row.OnExplodeSkill.str();
             thrown.Projectile = &engine::Runtime::Get().CreateObject("Projectile", &g);
             thrown.ProjectileTransform = &engine::Runtime::Get().CreateObject("ProjectileTransform", &g);

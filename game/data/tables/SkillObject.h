@@ -40,11 +40,13 @@ struct SkillObject {
     bool DestroyOnlyByTime = false;
     // The ticking zones show their remaining time to clients.
     bool ProgressBar = false;
-    // The thrown kind: its arc, its explosion template and the explosion's latest removal.
+    // The thrown kind: its arc, its explosion template, the explosion's latest removal, and
+    // whether the explosion stays on the server (no client is sent it).
     float firingAngle = 45.f;
     float gravity = 9.8f;
     engine::String OnExplodeSkill;
     float DestroyTime = 0.f;
+    bool DontSpawnOnClients = false;
     // The summoning kind: the summoned fighter's body model and its entry in the enemy table.
     engine::String Enemy;
     int EnemyIndex = -1;
@@ -80,6 +82,7 @@ struct SkillObject {
         v("gravity", gravity);
         v("OnExplodeSkill", OnExplodeSkill);
         v("DestroyTime", DestroyTime);
+        v("DontSpawnOnClients", DontSpawnOnClients);
         v("Enemy", Enemy);
         v("EnemyIndex", EnemyIndex);
         v("FixedLevel", FixedLevel);

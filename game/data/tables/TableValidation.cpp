@@ -321,6 +321,31 @@ void CheckLevels(Checker& c, const std::string& file, LevelsDb& db, const HeroDB
     }
 }
 
+// What a mission's referee spawns from: monster kinds for random monsters, bosses for endless
+// waves, enemy spawn points in the scene of a mission with monsters (a boss rush is played on an
+// arena drawn when it is hosted).
+void CheckMissionSpawns(Checker& c, const std::string& file, const LevelsDb& db, const PlayerPositions& positions) {
+    for (std::size_t f = 0; f < db.DungeonFloors.size() && c.Ok(); ++f)
+        for (std::size_t m = 0; m < db.DungeonFloors[f].Missions.size() && c.Ok(); ++m) {
+            const Mission& mission = db.DungeonFloors[f].Missions[m];
+            const std::string path = At(At("DungeonFloors", f) + ".Missions", m);
+            const bool random = mission.RandomEnemies || mission.EndlessMission;
+            if (random && mission.NormalEnemyIndex.empty())
+                c.Fail(file, path + ".NormalEnemyIndex", "a mission of random monsters needs monsters of this kind");
+            else if (random && mission.RangeEnemyIndex.empty())
+                c.Fail(file, path + ".RangeEnemyIndex", "a mission of random monsters needs monsters of this kind");
+            else if (mission.EndlessMission && mission.BossEnemyIndex.empty())
+                c.Fail(file, path + ".BossEnemyIndex", "an endless mission needs bosses");
+            else if (!mission.BossRush && !mission.Enemies.empty()) {
+                const auto* points = positions.GetTeamPositionOnLevel(PlayerPositions::kEnemiesTeam,
+                                                                      mission.SceneName.str());
+                if (!points || points->empty())
+                    c.Fail(file, path + ".SceneName",
+                           "scene \"" + mission.SceneName.str() + "\" has no enemy spawn points");
+            }
+        }
+}
+
 void CheckPositions(Checker& c, const std::string& file, const PlayerPositions& positions) {
     std::map<std::string, std::size_t> seen;
     for (std::size_t m = 0; m < positions.Maps.size() && c.Ok(); ++m) {
@@ -455,6 +480,7 @@ std::string LinkAndCheckTables(TableSet& t, const TableFiles& files) {
     CheckPotions(c, files.Potions, t.Potions, t.Heroes.GemsDb.Gems.size());
     CheckLevels(c, files.Levels, t.Levels, t.Enemies, t.Potions.Potions.size());
     CheckPositions(c, files.Positions, t.Positions);
+    CheckMissionSpawns(c, files.Levels, t.Levels, t.Positions);
     CheckBots(c, files.Bots, t.Bots, t.Heroes, t.Potions.Potions.size());
     CheckAchievements(c, files.Achievements, t.Achievements, t.Levels);
     CheckSkillObjects(c, files.SkillObjects, t.SkillObjects, t.Enemies);

@@ -23,7 +23,7 @@ std::vector<std::string> RefereeTemplateNames() {
     std::vector<std::string> names{GameManager::ArenaTemplate};
     for (const char* setting :
          {MatchMakerSettings::GameManagerPrefab, MatchMakerSettings::GameManagerPrefabEndless,
-          MatchMakerSettings::GameManagerPrefabGuildWar}) {
+          MatchMakerSettings::GameManagerPrefabGuildWar, MatchMakerSettings::GameManagerPrefabPvE}) {
         std::string name = engine::Settings::GetString(setting);
         if (!name.empty() && engine::Templates::Has(name) && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     }

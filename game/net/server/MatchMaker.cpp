@@ -68,6 +68,7 @@ MatchMaker& MatchMaker::Build(const SceneValues& values) {
     mm.GameManagerPrefab = values.GameManagerPrefab;
     mm.GameManagerPrefabEndless = values.GameManagerPrefabEndless;
     mm.GameManagerPrefabGuildWar = values.GameManagerPrefabGuildWar;
+    mm.GameManagerPrefabPvE = values.GameManagerPrefabPvE;
     if (mm.GameManagerPrefab.empty()) mm.GameManagerPrefab = GameManager::ArenaTemplate;
     mm.MatchListRows = values.MatchListRows;
     return mm;
@@ -356,7 +357,11 @@ void MatchMaker::BeginGame(const engine::String& matchId) {
     }
     const Mission* mission = Levels().GetMissionById(match->MatchMissionId);
     const bool endless = mission && (mission->EndlessMission || mission->BossRush);
-    GameManager* referee = SpawnReferee(*match, endless ? GameManagerPrefabEndless : GameManagerPrefab);
+    // One registry hosts arenas and missions side by side: a plain mission has a referee of its own.
+    const bool plainMission = match->GameType == MatchGameType::Mission && !GameManagerPrefabPvE.empty();
+    GameManager* referee = SpawnReferee(*match, endless        ? GameManagerPrefabEndless
+                                                : plainMission ? GameManagerPrefabPvE
+                                                               : GameManagerPrefab);
     if (!referee) return;
     PlaceArena(*match);
     match->inMatch = true;

@@ -51,6 +51,8 @@ public:
         std::uint16_t CallToArmsDurationTime = 0;
         std::vector<std::string> PvpScenes;
         std::string GameManagerPrefab, GameManagerPrefabEndless, GameManagerPrefabGuildWar;
+        // The referee of plain missions (game type 100); the arena's template when empty.
+        std::string GameManagerPrefabPvE;
         int MatchListRows = 10;
     };
     // The registry's object in the scene being built, named alike in every process so that
@@ -70,6 +72,7 @@ public:
     std::string GameManagerPrefab;
     std::string GameManagerPrefabEndless;
     std::string GameManagerPrefabGuildWar;
+    std::string GameManagerPrefabPvE;
     std::vector<std::string> PvpScenes;
     // The mission tables and arena spawn points; the loaded game data when not set.
     const ::LevelsDb* LevelsDb = nullptr;

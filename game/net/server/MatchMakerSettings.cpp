@@ -29,7 +29,8 @@ void MatchMakerSettings::Declare() {
                       "arena scenes a lobby-hosted match is played in, comma-separated");
     Settings::Declare(CallToArmsStartTime, "18", "match server: first hour (0-23, server's local clock) of the call to arms");
     Settings::Declare(CallToArmsDurationTime, "2", "match server: hours the call to arms lasts after its first hour");
-    Settings::Declare(GameManagerPrefab, "GameManager", "match server: referee template of arena matches and missions");
+    Settings::Declare(GameManagerPrefab, "GameManager", "match server: referee template of arena matches");
+    Settings::Declare(GameManagerPrefabPvE, "GameManagerPvE", "referee template of missions that are not endless");
     Settings::Declare(GameManagerPrefabEndless, "GameManagerPveEndless",
                       "match server: referee template of endless and boss-rush missions");
     Settings::Declare(GameManagerPrefabGuildWar, "GameManagerGuildWar", "referee template of guild wars");
@@ -67,6 +68,7 @@ MatchMaker::SceneValues MatchMakerSettings::ServerValues() {
     v.GameManagerPrefab = engine::Settings::GetString(GameManagerPrefab);
     v.GameManagerPrefabEndless = engine::Settings::GetString(GameManagerPrefabEndless);
     v.GameManagerPrefabGuildWar = engine::Settings::GetString(GameManagerPrefabGuildWar);
+    v.GameManagerPrefabPvE = engine::Settings::GetString(GameManagerPrefabPvE);
     const int rows = engine::Settings::GetInt(MatchListRows);
     if (rows > 0) v.MatchListRows = rows;
     else engine::Log::Warning("The setting MatchListRows is not above 0: " + std::to_string(rows));

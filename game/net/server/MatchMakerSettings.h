@@ -19,6 +19,7 @@ struct MatchMakerSettings {
     static constexpr const char* GameManagerPrefab = "GameManagerPrefab";
     static constexpr const char* GameManagerPrefabEndless = "GameManagerPrefabEndless";
     static constexpr const char* GameManagerPrefabGuildWar = "GameManagerPrefabGuildWar";
+    static constexpr const char* GameManagerPrefabPvE = "GameManagerPrefabPvE";
     static constexpr const char* TimeToEndSetting = "TimeToEnd";
     static constexpr const char* MatchListRows = "MatchListRows";
 

@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/nav/Arena.h"
 #include "engine/nav/Navigation.h"
+#include "engine/net/ClientWorld.h"
 #include "engine/net/MemoryTransport.h"
 #include "engine/net/Network.h"
 #include "engine/net/NetworkIdentity.h"
@@ -295,15 +296,15 @@ Server::~Server() {
     engine::Arena::ClearCache();
 }
 
+bool Server::Logged(std::string_view text) const { return world_->Logged(text); }
+
 const std::vector<std::string>& Server::Arenas() {
     static const std::vector<std::string> arenas{"SandBox", "EmberColosseum", "FrostHollow"};
     return arenas;
 }
 
 Match& Server::Add(const MatchSpec& spec) {
-    matches_.push_back(std::make_unique<Match>(spec, *server_));
-    Match& m = *matches_.back();
-    byGroup_[m.Group()] = &m;
+    const std::size_t first = observers_.size();
     for (int i = 0; i < options_.observersPerMatch; ++i) {
         engine::GameObject& c = world_->Create("Watcher");
         c.AddComponent<engine::MemoryTransport>().Port = server_->ServerPort();
@@ -320,6 +321,24 @@ Match& Server::Add(const MatchSpec& spec) {
         client.StartClient();
         observers_.push_back(&client);
     }
+    std::vector<std::pair<engine::NetworkConnection*, engine::NetworkManager*>> owners;
+    if (spec.owned) {
+        if (options_.observersPerMatch < 2 || !options_.observersKeepCopies)
+            throw std::runtime_error("an owned match needs two watchers that keep copies");
+        for (int f = 0; f < 120 && owners.size() < 2; ++f) {
+            world_->Frame(engine::test::World::kFrame);
+            owners.clear();
+            for (std::size_t i = first; i < first + 2; ++i) {
+                engine::NetworkIdentity* local = observers_[i]->Client() ? observers_[i]->Client()->LocalPlayer() : nullptr;
+                engine::NetworkIdentity* served = local ? server_->Server()->Find(local->NetId()) : nullptr;
+                if (served && served->ConnectionToClient()) owners.emplace_back(served->ConnectionToClient(), observers_[i]);
+            }
+        }
+        if (owners.size() < 2) throw std::runtime_error("the owners of the match did not connect");
+    }
+    matches_.push_back(std::make_unique<Match>(spec, *server_, std::move(owners)));
+    Match& m = *matches_.back();
+    byGroup_[m.Group()] = &m;
     return m;
 }
 
@@ -383,7 +402,9 @@ Server::Live Server::CountLive() const {
 
 // --- one match ---
 
-Match::Match(const MatchSpec& spec, engine::NetworkManager& server) : spec_(spec) {
+Match::Match(const MatchSpec& spec, engine::NetworkManager& server,
+             std::vector<std::pair<engine::NetworkConnection*, engine::NetworkManager*>> owners)
+    : spec_(spec), owners_(std::move(owners)) {
     code_ = "HB" + std::to_string(spec.number);
     arena_ = spec.arena.empty() ? Server::Arenas()[static_cast<std::size_t>(spec.number) % Server::Arenas().size()]
                                 : spec.arena;
@@ -430,7 +451,8 @@ void Match::SpawnParties(engine::NetworkManager& server) {
         controller.GameManager = referee_.get();
         controller.PlayerParty = &party;
         g->GetComponent<engine::NetworkMatch>()->SetMatchId(Group());
-        server.Server()->Spawn(*g);
+        engine::NetworkConnection* owner = owners_.empty() ? nullptr : owners_[static_cast<std::size_t>(side - 1)].first;
+        server.Server()->Spawn(*g, owner);
         referee_->AddPlayer(controller);
         std::vector<HeroUnlocked> records;
         for (int k = 0; k < 3; ++k) {
@@ -450,15 +472,14 @@ void Match::SpawnParties(engine::NetworkManager& server) {
                                      static_cast<std::uint16_t>((n * 6 + slot) * 2), potion, n + slot));
             roster_.push_back(hero);
         }
-        party.InitializeParty(side, records, levels, engine::String(code_), nullptr);
+        party.InitializeParty(side, records, levels, engine::String(code_), owner);
         for (const auto& hero : party.HeroesPlayerComponent) {
             Player* p = hero.get();
             if (!p || !p->Stats) continue;
             auto seen = std::make_unique<Seen>();
             seen->stats = p->Stats.get();
-            const HeroUnlocked& rec = records[fighters_.size() % 3];
+            const HeroUnlocked& rec = records[seen_.size() % 3];
             seen->rotation.assign(rec.EquippedSkillsIndex.begin(), rec.EquippedSkillsIndex.end());
-            fighters_.push_back(p->Stats.get());
             seen_.push_back(std::move(seen));
         }
     }
@@ -502,13 +523,19 @@ void Match::SpawnMonsters() {
         seen->monster = true;
         for (std::uint16_t i = 0; i < skills; ++i)
             if (monster->HeroSkills.Skills[i].TypeOfSkill == Skill::SkillType::ActiveSkill) seen->rotation.push_back(i);
-        fighters_.push_back(monster->Stats.get());
         seen_.push_back(std::move(seen));
         roster_.push_back(kMonsters[k]);
     }
 }
 
 bool Match::Ended() const { return endStep_.has_value(); }
+
+std::vector<Stats*> Match::Fighters() const {
+    std::vector<Stats*> out;
+    for (const auto& s : seen_)
+        if (Stats* live = s->stats.get()) out.push_back(live);
+    return out;
+}
 
 Outcome Match::Result() const {
     Outcome o;
@@ -617,6 +644,14 @@ Stats* Match::Weakest(const Stats& from) const {
     return best;
 }
 
+template <class C>
+C* Match::OwnersCopy(const Stats& fighter, std::size_t slot) const {
+    if (owners_.empty() || slot >= 6) return nullptr;
+    engine::NetworkManager* client = owners_[slot / 3].second;
+    engine::NetworkIdentity* copy = client && client->Client() ? client->Client()->Find(NetIdOf(fighter)) : nullptr;
+    return copy ? copy->gameObject().GetComponent<C>() : nullptr;
+}
+
 void Match::Drive(Stats& self, std::size_t slot) {
     Seen& seen = *seen_[slot];
     Player* player = self.Player.get();
@@ -638,6 +673,12 @@ void Match::Drive(Stats& self, std::size_t slot) {
             const float reach = std::max(potion.SkillPotion.AllowedCastDistance, 1.f);
             if (target && Flat(at, target->transform().Position()) <= reach) {
                 auto* pc = self.gameObject().GetComponent<PotionController>();
+                if (auto* own = OwnersCopy<PotionController>(self, slot)) {
+                    own->CmdLaunchPotionOnSelectedPosition(index, target->transform().Position());
+                    seen.potionUsed = true;
+                    ++tally_.potions;
+                    return;
+                }
                 if (pc) {
                     pc->StartCoroutine(pc->LaunchThePotionOnSelectedPosition(index, target->transform().Position()));
                     seen.potionUsed = true;
@@ -669,7 +710,13 @@ void Match::Drive(Stats& self, std::size_t slot) {
         const engine::Vector3 point = target->transform().Position();
         const float reach = skill.AllowedCastDistance > 0.f ? skill.AllowedCastDistance : self.AttackDistance.Get() + 1.f;
         if (target != &self && Flat(at, point) > reach) continue;
-        if (AtPoint(skill.LaunchType)) {
+        if (auto* own = OwnersCopy<SkillController>(self, slot)) {
+            // The owner's commands, which the server checks and runs or refuses.
+            if (!OnOwnSide(skill.LaunchType) && target != &self && !AtPoint(skill.LaunchType))
+                if (auto* orders = OwnersCopy<HeroStateMachine>(self, slot)) orders->CmdAttackEnemy(NetIdOf(*target));
+            if (AtPoint(skill.LaunchType)) own->CmdLaunchSkillOnSelectedPosition(i, point);
+            else own->CmdLaunchSkill(i);
+        } else if (AtPoint(skill.LaunchType)) {
             Stats* second = nullptr;
             if (seen.monster && skill.LaunchType == T::TrowAndExplodeSkill)
                 for (const auto& other : seen_)
@@ -692,8 +739,10 @@ void Match::Drive(Stats& self, std::size_t slot) {
     }
 
     // Otherwise the basic attack on the nearest enemy.
-    if (enemy && player->AttackSystem && player->AttackSystem->CurrentTargetStats.get() != enemy)
-        player->HeroStateMachine->CheckAttackEnemy(NetIdOf(*enemy));
+    if (enemy && player->AttackSystem && player->AttackSystem->CurrentTargetStats.get() != enemy) {
+        if (auto* orders = OwnersCopy<HeroStateMachine>(self, slot)) orders->CmdAttackEnemy(NetIdOf(*enemy));
+        else player->HeroStateMachine->CheckAttackEnemy(NetIdOf(*enemy));
+    }
 }
 
 }  // namespace battleharness

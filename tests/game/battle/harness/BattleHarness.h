@@ -27,6 +27,7 @@
 
 namespace engine {
 class Component;
+class NetworkConnection;
 class NetworkManager;
 namespace test {
 class World;
@@ -81,6 +82,9 @@ struct MatchSpec {
     std::string arena;
     // Seconds after which the referee decides by living heroes.
     float timeLimit = 300.f;
+    // Each side is owned by one of the match's first two watchers, whose cast, attack and potion
+    // commands drive its heroes (the watchers keep copies).
+    bool owned = false;
 };
 
 class Match;
@@ -122,6 +126,8 @@ public:
     void WatchObjects();
 
     static const std::vector<std::string>& Arenas();
+    // A log line of this run contains the text.
+    bool Logged(std::string_view text) const;
 
 private:
     std::unique_ptr<engine::test::World> world_;
@@ -135,7 +141,9 @@ private:
 
 class Match {
 public:
-    Match(const MatchSpec& spec, engine::NetworkManager& server);
+    // `owners`: the connections of the two sides when the match is owned, and their clients.
+    Match(const MatchSpec& spec, engine::NetworkManager& server,
+          std::vector<std::pair<engine::NetworkConnection*, engine::NetworkManager*>> owners = {});
     ~Match();
     const MatchSpec& Spec() const { return spec_; }
     const std::string& Code() const { return code_; }
@@ -147,7 +155,8 @@ public:
     bool Ended() const;
     // The heroes' indexes in the catalogue, side 1 then side 2, and the monsters'.
     const std::vector<std::uint16_t>& Roster() const { return roster_; }
-    const std::vector<Stats*>& Fighters() const { return fighters_; }
+    // The tracked fighters still standing in the world, in spawn order.
+    std::vector<Stats*> Fighters() const;
     // The driver's one fixed step (called by the match's own component).
     void Step();
     bool Spawned() const { return spawned_; }
@@ -156,6 +165,9 @@ private:
     friend class Server;
     struct Seen;
     void SpawnParties(engine::NetworkManager& server);
+    // The owning client's copy of a fighter's component, when the fighter's side is owned.
+    template <class C>
+    C* OwnersCopy(const Stats& fighter, std::size_t slot) const;
     void SpawnMonsters();
     void Drive(Stats& fighter, std::size_t slot);
     void Watch(std::size_t slot);
@@ -167,8 +179,8 @@ private:
     std::string code_;
     std::string arena_;
     std::vector<std::uint16_t> roster_;
-    std::vector<Stats*> fighters_;
     std::vector<std::unique_ptr<Seen>> seen_;
+    std::vector<std::pair<engine::NetworkConnection*, engine::NetworkManager*>> owners_;
     std::shared_ptr<void> random_;
     engine::Ptr<GameManager> referee_;
     engine::Ptr<MonsterGroup> monsters_;

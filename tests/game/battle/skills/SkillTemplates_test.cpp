@@ -36,6 +36,7 @@ TEST(SkillTemplates, EveryShippedRowBuildsItsKindWithItsValues) {
             EXPECT_EQ(thrown->OnExplodeSkill, row.OnExplodeSkill.str()) << row.Name.str();
             EXPECT_TRUE(engine::Templates::Has(thrown->OnExplodeSkill)) << row.Name.str();
             EXPECT_FLOAT_EQ(thrown->DestroyTime, row.DestroyTime) << row.Name.str();
+            EXPECT_EQ(thrown->DontSpawnOnClients, row.DontSpawnOnClients) << row.Name.str();
         } else if (auto* summon = dynamic_cast<SummonSkill*>(skill)) {
             EXPECT_EQ(summon->EnemyProperties.Index, row.EnemyIndex) << row.Name.str();
             EXPECT_EQ(summon->FixedLevel, row.FixedLevel) << row.Name.str();

@@ -206,6 +206,9 @@ TEST_F(ShippedContent, EveryBattleRuleHasASkillOrTemplateThatRunsIt) {
             found += (skill->TypeOfSkill == Skill::SkillType::PassiveSkill) == rule.onPassive && rule.holds(*skill);
         EXPECT_GT(found, 0) << rule.rule;
     }
+    int serverExplosions = 0;
+    for (const SkillObject& row : Data().SkillObjectsDb().SkillObjects) serverExplosions += row.IsThrown() && row.DontSpawnOnClients;
+    EXPECT_GT(serverExplosions, 0) << "a thrown template whose explosion stays on the server";
 }
 
 TEST_F(ShippedContent, EnemiesCoverEveryBehaviourWithBossesAndSizes) {

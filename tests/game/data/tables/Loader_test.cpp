@@ -180,6 +180,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadTable{"RandomEnemyKindNowhere", "Levels.json",
                  [](nlohmann::json& j) { MissionOf(j, 0)["BossEnemyIndex"] = {0, 5}; },
                  "DungeonFloors[0].Missions[0].BossEnemyIndex[1]", "enemy 5 does not exist"},
+        BadTable{"RandomMonstersOfNoKind", "Levels.json",
+                 [](nlohmann::json& j) {
+                     MissionOf(j, 0)["RandomEnemies"] = true;
+                     MissionOf(j, 0)["NormalEnemyIndex"] = {0};
+                 },
+                 "DungeonFloors[0].Missions[0].RangeEnemyIndex", "a mission of random monsters needs monsters of this kind"},
+        BadTable{"EndlessMissionWithoutBosses", "Levels.json",
+                 [](nlohmann::json& j) {
+                     MissionOf(j, 1)["EndlessMission"] = true;
+                     MissionOf(j, 1)["NormalEnemyIndex"] = {0};
+                     MissionOf(j, 1)["RangeEnemyIndex"] = {0};
+                 },
+                 "DungeonFloors[1].Missions[0].BossEnemyIndex", "an endless mission needs bosses"},
+        BadTable{"MissionSceneWithoutEnemyPoints", "PlayerPositions.json",
+                 [](nlohmann::json& j) { j["Maps"][1]["TeamEnemiesPosition"] = nlohmann::json::array(); },
+                 "DungeonFloors[0].Missions[0].SceneName", "scene \"Cave\" has no enemy spawn points", "Levels.json"},
         BadTable{"SceneListedTwice", "PlayerPositions.json", [](nlohmann::json& j) { j["Maps"][1]["sceneName"] = "SandBox"; },
                  "Maps[1].sceneName", "scene already listed at Maps[0]"},
         BadTable{"BotHeroNowhere", "Bots.json", [](nlohmann::json& j) { j["Bots"][0]["HeroesOnParty"] = {2}; },
