@@ -156,6 +156,18 @@ TEST(MissionReferee, ALostMissionIsToldOnceAndItsMonstersGoAfterThreeSecondsTheR
     EXPECT_EQ(s.Heard(c), (Heard{"TargetFinishPveGame(false)"}));
 }
 
+TEST(MissionReferee, ALonePlayerWhoGivesUpHearsTheLossOnce) {
+    Server s;
+    GameManagerPvE* referee = s.PlayAlone(missiontest::Plain(1, 3));
+    auto& c = *s.player;
+    ASSERT_NE(referee, nullptr);
+    s.world.Advance(referee->SpawnTime + 0.1f);
+    s.Local(c).CmdLeaveMatch();
+    EXPECT_TRUE(s.PumpUntil([&] { return !s.Heard(c).empty(); }));
+    s.Pump(5);
+    EXPECT_EQ(s.Heard(c), (Heard{"TargetFinishPveGame(false)"}));
+}
+
 TEST(MissionReferee, AWonMissionSendsNoDefeatButStillCleansUp) {
     Server s;
     GameManagerPvE* referee = s.PlayAlone(missiontest::Plain(1, 1));
