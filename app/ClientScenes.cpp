@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "game/battle/BattleSetup.h"
+#include "game/modes/OpponentsSetup.h"
 #include "game/battle/MatchHeroesService.h"
 #include "game/battle/skills/SkillObjects.h"
 #include "game/bodies/BodyCatalogue.h"
@@ -130,6 +131,7 @@ bool RegisterClientScenes(std::string& error) {
     RegisterArenaScenes();
     // A device hosts its own matches and shows the heroes of the ones it plays.
     BattleSetup::Install();
+    OpponentsSetup::Install();
     InstallMatchDisplays();
     RegisterMissionRefereeTemplates();
     RegisterBodyTemplates(GameData::Current());

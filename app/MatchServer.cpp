@@ -1,12 +1,16 @@
 #include <cstdio>
+#include <string>
 
 #include "app/Launch.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainLoop.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/io/Settings.h"
 #include "game/battle/BattleSetup.h"
+#include "game/modes/AddBotsToPvP.h"
+#include "game/modes/OpponentsSetup.h"
 #include "game/battle/skills/SkillObjects.h"
 #include "game/data/accounts/ManageUserDataOnBd.h"
 #include "game/data/tables/GameData.h"
@@ -58,7 +62,12 @@ int RunMatchServer(const LaunchOptions&) {
     config.Port = ConnectionSettings::Port(ConnectionSettings::MatchServerPort);
     config.OnlineScene = ConnectionSettings::Text(ConnectionSettings::MatchServerOnlineScene);
     config.DatabaseUri = engine::Settings::GetString("DatabaseUri");
-    config.AddModeComponents = ServerModes::AddComponents;
+    const float firstBotWait = std::stof(engine::Settings::GetString("BotFirstWaitSeconds"));
+    config.AddModeComponents = [firstBotWait](engine::GameObject& g, const MatchServerScenes::Config& c) {
+        ServerModes::AddComponents(g, c);
+        // The lobby also fills its lonely ranked matches with bots.
+        g.AddComponent<AddBotsToPvP>().TimeToStartBots = firstBotWait;
+    };
     if (config.OnlineScene.empty() || config.OnlineScene == MatchServerScenes::StartScene) {
         std::fprintf(stderr, "cindervault: the match server needs an online scene other than \"%s\"\n",
                      MatchServerScenes::StartScene);
@@ -66,6 +75,7 @@ int RunMatchServer(const LaunchOptions&) {
     }
     MatchServerScenes::Register(config);
     BattleSetup::Install();
+    OpponentsSetup::Install();
     RegisterMissionRefereeTemplates();
     // The objects skills leave in the arena, made from the tables loaded above.
     RegisterSkillObjectTemplates();

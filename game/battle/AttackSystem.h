@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/LayerMask.h"
 #include "game/data/tables/HeroSkills.h"
 
 class Stats;
@@ -22,12 +23,14 @@ class NetworkIdentity;
 }  // namespace engine
 
 // The monster target finder, which the monsters' behaviours provide: an attack order on the
-// fighter that hit the monster, and a search for a new target close by after a cast.
+// fighter that hit the monster, a search for a new target close by after a cast, and the
+// physics layers its searches (and the monster's death blasts) look at.
 class TargetFinder {
 public:
     virtual ~TargetFinder() = default;
     virtual void ForceToChangeTarget(engine::GameObject& player) = 0;
     virtual void ForceToDetectAndAttackPlayer() {}
+    virtual engine::LayerMask SearchLayers() const { return engine::kAllLayers; }
 };
 
 class AttackSystem : public engine::Component {

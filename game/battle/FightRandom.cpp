@@ -1,5 +1,7 @@
 #include "game/battle/FightRandom.h"
 
+#include "game/battle/MeshPoints.h"
+
 #include <unordered_map>
 
 namespace {
@@ -26,6 +28,14 @@ std::shared_ptr<FightRandom> Make(std::string_view matchId, std::uint64_t seed) 
 }
 
 }  // namespace
+
+int FightRandom::Index(int count) {
+    if (count <= 0) return 0;
+    const int i = static_cast<int>(Range(0.f, static_cast<float>(count)));
+    return i < count ? i : count - 1;
+}
+
+engine::Vector3 FightRandom::InsideUnitSphere() { return battle::InsideUnitSphere(*this); }
 
 std::shared_ptr<FightRandom> FightRandom::ForMatch(std::string_view matchId) {
     auto& all = Sources();

@@ -20,6 +20,12 @@ public:
     virtual float Range(float min, float max) { return source_.Range(min, max); }
     // Uniform in [0, 1].
     float Value() { return Range(0.f, 1.f); }
+    // A uniform position of a list of `count` entries (0 for an empty one).
+    int Index(int count);
+    // A whole number from `min` to `max`, both ends included.
+    int Whole(int min, int max) { return min + Index(max - min + 1); }
+    // A uniform point of the unit ball; the centre for a source that never lands inside.
+    engine::Vector3 InsideUnitSphere();
 
     // The source of the match with that code, made on first use and seeded from the process's
     // source; it lives as long as someone holds it (the match's fighters, its referee).

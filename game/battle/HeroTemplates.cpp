@@ -1,5 +1,8 @@
 #include "game/battle/HeroTemplates.h"
 
+#include <utility>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Templates.h"
@@ -29,6 +32,11 @@
 #include "game/data/tables/GameData.h"
 
 namespace {
+
+std::vector<std::pair<std::string, std::function<void(engine::GameObject&)>>>& MonsterParts() {
+    static std::vector<std::pair<std::string, std::function<void(engine::GameObject&)>>> parts;
+    return parts;
+}
 
 // A plain marker with a single link to its hero.
 class InitPlayer : public engine::Component {
@@ -68,6 +76,8 @@ void Fighter(engine::GameObject& g, bool monster) {
     }
     // A monster's catalogue is the enemies' table, on every process that makes its copy.
     if (monster) player.HeroDb = &GameData::Current().EnemiesDB();
+    if (monster)
+        for (const auto& [name, part] : MonsterParts()) part(g);
     // The launch point of basic attacks and the points where the other party heroes gather.
     engine::GameObject& launch = engine::Runtime::Get().CreateObject("AttackLaunchZone", &g);
     launch.transform().SetLocalPosition({0.f, 1.f, 0.6f});
@@ -77,6 +87,13 @@ void Fighter(engine::GameObject& g, bool monster) {
 }
 
 }  // namespace
+
+void AddMonsterPart(const std::string& name, std::function<void(engine::GameObject&)> part) {
+    auto& parts = MonsterParts();
+    for (const auto& p : parts)
+        if (p.first == name) return;
+    parts.emplace_back(name, std::move(part));
+}
 
 void RegisterHeroTemplates() {
     RegisterAttackTemplates();

@@ -98,11 +98,10 @@ void Player::InitializeEnemy(const HeroUnlocked& hero, std::uint16_t enemyTeam, 
     }
     GameManager = gameManager;
     for (Hero::IaControllerType kind : h->IaControllerTypes) {
-        if (!AddMonsterBehaviour(gameObject(), kind)) {
+        // A kind outside the list adds nothing; the others still apply.
+        if (!AddMonsterBehaviour(gameObject(), kind))
             engine::Log::Error("Player.InitializeEnemy: behaviour " + std::to_string(static_cast<int>(kind)) +
                                " of " + h->HeroName.str() + " is out of range");
-            return;
-        }
     }
     if (!AddBossController(gameObject(), h->EspecialController)) {
         engine::Log::Error("Player.InitializeEnemy: boss controller " +

@@ -18,6 +18,7 @@
 #include "game/data/tables/GameData.h"
 #include "game/data/tables/HeroRecordCheck.h"
 #include "game/data/tables/TournamentKit.h"
+#include "game/net/BotTeamController.h"
 #include "game/net/MatchExtensions.h"
 #include "game/net/PlayerController.h"
 #include "game/net/screens/MatchDisplay.h"
@@ -143,7 +144,7 @@ void PlayerParty::InitializePartyLikeIa(int playerIndex, const std::vector<HeroU
     Spawn(Kind::Bot, playerIndex, unlockedHeroes, upgradeItems, matchId);
     PlayerIsReady = true;
     PartyIsAlive = true;
-    // The bot's commander starts its orders here once bots command their parties.
+    if (PlayerController && PlayerController->BotTeamController) PlayerController->BotTeamController->StartBotController();
 }
 
 void PlayerParty::InitializeObserver() {

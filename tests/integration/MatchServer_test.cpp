@@ -52,6 +52,9 @@ std::string Listening(std::uint16_t port) {
 
 class MatchServerProcess : public ::testing::Test {
 protected:
+    // Settings flags the server starts with.
+    virtual std::vector<std::string> ServerArgs() const { return {}; }
+
     void SetUp() override {
         // The clients' player objects carry the party their server's do.
         BattleSetup::Install();
@@ -61,7 +64,7 @@ protected:
         RegisterArenaScenes();
         port = FreeUdpPort();
         ASSERT_NE(port, 0);
-        server = StartMatchServer(serverFolder.Path(), port);
+        server = StartMatchServer(serverFolder.Path(), port, ServerArgs());
         ASSERT_TRUE(server);
         ASSERT_TRUE(server->WaitForText(Listening(port)) && server->Running()) << server->Output();
         // The test reads and prepares accounts in the server's own store, beside it.
@@ -461,6 +464,47 @@ TEST_F(MatchServerProcess, SearchersMeetASpectatorWatchesAndTheMissionListFits) 
     EXPECT_EQ(Stored(bobId).HonorPoints, 16);
     EXPECT_EQ(Stored(annId).HonorPoints, 0);
     for (auto* side : {&a, &b, &c, &d, &e, &f}) Disconnect(*side);
+    EXPECT_EQ(server->Stop(SIGTERM), 0) << server->Output();
+}
+
+// A server whose lonely ranked matches wait only a second for a bot.
+class BotFilledServer : public MatchServerProcess {
+protected:
+    std::vector<std::string> ServerArgs() const override { return {"--bot-first-wait-seconds", "1"}; }
+    bool ServerLogged(const std::string& start) const {
+        for (const auto& t : server->Texts())
+            if (t.starts_with(start)) return true;
+        return false;
+    }
+};
+
+TEST_F(BotFilledServer, ALonelySearcherGetsABotTheMatchBeginsAndEndsCleanlyWhenThePlayerLeaves) {
+    auto& a = Connect({.nick = "Ann", .dbId = "Ann-placeholder-11"}, HasAccountId);
+    // The lobby's loop: the first search opens a match, a later one joins it.
+    const auto start = Clock::now();
+    for (int request = 0; request < 4 && Local(a).matchID.Get().empty(); ++request) {
+        const double at = 2.5 + 3.0 * request;
+        Until([&] { return std::chrono::duration<double>(Clock::now() - start).count() >= at; }, at + 1);
+        const int check = Local(a)._checkNumber;
+        Local(a).SearchGame(0, 0, 10, Local(a).PlayerOnServerIndex.Get());
+        ASSERT_TRUE(Until([&] { return Local(a)._checkNumber != check || !Local(a).matchID.Get().empty(); }))
+            << server->Output();
+    }
+    ASSERT_FALSE(Local(a).matchID.Get().empty()) << server->Output();
+    lobby->GiveCard(Local(a));
+    Local(a).CmdSetInitialTeam();
+    const std::string code = Local(a).matchID.Get().str();
+    // The filler's passes come 10 s after the server starts and every 4 s.
+    ASSERT_TRUE(Until([&] { return ServerLogged("MatchMaker: " + code + " begins: "); }, 25.0)) << server->Output();
+    ASSERT_TRUE(Until([&] { return ServerLogged("Spawn bot heroes of "); }, 5.0)) << server->Output();
+
+    // Ann gives up mid-fight: the bot leaves 4 s after the end, and the match goes with Ann.
+    Local(a).CmdLeaveMatch();
+    ASSERT_TRUE(Until([&] { return ServerLogged("Match slot empty now. In match: " + code); }, 8.0))
+        << server->Output();
+    Disconnect(a);
+    ASSERT_TRUE(Until([&] { return ServerLogged("No more players in Match. Terminating " + code); }, 5.0))
+        << server->Output();
     EXPECT_EQ(server->Stop(SIGTERM), 0) << server->Output();
 }
 

@@ -86,6 +86,8 @@ void PlayerController::CmdLeaveMatch() {
     if (referee->EndGame || std::find(alive.begin(), alive.end(), PlayerIndex.Get()) == alive.end())
         return Refused("CmdLeaveMatch", "the player's team is out of match " + referee->MatchId.str() + " already");
     referee->RemoveFromAliveTeam(PlayerIndex);
+    // A mission that this leave ended has told every one of its players, the leaver too.
+    if (referee->EndGame) return;
     if (const std::shared_ptr<Match>& match = currentMatch.Get(); match && match->GameType == MatchGameType::Mission)
         TargetFinishPveGame(false);
 }

@@ -76,11 +76,11 @@ TEST(PlayerInit, BehavioursAreAddedInListOrderAndSetUp) {
     EXPECT_EQ(s.monster->BodiesBuilt, 1);
 }
 
-TEST(PlayerInit, AnOutOfRangeBehaviourEndsTheSetUpWithoutABody) {
+TEST(PlayerInit, AnOutOfRangeBehaviourAddsNothingAndTheOthersStillApply) {
     Spawned s({Hero::IaControllerType::SimplePatrol, static_cast<Hero::IaControllerType>(13),
                Hero::IaControllerType::ImmuneToFear});
-    EXPECT_EQ(s.monster->gameObject().GetComponents<BaseIaBehaviour>().size(), 1u);
-    EXPECT_EQ(s.monster->BodiesBuilt, 0);
+    EXPECT_EQ(s.monster->gameObject().GetComponents<BaseIaBehaviour>().size(), 2u);
+    EXPECT_EQ(s.monster->BodiesBuilt, 1);
     EXPECT_TRUE(s.a.net.world.Logged("out of range"));
 }
 

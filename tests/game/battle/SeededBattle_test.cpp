@@ -66,7 +66,7 @@ TEST(SeededBattle, ACoverageRunCastsEveryLaunchTypeLeavesEveryObjectAndLandsEver
     const struct {
         std::uint16_t winner;
         std::uint64_t digest;
-    } pinned[] = {{2, 0xf2e92027dc7e8d48ull}, {0, 0xd4f267178753e63full}, {1, 0x4c8b917511d75a41ull}};
+    } pinned[] = {{2, 0xb401e93b303e1ac4ull}, {0, 0xee2b268025478b8bull}, {1, 0xd941693a0b7977b2ull}};
     for (std::size_t i = 0; i < matches.size(); ++i) {
         const Outcome o = matches[i]->Result();
         EXPECT_TRUE(o.ended) << matches[i]->Code();

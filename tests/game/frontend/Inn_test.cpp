@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "game/frontend/ManageInnScreen.h"
 #include "game/modes/EventQuestBoard.h"
+#include "game/modes/GameManagerPvE.h"
 #include "game/modes/ManageInn.h"
 #include "game/modes/QuestBoard.h"
 #include "game/modes/SinglePlayerLobby.h"
@@ -320,9 +321,11 @@ TEST(InnOverTheNetwork, APrivatePlayIsListedByTheServerAndTheLobbysBeginStartsIt
     user.MissionsCompleted = engine::List<std::uint16_t>{0};
     user.Energy = 3;
     s.StartServer();
+    RegisterMissionRefereeTemplates();
     MatchMaker& mm = s.world.Spawn<MatchMaker>();
     mm.PvpScenes = lobbytest::kArenas;
     mm.LevelsDb = &levels;
+    mm.GameManagerPrefabPvE = GameManagerPvE::MissionTemplate;
     s.AddClient();
     ASSERT_TRUE(s.AllReady());
     {
@@ -349,6 +352,10 @@ TEST(InnOverTheNetwork, APrivatePlayIsListedByTheServerAndTheLobbysBeginStartsIt
     ASSERT_EQ(engine::ui::EventSystem::ClickByPath("MatchLobby/Panel/BeginButton"), engine::ui::ClickResult::Clicked);
     ASSERT_TRUE(s.PumpUntil([&] { return m->inMatch; }));
     EXPECT_EQ(DataStore::DataUser->Energy, 2);
+    // The match is refereed as a mission: monsters on a countdown, no time limit.
+    GameManagerPvE* referee = engine::FindObjectOfType<GameManagerPvE>();
+    ASSERT_NE(referee, nullptr);
+    EXPECT_EQ(referee->MatchId.str(), m->matchID.str());
 }
 
 }  // namespace

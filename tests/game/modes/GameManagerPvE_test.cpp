@@ -49,13 +49,8 @@ TEST(MissionReferee, MonstersComeSixSecondsLateThenEveryIntervalAndTheWinIsToldB
     // The set-up took a little of the 10 s.
     ASSERT_GT(referee->SpawnTime, 9.f);
     ExpectSpawnIn(s, *referee, referee->SpawnTime, 1);
-    ExpectSpawnIn(s, *referee, 4.f, 2);
-    // The map is full: the countdown runs on below zero, the third waits for a kill.
-    s.world.Advance(8.f);
-    EXPECT_EQ(referee->EnemiesAlive, 2);
-    EXPECT_LT(referee->SpawnTime, 0.f);
-
-    // Where they stand: near a spawn point of the arena, on its ground, in the match, team 1000.
+    // Where the first stands as it comes (it patrols afterwards): near a spawn point of the arena,
+    // in the match, team 1000.
     const auto* points = GameData::Current().PlayerPositions().GetTeamPositionOnLevel(100, missiontest::kScene);
     ASSERT_NE(points, nullptr);
     for (Player* monster : Server::Alive(*referee)) {
@@ -69,6 +64,12 @@ TEST(MissionReferee, MonstersComeSixSecondsLateThenEveryIntervalAndTheWinIsToldB
                   MatchExtensions::ToGuid("MISSN"));
         EXPECT_FALSE(monster->gameObject().GetComponent<engine::NetworkIdentity>()->ConnectionToClient());
     }
+
+    ExpectSpawnIn(s, *referee, 4.f, 2);
+    // The map is full: the countdown runs on below zero, the third waits for a kill.
+    s.world.Advance(8.f);
+    EXPECT_EQ(referee->EnemiesAlive, 2);
+    EXPECT_LT(referee->SpawnTime, 0.f);
 
     s.Kill(*Server::Alive(*referee)[0], &c);
     s.Pump(2);
@@ -152,6 +153,18 @@ TEST(MissionReferee, ALostMissionIsToldOnceAndItsMonstersGoAfterThreeSecondsTheR
     EXPECT_NE(s.mm->RefereeOf("MISSN"), nullptr);
     s.world.Advance(3.f);
     EXPECT_EQ(s.mm->RefereeOf("MISSN"), nullptr);
+    EXPECT_EQ(s.Heard(c), (Heard{"TargetFinishPveGame(false)"}));
+}
+
+TEST(MissionReferee, ALonePlayerWhoGivesUpHearsTheLossOnce) {
+    Server s;
+    GameManagerPvE* referee = s.PlayAlone(missiontest::Plain(1, 3));
+    auto& c = *s.player;
+    ASSERT_NE(referee, nullptr);
+    s.world.Advance(referee->SpawnTime + 0.1f);
+    s.Local(c).CmdLeaveMatch();
+    EXPECT_TRUE(s.PumpUntil([&] { return !s.Heard(c).empty(); }));
+    s.Pump(5);
     EXPECT_EQ(s.Heard(c), (Heard{"TargetFinishPveGame(false)"}));
 }
 

@@ -47,7 +47,8 @@ TEST(EndlessReferee, WavesComeIntoAnEmptyArenaAtRisingLevelsAndEachIsAnnouncedAt
         EXPECT_EQ(first[i]->Stats->HeroLevel, 7);
     }
     EXPECT_EQ(referee->_newEnemy, &first.back()->gameObject());
-    EXPECT_EQ(referee->_randomPointCloseToPosition, first.back()->transform().Position());
+    // The last one came where the draw put it (its patrol may have taken its first step).
+    EXPECT_LT(engine::Distance(referee->_randomPointCloseToPosition, first.back()->transform().Position()), 0.5f);
 
     // A kill that leaves one alive sends nothing, and the countdown waits.
     for (std::size_t i = 0; i + 1 < first.size(); ++i) s.Kill(*first[i], &c);

@@ -25,6 +25,7 @@
 #include "game/battle/HeroStateMachine.h"
 #include "game/battle/HeroTemplates.h"
 #include "game/battle/ManageAutomaticSkills.h"
+#include "game/battle/MonsterBehaviours.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerParty.h"
 #include "game/battle/PotionController.h"
@@ -514,8 +515,12 @@ void Match::SpawnMonsters() {
             record.EquippedSkillsIndex.Add(i);
         }
         monster->InitializeEnemy(record, kMonsterTeam, engine::String(code_), ComponentRef<EnemyCounter>(*monsters_.get()));
-        // The driver stands in for the monsters' own rules.
+        // The driver stands in for the monsters' own rules: their automatic casts, their traits and
+        // their search for targets.
         if (monster->ManageAutomaticSkills) monster->ManageAutomaticSkills->AutomaticSkillsToLaunch.clear();
+        for (BaseIaBehaviour* trait : g->GetComponents<BaseIaBehaviour>()) trait->SetEnabled(false);
+        for (TargetFinder* search : g->GetComponents<TargetFinder>())
+            if (auto* component = dynamic_cast<engine::Component*>(search)) component->SetEnabled(false);
         monsters_->list.emplace_back(monster);
         referee_->Enemies.emplace_back(g);
         auto seen = std::make_unique<Seen>();
