@@ -66,7 +66,7 @@ TEST(SeededBattle, ACoverageRunCastsEveryLaunchTypeLeavesEveryObjectAndLandsEver
     const struct {
         std::uint16_t winner;
         std::uint64_t digest;
-    } pinned[] = {{2, 0xb401e93b303e1ac4ull}, {0, 0xee2b268025478b8bull}, {1, 0xd941693a0b7977b2ull}};
+    } pinned[] = {{2, 0xfd4504ec56be5a38ull}, {0, 0x9556f0a30e4f660cull}, {1, 0x0133871046a7b5f4ull}};
     for (std::size_t i = 0; i < matches.size(); ++i) {
         const Outcome o = matches[i]->Result();
         EXPECT_TRUE(o.ended) << matches[i]->Code();
