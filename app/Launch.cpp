@@ -13,6 +13,7 @@
 #include "game/data/accounts/Md5.h"
 #include "game/economy/LiveDownloads.h"
 #include "game/heroes/TrainingGroundScreen.h"
+#include "game/modes/ServerModes.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/server/MatchMakerSettings.h"
 
@@ -69,7 +70,7 @@ void DeclareAllSettings() {
     Settings::Declare("SaveRequestsWaitingPerConnection", "64",
                       "save server: requests one connection may have waiting for their turn; later ones are refused");
     ConnectionSettings::Declare();
-    Settings::Declare("BotFirstWaitSeconds", "20",
+    Settings::Declare(ServerModes::BotFirstWaitSeconds, "20",
                       "match server: seconds a lonely ranked match waits before the first bot may join it",
                       Settings::Seconds());
     TrainingGroundScreen::DeclareSettings();

@@ -9,7 +9,6 @@
 #include "engine/core/Scene.h"
 #include "engine/io/Settings.h"
 #include "game/battle/BattleSetup.h"
-#include "game/modes/AddBotsToPvP.h"
 #include "game/modes/OpponentsSetup.h"
 #include "game/battle/skills/SkillObjects.h"
 #include "game/data/accounts/ManageUserDataOnBd.h"
@@ -62,12 +61,7 @@ int RunMatchServer(const LaunchOptions&) {
     config.Port = ConnectionSettings::Port(ConnectionSettings::MatchServerPort);
     config.OnlineScene = ConnectionSettings::Text(ConnectionSettings::MatchServerOnlineScene);
     config.DatabaseUri = engine::Settings::GetString("DatabaseUri");
-    const float firstBotWait = std::stof(engine::Settings::GetString("BotFirstWaitSeconds"));
-    config.AddModeComponents = [firstBotWait](engine::GameObject& g, const MatchServerScenes::Config& c) {
-        ServerModes::AddComponents(g, c);
-        // The lobby also fills its lonely ranked matches with bots.
-        g.AddComponent<AddBotsToPvP>().TimeToStartBots = firstBotWait;
-    };
+    config.AddModeComponents = ServerModes::AddComponents;
     if (config.OnlineScene.empty() || config.OnlineScene == MatchServerScenes::StartScene) {
         std::fprintf(stderr, "cindervault: the match server needs an online scene other than \"%s\"\n",
                      MatchServerScenes::StartScene);

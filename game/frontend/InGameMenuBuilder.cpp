@@ -24,13 +24,9 @@
 
 namespace ui = engine::ui;
 using MenuKit::OnClick;
+using MenuKit::Ref;
 
 namespace {
-
-template <class T>
-engine::Ptr<T> Ref(T& t) {
-    return engine::Ptr<T>(&t);
-}
 
 ui::Image& Picture(engine::GameObject& parent, const char* name, const char* sprite, engine::Vector2 anchor,
                    engine::Vector2 size, engine::Vector2 offset = {0.f, 0.f}) {

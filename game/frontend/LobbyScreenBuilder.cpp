@@ -27,15 +27,11 @@
 
 namespace ui = engine::ui;
 using MenuKit::OnClick;
+using MenuKit::Ref;
 
 namespace LobbyScreenBuilder {
 
 namespace {
-
-template <class T>
-engine::Ptr<T> Ref(T& t) {
-    return engine::Ptr<T>(&t);
-}
 
 }  // namespace
 

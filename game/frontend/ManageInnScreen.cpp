@@ -32,6 +32,7 @@ namespace ui = engine::ui;
 using LobbyScreenBuilder::Label;
 using LobbyScreenBuilder::OneLine;
 using MenuKit::OnClick;
+using MenuKit::Ref;
 
 namespace ManageInnScreen {
 namespace {
@@ -43,11 +44,6 @@ constexpr engine::Vector2 kPanel{1700.f, 960.f};
 const std::vector<std::string> kFloorPictures{"floor/Entrance", "floor/Floor1", "floor/Floor2",
                                               "floor/Floor3",   "floor/Floor4", "floor/Floor5",
                                               "floor/Floor6",   "floor/Floor7", "floor/None"};
-
-template <class T>
-engine::Ptr<T> Ref(T& t) {
-    return engine::Ptr<T>(&t);
-}
 
 engine::Ptr<SetTranslationAtStart> KeyOf(ui::Text& text) {
     return engine::Ptr<SetTranslationAtStart>(text.gameObject().GetComponent<SetTranslationAtStart>());

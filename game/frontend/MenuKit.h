@@ -32,6 +32,11 @@ engine::GameObject& Popup(std::string name, std::string titleKey, std::string me
 engine::GameObject* RootNamed(engine::Scene& scene, std::string_view name);
 // A button that opens `sceneName` through the fade of the canvas's LoadScene.
 engine::ui::Button& SceneButton(engine::GameObject& canvas, std::string name, std::string key, std::string sceneName);
+// A weak reference to a component just made, for the fields that screens keep.
+template <class T>
+engine::Ptr<T> Ref(T& t) {
+    return engine::Ptr<T>(&t);
+}
 // A click on the button calls the operation on the target while the target exists.
 template <class C, class F>
 void OnClick(engine::ui::Button& button, C& target, F operation) {

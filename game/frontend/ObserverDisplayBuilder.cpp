@@ -19,13 +19,9 @@
 
 namespace ui = engine::ui;
 using MenuKit::OnClick;
+using MenuKit::Ref;
 
 namespace {
-
-template <class T>
-engine::Ptr<T> Ref(T& t) {
-    return engine::Ptr<T>(&t);
-}
 
 ui::Image& Icon(engine::GameObject& parent, const char* name, const char* sprite, float x) {
     ui::Image& i = ui::CreateImage(parent, name, sprite, ui::Color::White());
