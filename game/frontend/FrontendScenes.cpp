@@ -21,6 +21,7 @@
 #include "game/data/tables/GameData.h"
 #include "game/frontend/FirstHero.h"
 #include "game/frontend/Gates.h"
+#include "game/frontend/GuildWarStart.h"
 #include "game/frontend/LobbyPanels.h"
 #include "game/frontend/LobbyScreenBuilder.h"
 #include "game/frontend/MenuKit.h"
@@ -547,6 +548,8 @@ void AddToConnectionMenu(engine::Scene& scene) {
     OnClick(missions, gate, &ActivateOnlinePveRequirement::ActiveButtonByLevel);
     if (GameNetworkManager* manager = GameNetworkManager::Find()) ShowPings::AttachTo(*manager);
     menuObject->AddComponent<HidePing>();
+    // A guild war confirmed on the guild-war server starts from here.
+    menuObject->AddComponent<CheckForAutomaticStartGuildWar>();
     MenuKit::AddClickSounds(scene);
 }
 

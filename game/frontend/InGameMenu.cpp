@@ -374,6 +374,10 @@ void InGameMenuUi::GuildWarEnd(bool winner, std::int16_t winnerCount, std::int16
 
 GameOverPanel* InGameMenuUi::ManageGameOverPanel() { return GameOverFiller.get(); }
 
+void InGameMenuUi::HidePlayerUi() {
+    if (auto* group = PLayerUiCanvasGroup.get()) group->SetVisible(false);
+}
+
 void InGameMenuUi::ActiveCanvasGroup(bool active) {
     if (auto* group = PLayerUiCanvasGroup.get()) group->SetVisible(active);
     Switch(CancelSkillActivationButton, !active);

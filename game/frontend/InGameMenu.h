@@ -104,6 +104,7 @@ public:
                      bool fullReward) override;
     GameOverPanel* ManageGameOverPanel() override;
     void ActiveCanvasGroup(bool active) override;
+    void HidePlayerUi() override;
 
     // --- the controls ---
     void Pause();

@@ -272,7 +272,11 @@ void PlayerUiInGame::InstantiateGameUi() {
     if (::InGameMenuUi* display = Build()) StartCoroutine(ShortcutsLater(engine::Ptr<::InGameMenuUi>(display)));
 }
 
-void PlayerUiInGame::InstantiateGameUiGuildWar() { Build(); }
+void PlayerUiInGame::InstantiateGameUiGuildWar() {
+    // Each fight's display starts without the last fight's score.
+    if (GuildWarPanel* panel = GuildWarPanel::Instance()) panel->HidePanel();
+    Build();
+}
 
 engine::Routine PlayerUiInGame::ShortcutsLater(engine::Ptr<::InGameMenuUi> display) {
     co_await engine::WaitForSeconds(kShortcutsAfter);

@@ -145,6 +145,6 @@ private:
     friend class GameManagerPveEndless;
 };
 
-// Registers the mission and endless referee templates (again: the same builders), so that the
-// registry makes them for game type 100 and every client accepts them.
+// Registers the mission, endless and guild-war referee templates (again: the same builders), so
+// that the registry makes them for game types 100 and 3 and every client accepts them.
 void RegisterMissionRefereeTemplates();

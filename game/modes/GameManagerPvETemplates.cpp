@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Templates.h"
 #include "engine/net/NetworkIdentity.h"
+#include "game/modes/GameManagerGuildWar.h"
 #include "game/modes/GameManagerPveEndless.h"
 
 namespace {
@@ -20,4 +21,5 @@ void RegisterReferee(const char* name) {
 void RegisterMissionRefereeTemplates() {
     RegisterReferee<GameManagerPvE>(GameManagerPvE::MissionTemplate);
     RegisterReferee<GameManagerPveEndless>(GameManagerPveEndless::EndlessTemplate);
+    RegisterGuildWarRefereeTemplate();
 }

@@ -245,7 +245,8 @@ TEST_F(ClientStates, AnArenaFightShowsEveryHerosBodyFollowingItsHero) {
 // status icons), counters, extra lives and a skill cooling down; the aiming marker on its range
 // circle with only the cancel button shown; the pause panel; a mission won with three stars; a
 // ranked loss with its red rating line and the energy lost; the endless end; a wave's reward; a
-// draw. The frame time of the fight under the display is reported.
+// draw; a guild war's score between fights, its "Victory" and its "Absolute Victory" with the
+// perfect-win mark and the chest. The frame time of the fight under the display is reported.
 TEST_F(ClientStates, TheMatchDisplayOverTheArenaFightInEachState) {
     struct Shot {
         const char* state;
@@ -261,6 +262,9 @@ TEST_F(ClientStates, TheMatchDisplayOverTheArenaFightInEachState) {
         {"endless", "match-endless", "EndGamePanel/Panel/Waves"},
         {"wave", "match-wave", "MatchDisplay/EndlessRewards"},
         {"draw", "match-draw", "EndGamePanel/Panel"},
+        {"guildcounter", "match-guild-counter", "GuildInGamePanel/Panel"},
+        {"guildvictory", "match-guild-victory", "GuildInGamePanel/Panel"},
+        {"guildabsolute", "match-guild-absolute", "GuildInGamePanel/Panel"},
     };
     std::vector<std::string> steps{"scene", "Boot", "frames", "150", "scene", "MatchDisplayGallery", "frames", "200"};
     for (const Shot& s : shots) {

@@ -17,6 +17,7 @@
 #include "game/battle/UiHeroController.h"
 #include "game/frontend/EndPanels.h"
 #include "game/frontend/InGameMenu.h"
+#include "game/frontend/MatchEndLooks.h"
 #include "game/frontend/ObserverDisplay.h"
 #include "game/frontend/SkillBar.h"
 #include "game/net/PlayerController.h"
@@ -151,7 +152,28 @@ bool ShowMatchDisplayState(const std::string& state) {
     if (!d) return false;
     Fight(*d);
     ManageGameOverPanel& panel = *d->GameOverFiller;
+    if (!GuildWarPanel::Instance()) MatchEndLooks::BuildGuildInGamePanel();
+    GuildWarPanel& guild = *GuildWarPanel::Instance();
+    guild.HidePanel();
     if (state == "fight") return true;
+    if (state == "guildcounter") {
+        // Between two guild-war fights: the display's controls hidden, the score shown.
+        d->HidePlayerUi();
+        guild.SetCounter(1, 0);
+        guild.ActiveCounterPanel(true, true);
+        return true;
+    }
+    if (state == "guildvictory") {
+        d->HidePlayerUi();
+        guild.ActiveEndPanel(true, 8, 300, false, 2, 1);
+        return true;
+    }
+    if (state == "guildabsolute") {
+        d->HidePlayerUi();
+        guild.PerfectWin();
+        guild.ActiveEndPanel(true, 12, 450, true, 3, 0);
+        return true;
+    }
     if (state == "aim") return Aim(*d, *pc);
     if (state == "pause") d->Pause();
     else if (state == "win") panel.SetupGameOverPanel(false, true, 150, 12, 1, 0, 3), d->YouWin(false, 0, 0.f, false, 100);

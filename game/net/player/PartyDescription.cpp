@@ -2,6 +2,7 @@
 // gems of its equipped items and the upgrade level of each equipped item) and the spawn
 // requests that carry it; on the server, the bots' parties.
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -103,11 +104,13 @@ bool PlayerController::InitializeGamePlayerSettingsGuildWar(std::uint16_t curren
     }
     const AutomaticHeroConfigData* config = DataStore::AutomaticHeroConfigData.get();
     const HeroesOnGuildWar* plan = config && config->HeroesOnGuildWars ? &*config->HeroesOnGuildWars : nullptr;
-    // A plan entry naming a hero this device does not own is left out of the fight.
-    const std::size_t perFight = plan && plan->GuildWarHeroSlot == 2 ? 2 : 3;
+    // Fight t's heroes are the plan's block t * n .. t * n + n - 1, n heroes a team: a short block
+    // is a short team, and a plan entry naming a hero this device does not own is left out.
+    const std::size_t perFight = plan ? static_cast<std::size_t>(std::clamp(plan->GuildWarHeroSlot, 0, 3)) : 0;
     const std::size_t first = perFight * currentTurn;
-    // Checked before the camera or the ready flag is touched: a short plan sends nothing.
-    if (!plan || plan->HeroIndex.size() < first + perFight) {
+    const std::size_t end = plan ? std::min(first + perFight, plan->HeroIndex.size()) : 0;
+    // Checked before the camera or the ready flag is touched: a plan without this fight sends nothing.
+    if (first >= end) {
         engine::Log::Error("PlayerController.InitializeGamePlayerSettingsGuildWar: the attack plan has no heroes for fight " +
                            std::to_string(currentTurn + 1));
         return false;
@@ -119,7 +122,7 @@ bool PlayerController::InitializeGamePlayerSettingsGuildWar(std::uint16_t curren
     }
     std::vector<HeroUnlocked> heroes;
     DataUser* user = DataStore::DataUser.get();
-    for (std::size_t i = first; i < first + perFight; ++i)
+    for (std::size_t i = first; i < end; ++i)
         if (HeroUnlocked* owned = user ? user->GetHeroUnlocked(plan->HeroIndex[i]) : nullptr) heroes.push_back(*owned);
     SendPartyRequest(std::move(heroes), true);
     return true;

@@ -64,14 +64,17 @@ PlayerController* GameManager::PlayerOfIndex(int playerIndex) const {
 
 // --- ends ---
 
-void GameManager::RemoveFromAliveTeam(std::uint16_t teamIndex) {
-    if (EndGame) return;
+bool GameManager::DropAliveTeam(std::uint16_t teamIndex) {
     auto it = std::find(PlayerAliveIndex.begin(), PlayerAliveIndex.end(), teamIndex);
-    if (it == PlayerAliveIndex.end()) return;
+    if (it == PlayerAliveIndex.end()) return false;
     PlayerAliveIndex.erase(it);
     engine::Log::Info("<color=Red>Server:Player team " + std::to_string(teamIndex) + " is dead in " + MatchId.str() +
                       "</color>");
-    CheckEndGame();
+    return true;
+}
+
+void GameManager::RemoveFromAliveTeam(std::uint16_t teamIndex) {
+    if (!EndGame && DropAliveTeam(teamIndex)) CheckEndGame();
 }
 
 void GameManager::CheckEndGame() {

@@ -74,6 +74,8 @@ public:
     void GetHealerEnemies(std::uint16_t teamIndex, std::vector<Player*>& out) override;
 
 protected:
+    // Takes the team of that player index off the alive list, logged; false when not listed.
+    bool DropAliveTeam(std::uint16_t teamIndex);
     engine::Routine DestroyEnemiesRemainingByTime(engine::Ptr<engine::GameObject> enemy);
     // Ends the match for every player (and, when `spectators`, every spectator) with a win of
     // `winnerTeam`, or a draw when it is 0.

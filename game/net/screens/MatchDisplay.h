@@ -25,6 +25,8 @@ class MatchMenu {
 public:
     virtual ~MatchMenu() = default;
     virtual void ActiveCanvasGroup(bool active) = 0;
+    // The display's controls made invisible and inert, and nothing else (between guild-war fights).
+    virtual void HidePlayerUi() {}
     virtual void EndEndlessGame(std::uint16_t waveCount) = 0;
     virtual void GuildWarEnd(bool winner, std::int16_t winnerCount, std::int16_t lostCount, int diamonds, int coins,
                              bool fullReward) = 0;
@@ -73,6 +75,12 @@ public:
     virtual ~GuildWarPanel() = default;
     // The mark of a war won without a lost fight.
     virtual void PerfectWin() = 0;
+    // The score between two fights: the title of the fight just decided, the counter row shown
+    // exactly when `active`.
+    virtual void ActiveCounterPanel(bool active, bool win) { (void)active, (void)win; }
+    virtual void SetCounter(int winner, int lost) { (void)winner, (void)lost; }
+    // Out of sight again: a new fight's display starts without it.
+    virtual void HidePanel() {}
     // The war's end panel: the result, the rewards and the fights won and lost.
     virtual void ActiveEndPanel(bool winner, int diamonds, int coins, bool fullReward, std::int16_t winnerCount,
                                 std::int16_t lostCount) {

@@ -88,7 +88,9 @@ TEST(PartyDescription, TheGuildWarPlanGivesEachFightItsHeroes) {
         {"three a fight, second", 3, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 1, {3, 4, 5}},
         {"three a fight, third", 3, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 2, {6, 7, 8}},
         {"a hero not owned is left out", 3, {0, 1, 2, 40, 4, 5}, 1, {4, 5}},
-        {"a plan too short", 3, {0, 1, 2, 3, 4, 5, 6, 7}, 2, {}},
+        {"one a fight, second", 1, {0, 1, 2}, 1, {1}},
+        {"a short block is a short team", 3, {0, 1, 2, 3, 4, 5, 6, 7}, 2, {6, 7}},
+        {"a plan without the fight", 2, {0, 1, 2, 3}, 2, {}},
         {"a fourth fight", 2, {0, 1, 2, 3, 4, 5, 6, 7}, 3, {}},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 // until the player object that lost is gone; a perfect guild-war win shows its mark.
 #include "tests/game/frontend/FrontendKit.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/gfx/Camera.h"
 #include "engine/gfx/ColorGrading.h"
 #include "game/frontend/MatchEndLooks.h"
@@ -62,6 +63,56 @@ TEST_F(MatchEndLook, ThePerfectWinMarkShowsOnlyAfterAPerfectWar) {
     GuildWarPanel::Instance()->PerfectWin();
     EXPECT_TRUE(mark->ActiveSelf());
     EXPECT_EQ(TextAt("GuildInGamePanel/PerfectWin"), "Perfect win!");
+}
+
+// The guild-war panel: the score after a decided fight, and the end with its title, rewards and
+// chest; a new fight's display starts without it.
+TEST_F(MatchEndLook, TheGuildWarPanelShowsTheScoreThenTheEnd) {
+    GuildWarPanel* panel = GuildWarPanel::Instance();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(At("GuildInGamePanel/Panel")->ActiveSelf());
+    panel->SetCounter(0, 1);
+    panel->ActiveCounterPanel(true, false);
+    w.Frames(3);
+    EXPECT_TRUE(At("GuildInGamePanel/Panel")->ActiveSelf());
+    EXPECT_EQ(TextAt("GuildInGamePanel/Panel/Title"), "You lose");
+    EXPECT_TRUE(At("GuildInGamePanel/Panel/Counter")->ActiveSelf());
+    EXPECT_EQ(TextAt("GuildInGamePanel/Panel/Counter/WinnerCount"), "0");
+    EXPECT_EQ(TextAt("GuildInGamePanel/Panel/Counter/LostCount"), "1");
+    EXPECT_FALSE(At("GuildInGamePanel/Panel/Rewards")->ActiveSelf());
+    auto* animator = At("GuildInGamePanel/Panel")->GetComponent<engine::anim::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->GetBool(GuildInGamePanel::InTrigger));
+    panel->ActiveCounterPanel(false, true);
+    EXPECT_EQ(TextAt("GuildInGamePanel/Panel/Title"), "You win!");
+    EXPECT_FALSE(At("GuildInGamePanel/Panel/Counter")->ActiveSelf());
+    panel->HidePanel();
+    EXPECT_FALSE(At("GuildInGamePanel/Panel")->ActiveSelf());
+
+    struct Case {
+        const char* name;
+        bool win;
+        int winner, lost;
+        bool full;
+        const char* title;
+    } const cases[] = {
+        {"won two to one", true, 2, 1, false, "Victory"},
+        {"won three to none", true, 3, 0, false, "Absolute victory"},
+        {"won three to none, full reward", true, 3, 0, true, "Absolute victory"},
+        {"lost", false, 1, 2, false, "You lose"},
+    };
+    for (const Case& c : cases) {
+        panel->ActiveEndPanel(c.win, 12, 450, c.full, static_cast<std::int16_t>(c.winner), static_cast<std::int16_t>(c.lost));
+        w.Frames(3);
+        EXPECT_EQ(TextAt("GuildInGamePanel/Panel/Title"), c.title) << c.name;
+        EXPECT_TRUE(At("GuildInGamePanel/Panel/Counter")->ActiveSelf()) << c.name;
+        EXPECT_EQ(TextAt("GuildInGamePanel/Panel/Counter/WinnerCount"), std::to_string(c.winner)) << c.name;
+        EXPECT_EQ(TextAt("GuildInGamePanel/Panel/Counter/LostCount"), std::to_string(c.lost)) << c.name;
+        EXPECT_TRUE(At("GuildInGamePanel/Panel/Rewards")->ActiveSelf()) << c.name;
+        EXPECT_EQ(TextAt("GuildInGamePanel/Panel/Rewards/Diamonds/Amount"), "12") << c.name;
+        EXPECT_EQ(TextAt("GuildInGamePanel/Panel/Rewards/Coins/Amount"), "450") << c.name;
+        EXPECT_EQ(At("GuildInGamePanel/Panel/ChestReward")->ActiveSelf(), c.full) << c.name;
+    }
 }
 
 TEST_F(MatchEndLook, TheSeamsReadAbsentOnceTheArenaIsGone) {
