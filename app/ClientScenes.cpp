@@ -21,6 +21,7 @@
 #include "game/economy/FirstHeroScreen.h"
 #include "game/economy/LiveScreens.h"
 #include "game/frontend/FrontendScenes.h"
+#include "game/frontend/GuildWarsBoardScreen.h"
 #include "game/frontend/ManageInnScreen.h"
 #include "game/frontend/MatchEndLooks.h"
 #include "game/frontend/ObserverDisplay.h"
@@ -55,20 +56,22 @@ void RegisterLobbyScenes() {
         MatchMaker::SceneValues values;
         bool lan;
         bool inn;  // the lobby hosts missions from its inn
+        bool guildBoard = false;
     };
     const Lobby lobbies[] = {
         {S::Text(S::OnlineSceneLobby), region, false, true},
         {S::Text(S::TournamentSceneOnline), tournament, false, false},
         {S::Text(S::LanSceneLobby), local, true, true},
-        {std::string(ManageConnections::GuildWarServerScene), guildWar, false, false},
+        {std::string(ManageConnections::GuildWarServerScene), guildWar, false, false, true},
     };
-    for (const auto& [name, values, lan, inn] : lobbies) {
+    for (const auto& [name, values, lan, inn, guildBoard] : lobbies) {
         if (!name.empty() && !engine::SceneManager::IsRegistered(name))
-            engine::SceneManager::Register(name, [values, lan, inn](engine::Scene& scene) {
+            engine::SceneManager::Register(name, [values, lan, inn, guildBoard](engine::Scene& scene) {
                 // Each lobby carries the match registry with the values of its kind of server.
                 MatchMaker::Build(values);
                 FrontendScenes::BuildLobby(scene, lan);
                 if (inn) ManageInnScreen::AddToLobby(scene, lan);
+                if (guildBoard) GuildWarsBoardScreen::AddToLobby(scene);
                 // The lobby's interface, hidden once a match's arena has loaded beside it.
                 engine::GameObject& ui = engine::Runtime::Get().CreateObject("--- UI");
                 for (engine::GameObject* object : scene.RootObjects())

@@ -72,6 +72,7 @@
 #include "tests/app/FighterPanelsGallery.h"
 #include "tests/app/HeroWidgetsGallery.h"
 #include "tests/app/LobbyGallery.h"
+#include "tests/app/GuildBoardGallery.h"
 #include "tests/app/MatchDisplayGallery.h"
 
 namespace {
@@ -305,6 +306,7 @@ int main(int argc, char** argv) {
     RegisterLobbyGallery();
     RegisterArenaFightGallery();
     RegisterMatchDisplayGallery();
+    RegisterGuildBoardGallery();
     if (!StartClientShell("Cindervault")) return Fail("no window"), 1;
     bool ok = Run(argv[1], std::vector<std::string>(argv + 2, argv + argc));
     StopClientShell();

@@ -280,6 +280,24 @@ TEST_F(ClientStates, TheMatchDisplayOverTheArenaFightInEachState) {
     std::printf("arena fight under the match display: %.2f ms a frame\n", frameMs);
 }
 
+// The guild-war board on a device hosting its own guild-war lobby: the loading mark, the player's
+// own guild with its defenders, the combat panel on the way to 20 perfect wins, the claim panel,
+// and the team preparation filled automatically.
+TEST_F(ClientStates, TheGuildWarBoardAndItsTeamPreparation) {
+    const std::string b = "GuildWarsBoard/GuildInfoPanel/";
+    ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "scene", "GuildBoardGallery", "frames", "10",
+                     "shot", "guild-loading", "GuildLoading/Panel", "frames", "150",
+                     "shot", "guild-own", b + "GuildYourInfoPanel",
+                     "click", b + "GuildButtons/GuildButton1", "frames", "3", "shot", "guild-combat", b + "GuildCombatPanel",
+                     "click", b + "GuildButtons/GuildButton3", "frames", "3", "shot", "guild-claim", b + "GuildClaimPanel",
+                     "click", b + "GuildButtons/GuildButton2", "frames", "3",
+                     "click", b + "GuildCombatPanel/PrepareButton", "frames", "3",
+                     "shot", "guild-preparation", "GuildWarsBoard/GuildPreparationPanel/Pool"}),
+              0)
+        << "see " << (out / "driver.log");
+    for (const char* s : {"guild-loading", "guild-own", "guild-combat", "guild-claim", "guild-preparation"}) ExpectDrawn(s);
+}
+
 // The economy's panels on the main menu, in English and in Spanish: the energy bar mid-period, the
 // rewards panel collecting, claimable and cooling down with the honor track's claimed, claimable
 // and locked rewards, the achievements panel with unlocked rows on top, and the toast.

@@ -12,6 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "game/battle/BattleSetup.h"
 #include "game/frontend/GuildWarStart.h"
+#include "game/frontend/GuildWarsBoardScreen.h"
 #include "game/frontend/LobbyScreenBuilder.h"
 #include "game/frontend/UILobby.h"
 #include "game/modes/GameManagerPvE.h"
@@ -59,6 +60,7 @@ protected:
             engine::GameObject& canvas = engine::ui::CreateCanvas("Lobby");
             engine::ConstructionScope scope;
             LobbyScreenBuilder::Build(canvas, false);
+            GuildWarsBoardScreen::Build();
         });
         engine::GameObject& net = w.Create("NetworkManager");
         net.SetTag(GameNetworkManager::Tag);
@@ -123,6 +125,10 @@ TEST_F(GuildWarStart, TheOrderHostsTheWarAndBeginsItAtItsTimes) {
     ASSERT_TRUE(Until([&] { return MatchMaker::instance->MatchesBegun == 1; }));
     EXPECT_NEAR(Now() - hosted, 1.0, 0.05);
     EXPECT_EQ(DataStore::DataUser->Energy, 7);
+    // The device's own guild-war lobby keeps its board idle and out of sight.
+    ASSERT_NE(At("GuildWarsBoard"), nullptr);
+    EXPECT_FALSE(At("GuildWarsBoard")->ActiveSelf());
+    EXPECT_FALSE(w.Logged("GuildWarsBoard"));
     w.Frame();
     EXPECT_EQ(KeepGuildSelected::Instance.get(), nullptr);
     EXPECT_EQ(At("KeepGuildSelected"), nullptr);
