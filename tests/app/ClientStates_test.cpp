@@ -145,6 +145,23 @@ TEST_F(ClientStates, TavernTeamsAndTheirAvatars) {
         ExpectDrawn(s);
 }
 
+// The main menu's automatic-skill settings for a saved team of three: a row each, the switches
+// of the equipped skills, some on and some off, and the row of four, three and four switches.
+TEST_F(ClientStates, AutomaticSkillSettingsOfTheSavedTeam) {
+    const std::string screen = "AutomaticSkillsPopup/Panel/Area/AutomaticHeroSettings/";
+    ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "hero", "0", "5", "hero", "1", "3", "hero", "2", "7",
+                     "skills", "0", "0,1,2,3,4", "0,1,2,3", "skills", "1", "0,1,2,4", "0,1,4",
+                     "skills", "2", "0,1,2,3,4", "0,2,3,4", "team", "0,1,2", "scene", "MainMenu", "frames", "40",
+                     "shot", "main-menu-automatic-button", "MainMenu/AutomaticSkillsButton",
+                     "click", "MainMenu/AutomaticSkillsButton", "frames", "5",
+                     "click", screen + "Hero0/Skill0", "click", screen + "Hero0/Skill2",
+                     "click", screen + "Hero1/Skill1", "click", screen + "Hero2/SwitchAllButton", "frames", "3",
+                     "shot", "automatic-skills-menu", "AutomaticSkillsPopup/Panel"}),
+              0)
+        << "see " << (out / "driver.log");
+    for (const char* s : {"main-menu-automatic-button", "automatic-skills-menu"}) ExpectDrawn(s);
+}
+
 TEST_F(ClientStates, TavernInSpanish) {
     ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "language", "1", "hero", "1", "3", "hero", "7", "2",
                      "team", "1", "scene", "MainMenu", "frames", "40", "click", "MainMenu/Menu/TavernButton", "frames", "20",
