@@ -1,5 +1,6 @@
 #include "game/battle/UiHeroController.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -87,6 +88,17 @@ void UiHeroController::UpdateLifeBars(int current, int max, bool hasAuthority) {
     SetPanelAlpha(current <= 0 ? 0.f : 1.f);
     if (ProgressbarComponent) ProgressbarComponent->SetValue(static_cast<float>(current), static_cast<float>(max));
     if (LifeText) LifeText->SetText(LifeOf(current, max));
+}
+
+void UiHeroController::SetAvatarLife(engine::Ptr<engine::ui::ProgressBar> bar, engine::Ptr<engine::ui::Text> text) {
+    ProgressbarAvatarComponent = std::move(bar);
+    LifeAvatarText = std::move(text);
+    const Stats* stats = Player ? Player->Stats.get() : gameObject().GetComponent<Stats>();
+    if (!stats) return;
+    const int current = std::max<int>(stats->LifePoints.Get(), 0);
+    const int max = stats->MaxLifePoints.Get();
+    if (ProgressbarAvatarComponent) ProgressbarAvatarComponent->SetValue(static_cast<float>(current), static_cast<float>(max));
+    if (LifeAvatarText) LifeAvatarText->SetText(LifeOf(current, max));
 }
 
 void UiHeroController::HideBars() {

@@ -19,6 +19,7 @@
 #include "game/data/records/SetTranslationAtStart.h"
 #include "game/data/records/TranslatedText.h"
 #include "game/data/tables/GameData.h"
+#include "game/frontend/AutomaticSettingsScreen.h"
 #include "game/frontend/FirstHero.h"
 #include "game/frontend/Gates.h"
 #include "game/frontend/LobbyPanels.h"
@@ -327,6 +328,7 @@ void BuildMainMenu(engine::Scene& scene) {
         if (auto* p = popupRef.get()) p->SetActive(false);
     });
     CurrencyHeader(canvas);
+    AddAutomaticSkillsToMainMenu(canvas);
     // The multiplayer menu opens from the level a new player starts at; the pop-up says why not.
     engine::GameObject& locked = LockedPopup("MultiplayerLockedPopup", "MultiplayerLocked");
     auto& gate = multiplayer.gameObject().AddComponent<ActivateMultiPlayerButton>();
