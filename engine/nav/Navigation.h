@@ -2,6 +2,8 @@
 // The navigation meshes present in the scenes, and the agents' step. Every interest group
 // (match) has a crowd of its own: agents avoid only the agents of their own match.
 
+#include <cstdint>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/physics/InterestGroup.h"
@@ -26,6 +28,9 @@ public:
     static void Step(float dt);
 
     static int CrowdCount();
+    // Agents that avoided or were pushed apart from an agent of another group since the process
+    // started: one crowd a group keeps it at 0, and the server's soak checks that it does.
+    static std::uint64_t CrossGroupMeetings();
     static int MeshCount();
 };
 
