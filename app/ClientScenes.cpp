@@ -74,7 +74,7 @@ void RegisterLobbyScenes() {
                 for (engine::GameObject* object : scene.RootObjects())
                     if (object != &ui && object->GetComponent<engine::ui::Canvas>()) object->SetParent(&ui, false);
                 MatchEndLooks::AddToArena();
-                EconomyScreens::AddToArena();
+                EconomyScreens::AddToLobby(scene);
             });
     }
 }
@@ -116,7 +116,10 @@ bool RegisterClientScenes(std::string& error) {
         ForgeScreen::Build(scene);
         EconomyScreens::AddToForge(scene);
     });
-    engine::SceneManager::Register(AssociationScreen::SceneName, AssociationScreen::Build);
+    engine::SceneManager::Register(AssociationScreen::SceneName, [](engine::Scene& scene) {
+        AssociationScreen::Build(scene);
+        EconomyScreens::AddToHall(scene);
+    });
     engine::SceneManager::Register(TrainingGroundScreen::SceneName(), [](engine::Scene& scene) {
         TrainingGroundScreen::Build(scene);
         EconomyScreens::AddToTrainingGround(scene);

@@ -28,4 +28,9 @@ int Navigation::CrowdCount() { return nav_detail::Registry::Get().CrowdCount(); 
 std::uint64_t Navigation::CrossGroupMeetings() { return nav_detail::Registry::Get().Crossings(); }
 int Navigation::MeshCount() { return nav_detail::Registry::Get().MeshCount(); }
 
+Navigation::QueryCounts& Navigation::Counts() {
+    static QueryCounts counts;
+    return counts;
+}
+
 }  // namespace engine

@@ -32,6 +32,14 @@ public:
     // started: one crowd a group keeps it at 0, and the server's soak checks that it does.
     static std::uint64_t CrossGroupMeetings();
     static int MeshCount();
+
+    // Searches asked of the meshes so far, for load figures: nearest-point samples (the agents'
+    // own included) and path searches.
+    struct QueryCounts {
+        std::uint64_t Samples = 0;
+        std::uint64_t PathSearches = 0;
+    };
+    static QueryCounts& Counts();
 };
 
 }  // namespace engine

@@ -90,6 +90,13 @@ public:
     // Contacts and query results (of a one-group query) that joined two different groups since
     // the process started: the partition keeps it at 0, and the server's soak checks that it does.
     static std::uint64_t CrossGroupResults();
+
+    // Queries asked so far, for load figures.
+    struct QueryCounts {
+        std::uint64_t Overlaps = 0;
+        std::uint64_t Raycasts = 0;
+    };
+    static QueryCounts& Counts();
 };
 
 }  // namespace engine

@@ -35,6 +35,7 @@
 #include "game/battle/PlayerParty.h"
 #include "game/battle/Stats.h"
 #include "game/data/tables/GameData.h"
+#include "game/frontend/MatchEndLooks.h"
 #include "game/net/MatchExtensions.h"
 #include "game/net/PlayerController.h"
 
@@ -56,6 +57,7 @@ struct FightState {
     double Seconds = 0.0;
     int Frames = 0;
     engine::Ptr<TopDownCamera> Rig;
+    engine::Ptr<PlayerController> Own;  // the player object of the followed side
     engine::Ptr<Player> Healer;
     engine::Ptr<Player> Flashed;
     engine::Ptr<engine::GameObject> Ring;
@@ -206,6 +208,7 @@ private:
         mark.Settings.Gravity = {0.f, 0.5f, 0.f};
         own.MoveMarkParticleSystem = &mark;
         own.CameraController = s.Rig;
+        s.Own = own.PlayerController;
         own.SelectHero(healer);
     }
 
@@ -265,6 +268,8 @@ void BuildFight(bool matchView) {
         engine::GameObject* rig =
             engine::Templates::Instantiate(kMatchCameraTemplate, look, engine::EulerDegrees({0.f, yaw, 0.f}));
         State().Rig = rig->GetComponent<TopDownCamera>();
+        // What a device's arena holds of a match's end: the defeat look among it.
+        MatchEndLooks::AddToArena();
     } else {
         engine::GameObject& eye = rt.CreateObject("Main Camera");
         eye.SetTag("MainCamera");
@@ -359,8 +364,10 @@ bool WriteArenaFightBoxes(const std::string& path) {
 }
 
 bool ShowArenaDefeat() {
-    TopDownCamera* rig = State().Rig.get();
-    if (!rig) return false;
-    rig->SetLoserFilter();
+    // As the losing device's end sequence puts it on: through the defeat look of the arena.
+    PlayerController* loser = State().Own.get();
+    DefeatFilter* filter = DefeatFilter::Instance();
+    if (!loser || !filter || !State().Rig) return false;
+    filter->SetLoserFilter(*loser);
     return true;
 }

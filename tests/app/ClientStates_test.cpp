@@ -276,9 +276,10 @@ TEST_F(ClientStates, TheMatchDisplayOverTheArenaFightInEachState) {
     std::printf("arena fight under the match display: %.2f ms a frame\n", frameMs);
 }
 
-// The economy's panels on the main menu, in English and in Spanish: the energy bar mid-period, the
-// rewards panel collecting, claimable and cooling down with the honor track's claimed, claimable
-// and locked rewards, the achievements panel with unlocked rows on top, and the toast.
+// The economy's panels on the main menu, in English and in Spanish: the energy bar mid-period
+// under the header's count, the rewards panel collecting, claimable and cooling down with the
+// honor track's claimed, claimable and locked rewards, the achievements panel with unlocked rows
+// on top, the toast, and the hall's energy bar.
 TEST_F(ClientStates, RewardsAchievementsAndEnergy) {
     for (const char* language : {"0", "1"}) {
         const std::string l = language[0] == '0' ? "en" : "es";
@@ -288,7 +289,7 @@ TEST_F(ClientStates, RewardsAchievementsAndEnergy) {
                          "record", "Energy", "7", "record", "EnergyMinutesAgo", "3", "record", "RewardStep", "6",
                          "record", "HonorPoints", "1200", "record", "Claim", "0", "record", "Unlock", "3",
                          "record", "Unlock", "1", "scene", "MainMenu", "frames", "70",
-                         "shot", l + "-energy", "MainMenu/EnergyBar",
+                         "shot", l + "-energy", "MainMenu/CurrencyHeader",
                          "click", "MainMenu/RewardsButton", "frames", "10",
                          "shot", l + "-rewards-collecting", "RewardsPopup/Panel",
                          "record", "RewardStep", "10", "frames", "10",
@@ -300,11 +301,13 @@ TEST_F(ClientStates, RewardsAchievementsAndEnergy) {
                          "click", "MainMenu/AchievementsButton", "frames", "10",
                          "shot", l + "-achievements", "AchievementsPopup/Panel",
                          "click", "AchievementsPopup/Panel/CloseButton", "record", "Coins", "1500", "key", "o", "frames", "20",
-                         "shot", l + "-toast", "AchievementToast/Panel"}),
+                         "shot", l + "-toast", "AchievementToast/Panel",
+                         "record", "Energy", "4", "record", "EnergyMinutesAgo", "2", "scene", "Association",
+                         "frames", "70", "shot", l + "-hall-energy", "Association/CurrencyHeader"}),
                   0)
             << "see " << (out / "driver.log");
         for (const char* s : {"-energy", "-rewards-collecting", "-rewards-claimable", "-rewards-cooling-down",
-                              "-achievements", "-toast"})
+                              "-achievements", "-toast", "-hall-energy"})
             ExpectDrawn(l + s);
     }
 }
