@@ -5,14 +5,15 @@
 // 20 Hz) as fast as one core allows. In-memory clients watch some matches: a few sampled ones
 // for the bytes a client receives, or two on every match for the cost of watchers.
 //
-//   bench_match_server --matches N --seconds S [--seed X] [--watchers K | --watch-all]
+//   bench_match_server --matches N --seconds S [--warm-up W] [--seed X] [--watchers K | --watch-all]
 //
 // Prints the server's CPU per simulated second (per match and per hero) with the shares of the
 // fixed steps, the frame's own work and the synchronisation; the fixed step's mean, p99 and
 // maximum; allocations per fixed step; bytes per watching client per second; the largest N
 // that keeps real time at this cost; the filler's pass over the N listed matches; the keeper's
 // counts and the cross-match counts of the physics and navigation layers. Bounded: at most
-// --seconds simulated seconds after a 10 s warm-up.
+// --seconds simulated seconds after a warm-up of --warm-up seconds (30: the bots' openings are
+// over and their parties fight).
 
 #include <time.h>
 
@@ -52,7 +53,6 @@
 namespace {
 
 constexpr const char* kWatcher = "BenchWatcher";
-constexpr float kWarmUp = 10.f;
 
 double CpuMs() {
     timespec t{};
@@ -107,7 +107,8 @@ double Percentile(std::vector<double> v, double p) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: bench_match_server --matches N --seconds S [--seed X] [--watchers K | --watch-all]\n");
+    std::fprintf(stderr, "usage: bench_match_server --matches N --seconds S [--warm-up W] [--seed X] "
+                         "[--watchers K | --watch-all]\n");
     return 2;
 }
 
@@ -120,7 +121,7 @@ struct Watcher {
 
 int main(int argc, char** argv) {
     int matches = 10, watchers = 4;
-    float seconds = 30.f;
+    float seconds = 30.f, warmUp = 30.f;
     unsigned long long seed = 1;
     bool watchAll = false;
     for (int i = 1; i < argc; ++i) {
@@ -135,9 +136,11 @@ int main(int argc, char** argv) {
         else if (a == "--seconds") seconds = static_cast<float>(std::atof(v));
         else if (a == "--seed") seed = std::strtoull(v, nullptr, 10);
         else if (a == "--watchers") watchers = std::atoi(v);
+        else if (a == "--warm-up") warmUp = static_cast<float>(std::atof(v));
         else return Usage();
     }
-    if (matches < 1 || matches > 5000 || !(seconds > 0.f) || seconds > 600.f || watchers < 0 || watchers > 64)
+    if (matches < 1 || matches > 5000 || !(seconds > 0.f) || seconds > 600.f || watchers < 0 || watchers > 64 ||
+        !(warmUp >= 0.f) || warmUp > 600.f)
         return Usage();
     if (watchAll) watchers = 2 * matches;
 
@@ -205,7 +208,7 @@ int main(int argc, char** argv) {
     };
 
     const double setup0 = CpuMs();
-    for (int f = 0; f < static_cast<int>(kWarmUp * 60.f); ++f) {
+    for (int f = 0; f < static_cast<int>(warmUp * 60.f); ++f) {
         world.Frame();
         if (f % 60 == 0) place();
     }
@@ -259,7 +262,7 @@ int main(int argc, char** argv) {
     for (double s : meter.steps) stepSum += s;
     std::printf("bench_match_server: %d bot matches (%d heroes), %.0f simulated s after a %.0f s warm-up (%.0f ms), seed %llu\n",
                 matches, matches * 2 * BotMatchKeeper::kHeroes, static_cast<double>(seconds),
-                static_cast<double>(kWarmUp), warmUpMs, seed);
+                static_cast<double>(warmUp), warmUpMs, seed);
     std::printf("server CPU per simulated second: %.2f ms (%.3f ms per match, %.3f per hero); worst second %.2f ms\n",
                 perSecond, perSecond / matches, perSecond / (matches * 2 * BotMatchKeeper::kHeroes), worstSecond);
     std::printf("  fixed steps %.1f%%, frame %.1f%%, synchronisation %.1f%%; watchers apart: %.2f ms per s\n",
