@@ -20,8 +20,8 @@ namespace DialoguePanels {
 
 namespace {
 
-// Above the screens and the match display, below the pop-ups.
-constexpr int kTutorialOrder = 900;
+// In a match: above the match display, below the pop-ups.
+constexpr int kOverTheFightOrder = 900;
 constexpr engine::Vector2 kBoxSize{1250.f, 230.f};
 // In a match: above the skill bar, in the middle.
 constexpr engine::Vector2 kOverTheFight{0.5f, 0.f}, kOverTheFightOffset{0.f, 240.f};
@@ -47,10 +47,10 @@ ui::Button& ControlAtCorner(engine::GameObject& panel, std::string name, std::st
     return b;
 }
 
-Box DialogueBox(std::string name, engine::Vector2 anchor, engine::Vector2 offset, std::string portrait,
+Box DialogueBox(std::string name, int order, engine::Vector2 anchor, engine::Vector2 offset, std::string portrait,
                 bool missionDialogue) {
     Box box;
-    box.Root = &ui::CreateCanvas(std::move(name), {1920.f, 1080.f}, kTutorialOrder);
+    box.Root = &ui::CreateCanvas(std::move(name), {1920.f, 1080.f}, order);
     engine::ConstructionScope scope;
     box.Panel = &ui::CreatePanel(*box.Root, "Panel");
     ui::Color opaque = StylePack::Color("Panel");
@@ -116,7 +116,7 @@ private:
 
 ShowTutorialByIndex& Tutorial(const TutorialContent& content) {
     const std::string portrait = content.Portraits.empty() ? kGuidePortrait : content.Portraits.front();
-    Box box = DialogueBox(content.Name, content.Anchor, content.Offset, portrait, false);
+    Box box = DialogueBox(content.Name, content.Order, content.Anchor, content.Offset, portrait, false);
     engine::ConstructionScope scope;
     auto& t = box.Root->AddComponent<ShowTutorialByIndex>();
     t.ActivateByExternalInput = content.External;
@@ -170,7 +170,7 @@ LetterController& Letters(std::vector<Letter> letters) {
 }
 
 MainMissionsGuide& MissionGuideScreen() {
-    Box box = DialogueBox("MissionGuide", kOverTheFight, kOverTheFightOffset, kGuidePortrait, true);
+    Box box = DialogueBox("MissionGuide", kOverTheFightOrder, kOverTheFight, kOverTheFightOffset, kGuidePortrait, true);
     engine::ConstructionScope scope;
     auto& dialog = box.Panel->gameObject().AddComponent<ShowDialogText>();
     dialog.Avatar = Ref(*box.Portrait);
@@ -220,6 +220,7 @@ TutorialContent FirstMatchTutorial() {
         Guides("MatchTutorial", kFirstMatchTutorial, {"MatchTutorial1", "MatchTutorial2", "MatchTutorial3"}, true);
     c.Anchor = kOverTheFight;
     c.Offset = kOverTheFightOffset;
+    c.Order = kOverTheFightOrder;
     return c;
 }
 

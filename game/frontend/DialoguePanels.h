@@ -33,13 +33,16 @@ struct TutorialContent {
     // 1920x1080 canvas; by default the menus' lower right, where they keep no control.
     engine::Vector2 Anchor{1.f, 0.f};
     engine::Vector2 Offset{-20.f, 16.f};
+    // Its canvas's place: by default just above the menu's own screen and below every screen and
+    // pop-up opened over it.
+    int Order = 2;
 };
 
 // The tutorial ids of the menus (one number space with the letters' ids).
 inline constexpr int kMainMenuTutorial = 10, kLobbyTutorial = 11, kFirstMatchTutorial = 12, kGemNotice = 20;
 inline constexpr const char* kGuidePortrait = "portrait/guide-aldous";
 
-// A tutorial on a canvas of its own, above the screens and below the pop-ups.
+// A tutorial on a canvas of its own.
 ShowTutorialByIndex& Tutorial(const TutorialContent& content);
 // The letter card with its controller over the given letters.
 LetterController& Letters(std::vector<Letter> letters);

@@ -533,7 +533,8 @@ TEST_F(ClientStates, NewsGiftCodesProfileAndRating) {
         std::vector<std::string> steps = {"setting", "DeveloperLoopbackHttp", "true", "setting", "LiveDownloadTimeout",
                                           "3", "setting", "GiftCodeUrl", files.Url("/slow"), "scene", "Boot",
                                           "frames", "150", "nick", "Ann", "record", "LanguageIndex", language,
-                                          "record", "Mission", "0", "record", "Mission", "3", "record", "HonorPoints",
+                                          "record", "Mission", "0", "record", "Tutorial", "501", "record", "Mission", "3",
+                                          "record", "HonorPoints",
                                           "1640", "record", "MaxHonorPoint", "1712", "record", "Rank", "41",
                                           "record", "OnlineGames", "57", "record", "OnlineGamesWon", "31",
                                           "record", "GameTimeMinutes", "5000"};

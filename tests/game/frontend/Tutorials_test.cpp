@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/data/records/DataStore.h"
 #include "game/frontend/DialoguePanels.h"
+#include "game/frontend/InGameMenu.h"
 #include "game/frontend/MissionDialogues.h"
 #include "game/frontend/Tutorials.h"
 #include "tests/game/frontend/FrontendKit.h"
@@ -231,6 +232,19 @@ TEST_F(Tutorials, TheGemRepairsOfTheMainMenuTellThePlayerThroughTheirNotice) {
         }
         EXPECT_FALSE(Shown("MenuTutorial/Panel")) << "already seen";
     }
+}
+
+TEST_F(Tutorials, TheFirstMatchsTutorialOpensWithTheMatchDisplayAndNotBefore) {
+    DialoguePanels::AddBesideLobby();
+    w.Advance(3.f);
+    EXPECT_FALSE(Shown("MatchTutorial/Panel")) << "no match yet";
+    EXPECT_FALSE(Shown("MissionGuide/Panel/NextButton")) << "the dialogue box waits for a referee";
+    InGameMenuUi& display = w.Create("MatchDisplay").AddComponent<InGameMenuUi>();
+    w.Advance(0.5f + 1.f + 0.5f);
+    EXPECT_TRUE(Shown("MatchTutorial/Panel"));
+    EXPECT_NE(frontendtest::TextAt("MatchTutorial/Panel/Text"), "");
+    engine::Destroy(&display.gameObject());
+    w.Frame();
 }
 
 TEST_F(Tutorials, TwoLettersAreRecordedAndSavedAndTheCardShowsTheSecondWithItsLineBreaks) {
