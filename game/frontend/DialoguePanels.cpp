@@ -93,23 +93,32 @@ std::vector<engine::Ptr<engine::GameObject>> Objects(std::initializer_list<engin
     return out;
 }
 
-// Opens its tutorial (from outside) each time an owner's match display comes up.
+// Opens its tutorial (from outside) once an owner's match display has been up for the match's
+// set-up, and never over a mission dialogue: it waits until that dialogue has ended.
 class OpenWithMatchDisplay : public engine::Component {
 public:
     engine::Ptr<ShowTutorialByIndex> Tutorial;
+    static constexpr float kPoll = 0.5f, kAfterSetUp = 5.f;
 
     void Start() override {
-        InvokeRepeating("LookForDisplay", 0.5f, 0.5f, [this] { LookForDisplay(); });
+        InvokeRepeating("LookForDisplay", kPoll, kPoll, [this] { LookForDisplay(); });
     }
 
 private:
     void LookForDisplay() {
-        const bool shown = engine::FindObjectOfType<InGameMenuUi>() != nullptr;
-        if (shown && !seen_)
-            if (ShowTutorialByIndex* t = Tutorial.get()) t->ActivateTutorialByExternalSource();
-        seen_ = shown;
+        if (!engine::FindObjectOfType<InGameMenuUi>()) {
+            up_ = 0.f;
+            opened_ = false;
+            return;
+        }
+        up_ += kPoll;
+        const auto* guide = dynamic_cast<const MainMissionsGuide*>(MissionGuide::Instance());
+        if (opened_ || up_ < kAfterSetUp || (guide && guide->Showing())) return;
+        opened_ = true;
+        if (ShowTutorialByIndex* t = Tutorial.get()) t->ActivateTutorialByExternalSource();
     }
-    bool seen_ = false;
+    float up_ = 0.f;
+    bool opened_ = false;
 };
 
 }  // namespace

@@ -68,6 +68,8 @@ public:
     void StartEndDialog() override;
     void ActivateCanvasGroup(bool active);
     void ForceEndDialog();
+    // A dialogue is open and not yet ended.
+    bool Showing() const { return open_; }
 
     // The referee's service.
     void SetMission(const ::Mission& mission) override { SetupMainMission(mission); }

@@ -76,6 +76,13 @@ bool Recorded(int id) {
     return DataStore::DataUser && DataStore::DataUser->TutorialIsCompleted(id);
 }
 
+Mission Spoken(std::vector<std::string> opening, std::vector<std::string> closing = {}) {
+    Mission m;
+    for (const auto& key : opening) m.MainMissionDialogs.Add(Dialog{engine::String("portrait/" + key), engine::String(key)});
+    for (const auto& key : closing) m.MainMissionEndDialogs.Add(Dialog{engine::String("portrait/" + key), engine::String(key)});
+    return m;
+}
+
 class Tutorials : public Client {
 protected:
     // A click that must reach its control, with no frame after it.
@@ -234,12 +241,22 @@ TEST_F(Tutorials, TheGemRepairsOfTheMainMenuTellThePlayerThroughTheirNotice) {
     }
 }
 
-TEST_F(Tutorials, TheFirstMatchsTutorialOpensWithTheMatchDisplayAndNotBefore) {
+TEST_F(Tutorials, TheFirstMatchsTutorialOpensAfterTheMatchSetUpAndNeverOverAMissionDialogue) {
     DialoguePanels::AddBesideLobby();
-    w.Advance(3.f);
+    w.Advance(6.f);
     EXPECT_FALSE(Shown("MatchTutorial/Panel")) << "no match yet";
-    EXPECT_FALSE(Shown("MissionGuide/Panel/NextButton")) << "the dialogue box waits for a referee";
+    auto* guide = dynamic_cast<MainMissionsGuide*>(MissionGuide::Instance());
+    ASSERT_NE(guide, nullptr) << "the mission dialogues' box serves the referee";
+    Mission m = Spoken({"Welcome to the fight."});
+    guide->SetMission(m);
     InGameMenuUi& display = w.Create("MatchDisplay").AddComponent<InGameMenuUi>();
+    w.Advance(3.f);
+    guide->StartDialog();  // the host's set-up ends with the mission's opening
+    w.Advance(5.f);
+    EXPECT_FALSE(Shown("MatchTutorial/Panel")) << "not over the dialogue";
+    Tap("MissionGuide/Panel/TapArea");
+    w.Advance(1.f);
+    Tap("MissionGuide/Panel/EndButton");
     w.Advance(0.5f + 1.f + 0.5f);
     EXPECT_TRUE(Shown("MatchTutorial/Panel"));
     EXPECT_NE(frontendtest::TextAt("MatchTutorial/Panel/Text"), "");
@@ -271,6 +288,25 @@ TEST_F(Tutorials, TwoLettersAreRecordedAndSavedAndTheCardShowsTheSecondWithItsLi
     EXPECT_EQ(DataStore::DataUser->TutorialsIndex.Count(), 2);
 }
 
+TEST_F(Tutorials, EveryWordOfTheGreetingsAndTheStoryDialoguesIsWrittenInEnglishAndSpanish) {
+    std::vector<std::string> keys = {"LetterTitle", "DialogEnd"};
+    for (const auto& c : {DialoguePanels::MainMenuTutorial(), DialoguePanels::LobbyTutorial(),
+                          DialoguePanels::FirstMatchTutorial(), DialoguePanels::GemNotice()})
+        keys.insert(keys.end(), c.Lines.begin(), c.Lines.end());
+    for (const Letter& letter : DialoguePanels::StoryLetters()) keys.push_back(std::to_string(letter.Id));
+    for (const DungeonFloor& floor : GameData::Current().LevelsDb().DungeonFloors)
+        for (const Mission& m : floor.Missions)
+            for (const auto* lines : {&m.MainMissionDialogs, &m.MainMissionEndDialogs})
+                for (const Dialog& d : *lines) keys.push_back(d.DialogText.str());
+    for (int language : {0, 1}) {
+        DataStore::DataUser->LanguageIndex = language;
+        for (const std::string& key : keys) EXPECT_NE(Internationalization::Word(key), key) << key << " in " << language;
+    }
+    const std::string spanish = Internationalization::Word("MenuTutorial1");
+    DataStore::DataUser->LanguageIndex = 0;
+    EXPECT_NE(Internationalization::Word("MenuTutorial1"), spanish);
+}
+
 TEST_F(Tutorials, AHelpShownOncePerDeviceStaysSeenAcrossPlayerRecords) {
     engine::Preferences::ResetForTesting();
     auto help = [&](const std::string& key) {
@@ -294,13 +330,6 @@ TEST_F(Tutorials, AHelpShownOncePerDeviceStaysSeenAcrossPlayerRecords) {
 }
 
 // --- the mission dialogues' box ---
-
-Mission Spoken(std::vector<std::string> opening, std::vector<std::string> closing = {}) {
-    Mission m;
-    for (const auto& key : opening) m.MainMissionDialogs.Add(Dialog{engine::String("portrait/" + key), engine::String(key)});
-    for (const auto& key : closing) m.MainMissionEndDialogs.Add(Dialog{engine::String("portrait/" + key), engine::String(key)});
-    return m;
-}
 
 class Dialogues : public Client {
 protected:
