@@ -222,6 +222,12 @@ TEST_F(ClientStates, AnArenaFightShowsEveryHerosBodyFollowingItsHero) {
             boxes >> frameMs;
             break;
         }
+        // The marks of the floating numbers the fight shows.
+        if (name == "mark" || name == "flashed-hero") {
+            std::string rest;
+            std::getline(boxes, rest);
+            continue;
+        }
         Box b{name};
         boxes >> b.x >> b.y >> b.w >> b.h >> b.fromHero >> b.fromSpawn;
         boxes.ignore(1);
