@@ -24,6 +24,7 @@
 #include "game/frontend/ManageInnScreen.h"
 #include "game/frontend/MatchEndLooks.h"
 #include "game/frontend/ObserverDisplay.h"
+#include "game/frontend/Pings.h"
 #include "game/frontend/StylePack.h"
 #include "game/heroes/ForgeScreen.h"
 #include "game/heroes/TavernScreen.h"
@@ -136,6 +137,7 @@ bool RegisterClientScenes(std::string& error) {
     BattleSetup::Install();
     OpponentsSetup::Install();
     InstallMatchDisplays();
+    ShowPings::Install();
     RegisterMissionRefereeTemplates();
     RegisterBodyTemplates(GameData::Current());
     return true;

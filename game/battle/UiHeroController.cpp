@@ -19,17 +19,12 @@
 #include "game/battle/Player.h"
 #include "game/bodies/SetLifeBarsPosition.h"
 #include "game/battle/Stats.h"
+#include "game/battle/VisualHelpers.h"
 #include "game/net/PlayerController.h"
 
 namespace {
 
 std::string LifeOf(int current, int max) { return std::to_string(current) + "/" + std::to_string(max); }
-
-// A copy that a client sees (a remote client's, or a host's own objects).
-bool ClientCopy(const engine::GameObject& fighter) {
-    const auto* id = fighter.GetComponent<engine::NetworkIdentity>();
-    return !id || id->IsClient() || !id->IsServer();
-}
 
 // A fighter of this client world that this client owns.
 bool OwnedHere(const Player& other, const engine::NetworkIdentity* mine) {
@@ -46,7 +41,7 @@ void UiHeroController::Awake() {
 }
 
 void UiHeroController::Start() {
-    if (!ClientCopy(gameObject())) {
+    if (!battle::SeenByAClient(gameObject())) {
         SetEnabled(false);
         return;
     }
@@ -147,7 +142,7 @@ void UiHeroController::FollowBodyModel(const engine::GameObject& model) {
     const auto* place = model.GetComponentInChildren<SetLifeBarsPosition>(true);
     if (!place || !place->LifeBarsPositionsTransform) return;
     // The body of a fresh copy arrives before the panel's first frame.
-    if (!PlayerHealthBarsCanvasGroup && ClientCopy(gameObject())) BuildPanel();
+    if (!PlayerHealthBarsCanvasGroup && battle::SeenByAClient(gameObject())) BuildPanel();
     if (!PlayerHealthBarsCanvasGroup) return;
     PlayerHealthBarsCanvasGroup->transform().SetPosition(place->LifeBarsPositionsTransform->transform().Position());
 }
@@ -177,6 +172,7 @@ void UiHeroController::BuildPanel() {
     ui::RectOf(panel).SizeDelta = {180.f, 56.f};
     ui::Canvas& canvas = panel.AddComponent<ui::Canvas>();
     canvas.Mode = ui::RenderMode::WorldSpace;
+    panel.AddComponent<FaceCamera>();
     PlayerHealthBarsCanvasGroup = &ui::AddCanvasGroup(panel);
     PlayerHealthBarsCanvasGroup->Interactable = false;
     PlayerHealthBarsCanvasGroup->BlocksRaycasts = false;

@@ -218,6 +218,8 @@ ShowEconomyStats& CurrencyHeader(engine::GameObject& canvas) {
         icon.RaycastTarget = false;
         ui::Text& value = ui::CreateLabel(cell, "Value", "", StylePack::Font("Number").Size);
         value.Bold = true;
+        // One line that shrinks to fit: "1640/2200" has nowhere to wrap.
+        value.Wrap = false;
         value.BestFit = true;
         value.Alignment = ui::TextAnchor::MiddleCenter;
         ui::RectOf(value.gameObject()).Stretch(76.f, 6.f, 8.f, 6.f);
@@ -547,7 +549,6 @@ void AddToConnectionMenu(engine::Scene& scene) {
     gate.BlockComponent = engine::Ptr<engine::GameObject>(&LockIcon(missions));
     gate.ManageConnections = engine::Ptr<ManageConnections>(menuObject->GetComponent<ManageConnections>());
     OnClick(missions, gate, &ActivateOnlinePveRequirement::ActiveButtonByLevel);
-    if (GameNetworkManager* manager = GameNetworkManager::Find()) ShowPings::AttachTo(*manager);
     menuObject->AddComponent<HidePing>();
     MenuKit::AddClickSounds(scene);
 }
