@@ -249,6 +249,12 @@ TEST_F(ClientStates, AnArenaFightShowsEveryHerosBodyFollowingItsHero) {
             boxes >> frameMs;
             break;
         }
+        // The marks of the floating numbers the fight shows.
+        if (name == "mark" || name == "flashed-hero") {
+            std::string rest;
+            std::getline(boxes, rest);
+            continue;
+        }
         Box b{name};
         boxes >> b.x >> b.y >> b.w >> b.h >> b.fromHero >> b.fromSpawn;
         boxes.ignore(1);
@@ -323,7 +329,7 @@ TEST_F(ClientStates, TheMatchDisplayOverTheArenaFightInEachState) {
 // The economy's panels on the main menu, in English and in Spanish: the energy bar mid-period
 // under the header's count, the rewards panel collecting, claimable and cooling down with the
 // honor track's claimed, claimable and locked rewards, the achievements panel with unlocked rows
-// on top, the toast, and the hall's energy bar.
+// on top, the toast, and the energy bar of the hall and of a lobby.
 TEST_F(ClientStates, RewardsAchievementsAndEnergy) {
     for (const char* language : {"0", "1"}) {
         const std::string l = language[0] == '0' ? "en" : "es";
@@ -347,11 +353,13 @@ TEST_F(ClientStates, RewardsAchievementsAndEnergy) {
                          "click", "AchievementsPopup/Panel/CloseButton", "record", "Coins", "1500", "key", "o", "frames", "20",
                          "shot", l + "-toast", "AchievementToast/Panel",
                          "record", "Energy", "4", "record", "EnergyMinutesAgo", "2", "scene", "Association",
-                         "frames", "70", "shot", l + "-hall-energy", "Association/CurrencyHeader"}),
+                         "frames", "70", "shot", l + "-hall-energy", "Association/CurrencyHeader",
+                         "scene", "RegionLobby", "frames", "100", "shot", l + "-lobby-energy",
+                         "--- UI/Lobby/CurrencyHeader"}),
                   0)
             << "see " << (out / "driver.log");
         for (const char* s : {"-energy", "-rewards-collecting", "-rewards-claimable", "-rewards-cooling-down",
-                              "-achievements", "-toast", "-hall-energy"})
+                              "-achievements", "-toast", "-hall-energy", "-lobby-energy"})
             ExpectDrawn(l + s);
     }
 }
