@@ -20,10 +20,12 @@
 #include "game/economy/EconomyScreens.h"
 #include "game/economy/FirstHeroScreen.h"
 #include "game/economy/LiveScreens.h"
+#include "game/frontend/DialoguePanels.h"
 #include "game/frontend/FrontendScenes.h"
 #include "game/frontend/ManageInnScreen.h"
 #include "game/frontend/MatchEndLooks.h"
 #include "game/frontend/ObserverDisplay.h"
+#include "game/frontend/Pings.h"
 #include "game/frontend/StylePack.h"
 #include "game/heroes/ForgeScreen.h"
 #include "game/heroes/TavernScreen.h"
@@ -69,12 +71,14 @@ void RegisterLobbyScenes() {
                 MatchMaker::Build(values);
                 FrontendScenes::BuildLobby(scene, lan);
                 if (inn) ManageInnScreen::AddToLobby(scene, lan);
+                if (inn) DialoguePanels::AddToLobby(scene);
                 // The lobby's interface, hidden once a match's arena has loaded beside it.
                 engine::GameObject& ui = engine::Runtime::Get().CreateObject("--- UI");
                 for (engine::GameObject* object : scene.RootObjects())
                     if (object != &ui && object->GetComponent<engine::ui::Canvas>()) object->SetParent(&ui, false);
                 MatchEndLooks::AddToArena();
                 EconomyScreens::AddToLobby(scene);
+                if (inn) DialoguePanels::AddBesideLobby();
             });
     }
 }
@@ -111,6 +115,7 @@ bool RegisterClientScenes(std::string& error) {
         ChestScreens::AddToMainMenu(scene);
         LiveScreens::AddToMainMenu(scene);
         ForgeScreen::AddToMainMenu(scene);
+        DialoguePanels::AddToMainMenu(scene);
     });
     engine::SceneManager::Register(ForgeScreen::SceneName, [](engine::Scene& scene) {
         ForgeScreen::Build(scene);
@@ -136,6 +141,7 @@ bool RegisterClientScenes(std::string& error) {
     BattleSetup::Install();
     OpponentsSetup::Install();
     InstallMatchDisplays();
+    ShowPings::Install();
     RegisterMissionRefereeTemplates();
     RegisterBodyTemplates(GameData::Current());
     return true;

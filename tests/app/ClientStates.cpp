@@ -16,6 +16,7 @@
 //     wear HERO TYPE I C the owned hero wears copy C of accessory I of that type
 //     potions I,J,...    the potion stock
 //     gems I,J,...       gems added to the end of the gem inventory
+//     oldgems            the item record predates the socket rules (its gems are taken out once)
 //     drink HERO P       the owned hero carries potion P (also its favourite)
 //     skills HERO U E    the owned hero's unlocked and equipped skills (lists I,J,...)
 //     level N            give it this player level
@@ -26,7 +27,7 @@
 //     record FIELD N     set a field of the installed player record: Energy, Coins, Diamonds, Chests, EpicChests,
 //                        MaxHonorPoint, EnergyMinutesAgo, RewardStep, HonorPoints, LanguageIndex,
 //                        Claim (an honor-track claim), Unlock (an achievement id),
-//                        Mission (a completed mission id), Rank, OnlineGames, OnlineGamesWon,
+//                        Mission (a completed mission id), Tutorial (a tutorial or letter seen), Rank, OnlineGames, OnlineGamesWon,
 //                        GameTimeMinutes, NewsMinutesAgo
 //     setting NAME VALUE set an operator setting (read by the screens made after it)
 //     wait               run frames until no download is left running (at most 10 s)
@@ -34,6 +35,7 @@
 //     boxes NAME         write OUT_DIR/NAME.boxes: the screen boxes of the arena fight's heroes
 //     display STATE      put the owner's match display over the arena fight in that state
 //     lanhost IP MAP PLAYERS MAX  list a host that answered the local-network discovery
+//     ping MS            a client connected in memory to a host of this process, with that round trip
 //     shot NAME PATH     write OUT_DIR/NAME.png and OUT_DIR/NAME.rect, the screen rectangle
 //                        (left, top, width, height in pixels) of the object at PATH
 // Exit code 0 when every step did what it said, else 1 with the failing step on stderr.
@@ -58,6 +60,10 @@
 #include "engine/io/Clock.h"
 #include "engine/io/Http.h"
 #include "engine/io/Settings.h"
+#include "engine/net/ClientWorld.h"
+#include "engine/net/MemoryTransport.h"
+#include "engine/net/Network.h"
+#include "engine/net/NetworkManager.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -69,12 +75,38 @@
 #include "game/net/connect/GameNetworkManager.h"
 #include "game/net/connect/NetworkDiscoveryCustom.h"
 #include "tests/app/ChatGallery.h"
+#include "tests/app/DialogueGallery.h"
 #include "tests/app/FighterPanelsGallery.h"
 #include "tests/app/HeroWidgetsGallery.h"
 #include "tests/app/LobbyGallery.h"
 #include "tests/app/MatchDisplayGallery.h"
 
 namespace {
+
+// A client of this process connected in memory to a host of its own, kept across scenes, whose
+// round trip the step says; false when it does not connect.
+bool PingThroughMemory(double seconds) {
+    static engine::Ptr<engine::NetworkManager> client;
+    if (!client) {
+        engine::GameObject& host = engine::Runtime::Get().CreateObject("PingHost");
+        engine::DontDestroyOnLoad(host);
+        auto& served = host.AddComponent<engine::MemoryTransport>();
+        served.Port = 0;
+        auto& server = host.AddComponent<engine::NetworkManager>();
+        if (!server.StartServer()) return false;
+        engine::GameObject& device = engine::Runtime::Get().CreateObject("PingClient");
+        engine::DontDestroyOnLoad(device);
+        device.AddComponent<engine::MemoryTransport>().Port = server.ServerPort();
+        client = &device.AddComponent<engine::NetworkManager>();
+        client->StartClient();
+    }
+    for (int i = 0; i < 60 && !engine::NetworkClient::IsConnected(); ++i) engine::Runtime::Get().Frame(1.f / 60.f);
+    engine::ClientWorld* world = client ? client->Client() : nullptr;
+    auto* memory = world ? dynamic_cast<engine::MemoryTransportClient*>(world->Transport()) : nullptr;
+    if (!memory || !engine::NetworkClient::IsConnected()) return false;
+    memory->SetRoundTripForTesting(seconds);
+    return true;
+}
 
 // The object at PATH, shown or not.
 engine::GameObject* Find(const std::string& path) {
@@ -100,6 +132,7 @@ bool SetRecord(DataUser& user, const std::string& field, int n) {
     else if (field == "Claim") user.UnlockBattlePass(n);
     else if (field == "Unlock") user.AchievementsUnlocked.Ensure().push_back(static_cast<std::uint16_t>(n));
     else if (field == "Mission") user.MissionsCompleted.Ensure().push_back(static_cast<std::uint16_t>(n));
+    else if (field == "Tutorial") user.TutorialsIndex.Add(n);
     else if (field == "Rank") user.Rank = static_cast<std::uint16_t>(n);
     else if (field == "OnlineGames") user.OnlineGames = static_cast<std::uint16_t>(n);
     else if (field == "OnlineGamesWon") user.OnlineGamesWon = static_cast<std::uint16_t>(n);
@@ -195,6 +228,9 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
             if (!DataStore::ItemData) return Fail("no item record");
             for (int g : Numbers(arg(1))) DataStore::ItemData->CurrentGemsInInventory.Ensure().push_back(Gems(g));
             i += 1;
+        } else if (step == "oldgems") {
+            if (!DataStore::ItemData) return Fail("no item record");
+            DataStore::ItemData->RemoveGems = false;
         } else if (step == "drink") {
             HeroUnlocked* hero = DataStore::DataUser ? DataStore::DataUser->GetHeroUnlocked(std::stoi(arg(1))) : nullptr;
             if (!hero) return Fail("no owned hero " + arg(1));
@@ -258,6 +294,9 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
             host.Values = {{"Port", "7777"}, {"Map", arg(2)}, {"Players", arg(3)}, {"MaxNumPlayers", arg(4)}};
             discovery->m_discoveredServers.push_back(host);
             i += 4;
+        } else if (step == "ping") {
+            if (!PingThroughMemory(std::stod(arg(1)) / 1000.0)) return Fail("ping: the client did not connect");
+            i += 1;
         } else if (step == "level") {
             if (!DataStore::DataUser) return Fail("no player record");
             DataStore::DataUser->PlayerGlobalLevel = std::stoi(arg(1));
@@ -302,6 +341,7 @@ int main(int argc, char** argv) {
     RegisterHeroWidgetsGallery();
     RegisterFighterPanelsGallery();
     RegisterChatGallery();
+    RegisterDialogueGallery();
     RegisterLobbyGallery();
     RegisterArenaFightGallery();
     RegisterMatchDisplayGallery();
