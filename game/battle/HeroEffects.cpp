@@ -354,8 +354,9 @@ void HeroEffects::Build() {
     engine::Runtime& rt = engine::Runtime::Get();
     engine::GameObject& hero = gameObject();
 
+    // Numbers start over the value icons and rise from there, clear of them.
     engine::GameObject& point = rt.CreateObject("PopUpInitialPosition", &hero);
-    point.transform().SetLocalPosition({0.f, 2.3f, 0.f});
+    point.transform().SetLocalPosition({0.f, 3.35f, 0.f});
     PopUpInitialPosition = &point;
 
     // The icons float over the life bar, in one row.
