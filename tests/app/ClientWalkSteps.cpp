@@ -9,6 +9,8 @@
 #include "engine/core/Scene.h"
 #include "engine/gfx/Camera.h"
 #include "engine/net/NetworkIdentity.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -84,6 +86,45 @@ std::string Where() {
         managers += " [" + g->OfflineScene + (g->IsClientConnected() ? " connected" : "") + "]";
     return "scenes " + LoadedScenes() + " (active " + ActiveScene() + "), managers" + managers + ", connected " + (m && m->IsClientConnected() ? "yes" : "no") + ", player " +
            (Local() ? "yes" : "no") + ", screen " + (ScreenClear() ? "clear" : "covered");
+}
+
+// The shown buttons under `path` that something else covers: a tap on the button's centre
+// would not reach it. Empty when every one is free.
+std::string CoveredButtons(const std::string& path) {
+    engine::GameObject* root = Shown(path);
+    if (!root) return "";
+    engine::ui::Canvas::ForceUpdateCanvases();
+    std::string covered;
+    for (engine::ui::Button* b : root->GetComponentsInChildren<engine::ui::Button>()) {
+        engine::GameObject& g = b->gameObject();
+        if (!g.ActiveInHierarchy()) continue;
+        engine::GameObject* hit = EventSystem::RaycastTop(engine::ui::RectOf(g).ScreenRect().Center());
+        if (hit && (hit == &g || hit->IsChildOf(g))) continue;
+        covered += (covered.empty() ? "" : ", ") + g.Name() + " (under " + (hit ? hit->Name() : std::string("nothing")) + ")";
+    }
+    return covered;
+}
+
+// The shown buttons under `path` that the chat window, when shown, is drawn over.
+std::string UnderTheChat(const std::string& path) {
+    engine::GameObject* root = Shown(path);
+    engine::GameObject* chat = Shown("ChatCanvas/Chat");
+    if (!root || !chat) return "";
+    const engine::ui::Rect window = engine::ui::RectOf(*chat).ScreenRect();
+    std::string covered;
+    for (engine::ui::Button* b : root->GetComponentsInChildren<engine::ui::Button>())
+        if (b->gameObject().ActiveInHierarchy() && engine::ui::RectOf(b->gameObject()).ScreenRect().Overlaps(window))
+            covered += (covered.empty() ? "" : ", ") + b->gameObject().Name() + " (under the chat window)";
+    return covered;
+}
+
+// Fails the step when a control of the screen is covered, for a tap or to the eye.
+bool Uncovered(const std::string& path, std::string& why) {
+    std::string covered = CoveredButtons(path);
+    const std::string chat = UnderTheChat(path);
+    if (!chat.empty()) covered += (covered.empty() ? "" : ", ") + chat;
+    if (!covered.empty()) why = "covered controls: " + covered;
+    return covered.empty();
 }
 
 // --- inputs ---
@@ -261,6 +302,35 @@ engine::Vector3 Where(std::size_t hero) {
     return h ? h->transform().Position() : engine::Vector3(0.f);
 }
 
+// A point of the ground `pixels` above the hero on the screen, where the camera behind the party
+// shows the arena's floor on every arena.
+engine::Vector2 Beside(std::size_t hero, float pixels) {
+    const engine::Vector2 at = OnScreen(Where(hero));
+    return {at.x, std::min(at.y + pixels, engine::Input::ScreenSize().y - 10.f)};
+}
+
+// A point of the floor `distance` away from the hero, in the first of sixteen directions in which
+// the points on the way lie inside the view, clear of the controls, and no other hero of the party
+// stands near them (an aim that passes over a hero takes that hero's place).
+engine::Vector2 Toward(std::size_t hero, float distance) {
+    const engine::Vector3 from = Where(hero);
+    const engine::Vector2 screen = engine::Input::ScreenSize();
+    for (int k = 0; k < 16; ++k) {
+        const float t = 6.2831853f * static_cast<float>(k) / 16.f;
+        const engine::Vector3 way(std::cos(t), 0.f, std::sin(t));
+        bool clear = true;
+        for (float d = 1.f; d <= 14.f && clear; d += 1.f) {
+            const engine::Vector3 p = from + way * d;
+            const engine::Vector2 at = OnScreen(p);
+            clear = at.x > screen.x * 0.25f && at.x < screen.x * 0.8f && at.y > screen.y * 0.3f && at.y < screen.y * 0.85f;
+            for (std::size_t other = 0; other < Party().size() && clear; ++other)
+                if (other != hero && engine::Distance(p, Where(other)) < 2.5f) clear = false;
+        }
+        if (clear) return OnScreen(from + way * distance);
+    }
+    return OnScreen(from + engine::Vector3(distance, 0.f, 0.f));
+}
+
 // The mouse: moved to a point, then pressed or released there.
 Input MouseTo(std::function<engine::Vector2()> at) {
     return [at](std::string&) {
@@ -303,7 +373,7 @@ std::vector<Step> Steps() {
                           {Click("SettingsPopup/Panel/CloseButton"), Click("MainMenu/Menu/MultiPlayerButton")}, "Offline",
                           "ConnectionMenu/Menu"));
     Step lobby = Panel("lobby", 30, {Click("ConnectionMenu/Menu/RegionServerButton")}, "Lobby");
-    lobby.Reached = [](std::string&) { return InLobby(); };
+    lobby.Reached = [](std::string& why) { return InLobby() && Uncovered("Lobby", why); };
     steps.push_back(lobby);
 
     // A private one-against-one: the match lobby with its code and the player's own card.
@@ -322,7 +392,7 @@ std::vector<Step> Steps() {
     steps.push_back(Scene("left-private-match", 30, {Click("MatchLobby/Panel/LeaveMatchButton")}, "Offline",
                           "ConnectionMenu/Menu"));
     Step again = Panel("lobby-again", 30, {Click("ConnectionMenu/Menu/RegionServerButton")}, "Lobby");
-    again.Reached = [](std::string&) { return InLobby(); };
+    again.Reached = [](std::string& why) { return InLobby() && Shown("ChatCanvas/Chat") && Uncovered("Lobby", why); };
     steps.push_back(again);
 
     // A ranked one-against-one, filled by a bot of the server.
@@ -338,9 +408,14 @@ std::vector<Step> Steps() {
     versus.SettleFrames = 0;  // the versus display stands only while the arena loads
     steps.push_back(versus);
     Step arena = Panel("arena", 60, {}, "MatchDisplay/Controls/HeroAvatars");
-    arena.Reached = [](std::string&) {
-        return Shown("MatchDisplay/Controls/HeroAvatars") && !Shown("LoadingScenePanel") && Party().size() == 3 &&
-               Selected(0);
+    arena.Reached = [](std::string& why) {
+        if (!Shown("MatchDisplay/Controls/HeroAvatars") || Shown("LoadingScenePanel") || Party().size() != 3 ||
+            !Selected(0) || !Shown(kBar + "Skill0"))
+            return false;
+        // The camera has come to the party: the selected hero stands in the view.
+        const engine::Vector2 at = OnScreen(Where(0)), screen = engine::Input::ScreenSize();
+        if (at.x < 0.f || at.y < 0.f || at.x > screen.x || at.y > screen.y) return false;
+        return Uncovered("MatchDisplay", why);
     };
     arena.SettleFrames = 5;
     steps.push_back(arena);
@@ -365,9 +440,8 @@ std::vector<Step> Steps() {
     // Its aimed area skill: pressed beside the knight, dragged far past the range circle.
     Step drag = Panel("aim-dragged-past-range", 15,
                       Join({Press(engine::Key::E), {Until([] { return Marker() != nullptr; })},
-                            {MouseTo([] { return OnScreen(Where(1) + engine::Vector3(1.f, 0.f, 0.f)); }), MouseButton(true),
-                             MouseTo([] { return OnScreen(Where(1) + engine::Vector3(6.f, 0.f, 0.f)); }),
-                             MouseTo([] { return OnScreen(Where(1) + engine::Vector3(25.f, 0.f, 0.f)); })}}),
+                            {MouseTo([] { return Toward(1, 1.f); }), MouseButton(true),
+                             MouseTo([] { return Toward(1, 5.f); }), MouseTo([] { return Toward(1, 14.f); })}}),
                       "MatchDisplay/CancelSkillButton");
     drag.Reached = [](std::string&) {
         LaunchSkillMarker* m = Marker();
@@ -382,8 +456,8 @@ std::vector<Step> Steps() {
     Step cancel = Panel("aim-cancelled", 15,
                         Join({Press(engine::Key::Num1), {Until([] { return Selected(0) && Shown(kBar + "Skill0"); })},
                               Press(engine::Key::Q), {Until([] { return Marker() != nullptr; })},
-                              {MouseTo([] { return OnScreen(Where(0) + engine::Vector3(1.f, 0.f, 0.f)); }), MouseButton(true),
-                               MouseTo([] { return OnScreen(Where(0) + engine::Vector3(3.f, 0.f, 0.f)); }),
+                              {MouseTo([] { return Beside(0, 30.f); }), MouseButton(true),
+                               MouseTo([] { return Beside(0, 90.f); }),
                                MouseTo([] { return CentreOf("MatchDisplay/CancelSkillButton"); }), MouseButton(false)}}),
                         "MatchDisplay/Controls/SkillBar");
     cancel.Reached = [](std::string& why) {
@@ -396,7 +470,7 @@ std::vector<Step> Steps() {
     // The potion by its hot key, aimed at the mage herself.
     Step potion = Panel("potion", 15,
                         Join({Press(engine::Key::F), {Until([] { return Marker() != nullptr; })},
-                              {MouseTo([] { return OnScreen(Where(0) + engine::Vector3(0.5f, 0.f, 0.f)); }), MouseButton(true),
+                              {MouseTo([] { return Beside(0, 10.f); }), MouseButton(true),
                                MouseTo([] { return OnScreen(Where(0)); }), MouseButton(false)}}),
                         "MatchDisplay/Controls/SkillBar");
     potion.Reached = [](std::string&) {
