@@ -26,10 +26,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Runtime.h"
+#include "engine/nav/Navigation.h"
 #include "engine/net/ClientWorld.h"
 #include "engine/net/NetworkManager.h"
 #include "engine/net/ServerWorld.h"
 #include "engine/net/Transport.h"
+#include "engine/physics/Physics.h"
 #include "tests/game/battle/harness/BattleHarness.h"
 
 namespace {
@@ -149,12 +151,14 @@ int main(int argc, char** argv) {
     std::uint64_t bytes0 = 0;
     for (auto* c : server.Observers()) bytes0 += c->Client() ? c->Client()->Transport()->BytesReceived() : 0;
     const auto traffic0 = server.Manager().Server()->TrafficSent();
+    const auto physics0 = engine::Physics::Counts();
+    const auto nav0 = engine::Navigation::Counts();
     battleharness::Tally casts0;
     for (const auto& m : server.Matches()) casts0.Add(m->Counts());
 
     clock_.on = true;
     const int frames = static_cast<int>(std::lround(seconds * 60.f));
-    std::size_t maxSequences = 0, maxObjects = 0, maxSummons = 0;
+    std::size_t maxSequences = 0, maxInvokes = 0, maxObjects = 0, maxSummons = 0;
     double worstSecond = 0, secondStart = CpuMs(), clientsAtSecond = 0;
     const double run0 = CpuMs();
     for (int f = 1; f <= frames; ++f) {
@@ -165,6 +169,7 @@ int main(int argc, char** argv) {
             worstSecond = std::max(worstSecond, (now - secondStart) - (clock_.part[Clock::Clients] - clientsAtSecond));
             const auto live = server.CountLive();
             maxSequences = std::max(maxSequences, engine::Scheduler::Get().RunningCount());
+            maxInvokes = std::max(maxInvokes, engine::Scheduler::Get().InvokeCount());
             maxObjects = std::max(maxObjects, live.skillObjects);
             maxSummons = std::max(maxSummons, live.summons);
             clock_.mark = CpuMs();
@@ -180,6 +185,8 @@ int main(int argc, char** argv) {
     std::uint64_t bytes1 = 0;
     for (auto* c : server.Observers()) bytes1 += c->Client() ? c->Client()->Transport()->BytesReceived() : 0;
     const auto traffic1 = server.Manager().Server()->TrafficSent();
+    const auto physics1 = engine::Physics::Counts();
+    const auto nav1 = engine::Navigation::Counts();
     battleharness::Tally counts;
     int ended = 0;
     for (const auto& m : server.Matches()) {
@@ -223,13 +230,32 @@ int main(int argc, char** argv) {
         std::printf("  share %-34s %5.1f %%  (%.2f ms/s)\n", names[p], serverMs > 0 ? 100.0 * clock_.part[p] / serverMs : 0.0,
                     clock_.part[p] / seconds);
     }
-    std::printf("live at most: sequences %zu, skill objects %zu, summons %zu\n", maxSequences, maxObjects, maxSummons);
-    std::printf("server allocations: %.2f per fixed step, %.1f per cast (%lld casts)\n",
+    std::printf("live at most: sequences %zu, invokes %zu, skill objects %zu, summons %zu\n", maxSequences, maxInvokes,
+                maxObjects, maxSummons);
+    std::printf("server allocations: %.2f per fixed step (%.3f per match), %.1f per cast (%lld casts)\n",
                 steps > 0 ? static_cast<double>(serverAllocs) / steps : 0.0,
+                steps > 0 ? static_cast<double>(serverAllocs) / steps / matches : 0.0,
                 casts > 0 ? static_cast<double>(serverAllocs) / static_cast<double>(casts) : 0.0, casts);
-    std::printf("bytes per client per second: positions %.1f, synchronised fields %.1f, spawns/removals/calls/framing %.1f, "
-                "total %.1f\n",
-                pose / clients / seconds, fields / clients / seconds, (total - pose - fields) / clients / seconds,
+    for (int p = 0; p < Clock::Count; ++p)
+        if (p != Clock::Clients)
+            std::printf("  allocations in %-34s %.3f per match per fixed step\n", names[p],
+                        steps > 0 ? static_cast<double>(clock_.allocs[p]) / steps / matches : 0.0);
+    const double perMatchSecond = seconds * static_cast<double>(matches);
+    std::printf("queries per match per second: overlaps %.1f, rays %.1f, navigation samples %.1f, path searches %.1f\n",
+                static_cast<double>(physics1.Overlaps - physics0.Overlaps) / perMatchSecond,
+                static_cast<double>(physics1.Raycasts - physics0.Raycasts) / perMatchSecond,
+                static_cast<double>(nav1.Samples - nav0.Samples) / perMatchSecond,
+                static_cast<double>(nav1.PathSearches - nav0.PathSearches) / perMatchSecond);
+    auto perClient = [&](std::uint64_t b) { return static_cast<double>(b) / clients / seconds; };
+    const std::uint64_t spawns = traffic1.SpawnBytes - traffic0.SpawnBytes;
+    const std::uint64_t fullForms = traffic1.FullFormBytes - traffic0.FullFormBytes;
+    const std::uint64_t removals = traffic1.DespawnBytes - traffic0.DespawnBytes;
+    const std::uint64_t calls = traffic1.CallBytes - traffic0.CallBytes;
+    std::printf("bytes per client per second: positions %.1f, field changes %.1f, full forms %.1f, spawns apart from "
+                "their full forms %.1f, removals %.1f, client calls %.1f, framing and the rest %.1f; total %.1f\n",
+                pose / clients / seconds, fields / clients / seconds, perClient(fullForms), perClient(spawns - fullForms),
+                perClient(removals), perClient(calls),
+                (total - pose - fields - static_cast<double>(spawns + removals + calls)) / clients / seconds,
                 total / clients / seconds);
     const double realTimeN = perSimSecond > 0 ? matches * 800.0 / perSimSecond : 0.0;
     std::printf("largest N in real time at this cost (0.8 s of CPU per simulated second): %.0f\n", realTimeN);

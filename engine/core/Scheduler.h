@@ -50,6 +50,8 @@ public:
 
     void Reset();
     std::size_t RunningCount() const { return running_; }
+    // Invokes waiting to run (a repeating one counts once).
+    std::size_t InvokeCount() const { return invokes_.size() - freeInvokes_.size(); }
 
 private:
     struct Slot {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/nav/Navigation.h"
 
 namespace engine::nav_detail {
 namespace {
@@ -51,6 +52,7 @@ bool Crowd::Locate(const NavMesh& mesh, const Vector3& p, const float* halfExten
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
     float found[3];
     ref = 0;
+    ++Navigation::Counts().Samples;
     if (dtStatusFailed(mesh.Query().findNearestPoly(F(p), halfExtents, &mesh.Filter(), &ref, found)) || !ref) return false;
     nearest = V(found);
     return true;
@@ -129,6 +131,7 @@ void Crowd::Plan(NavMeshAgent& a) {
     }
     std::array<dtPolyRef, kMaxPath> path{};
     int n = 0;
+    ++Navigation::Counts().PathSearches;
     const dtStatus st = q.findPath(start, end, F(s.position), F(target), &mesh.Filter(), path.data(), &n, kMaxPath);
     if (dtStatusFailed(st) || n == 0) {
         s.hasPath = false;

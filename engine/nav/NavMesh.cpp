@@ -1,5 +1,7 @@
 #include "engine/nav/NavMesh.h"
 
+#include "engine/nav/Navigation.h"
+
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -51,6 +53,7 @@ NavMesh::~NavMesh() {
 }
 
 bool NavMesh::SamplePosition(const Vector3& point, float maxDistance, Vector3& nearest) const {
+    ++Navigation::Counts().Samples;
     if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return false;
     if (std::isnan(maxDistance) || maxDistance < 0.f) return false;
     // Detour's search visits every tile cell its box spans, also where the mesh has none: search

@@ -27,4 +27,9 @@ void Navigation::Step(float dt) { nav_detail::Registry::Get().Step(dt); }
 int Navigation::CrowdCount() { return nav_detail::Registry::Get().CrowdCount(); }
 int Navigation::MeshCount() { return nav_detail::Registry::Get().MeshCount(); }
 
+Navigation::QueryCounts& Navigation::Counts() {
+    static QueryCounts counts;
+    return counts;
+}
+
 }  // namespace engine

@@ -2,6 +2,8 @@
 // The navigation meshes present in the scenes, and the agents' step. Every interest group
 // (match) has a crowd of its own: agents avoid only the agents of their own match.
 
+#include <cstdint>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/physics/InterestGroup.h"
@@ -27,6 +29,14 @@ public:
 
     static int CrowdCount();
     static int MeshCount();
+
+    // Searches asked of the meshes so far, for load figures: nearest-point samples (the agents'
+    // own included) and path searches.
+    struct QueryCounts {
+        std::uint64_t Samples = 0;
+        std::uint64_t PathSearches = 0;
+    };
+    static QueryCounts& Counts();
 };
 
 }  // namespace engine

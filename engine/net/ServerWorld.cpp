@@ -810,6 +810,7 @@ void ServerWorld::RemoveObserver(NetworkConnection& conn, NetworkIdentity& o, bo
     }
     BeginMessage(scratch_, Msg::Despawn);
     scratch_.WriteUInt32(o.netId_);
+    traffic_.DespawnBytes += scratch_.Size();
     Queue(conn, Channel::Reliable, scratch_);
 }
 
@@ -840,7 +841,9 @@ void ServerWorld::SendSpawn(NetworkConnection& conn, NetworkIdentity& o) {
         w.WriteUInt32(0);
         b->SerializeFull(w);
         w.PatchUInt32(at, static_cast<std::uint32_t>(w.Size() - at - 4));
+        traffic_.FullFormBytes += w.Size() - at - 4;
     }
+    traffic_.SpawnBytes += w.Size();
     Queue(conn, Channel::Reliable, w);
 }
 
@@ -920,6 +923,7 @@ void ServerWorld::SendClientRpc(NetworkIdentity& o, int behaviour, const CallInf
         if (c->local_) {
             if (localClient_) localClient_->LocalCall(o, behaviour, call.Id, payload.Bytes(), payload.Size());
         } else {
+            traffic_.CallBytes += message->Size();
             Queue(*c, Channel::Reliable, *message);
         }
     }
@@ -942,6 +946,7 @@ void ServerWorld::SendTarget(NetworkIdentity& o, int behaviour, const CallInfo& 
     }
     ScratchWriter message;
     WriteCallMessage(*message, o, behaviour, call, payload);
+    traffic_.CallBytes += message->Size();
     Queue(*owner, Channel::Reliable, *message);
 }
 

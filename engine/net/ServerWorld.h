@@ -50,9 +50,14 @@ public:
     };
     // Bytes of the tick states queued for clients, by what they carry (the rest of what the
     // transport sends is framing, spawns and calls).
+    // Bytes queued for remote connections, by kind (each connection's copy counted).
     struct Traffic {
         std::uint64_t PoseBytes = 0;
         std::uint64_t FieldBytes = 0;  // the components' changes: masks and values
+        std::uint64_t SpawnBytes = 0;  // spawn messages whole, their full forms included
+        std::uint64_t FullFormBytes = 0;  // of those, the components' full forms
+        std::uint64_t DespawnBytes = 0;
+        std::uint64_t CallBytes = 0;  // client calls and target calls
     };
     // What the owner (the network manager) does at each step; a step without a handler does
     // the default shown.

@@ -87,6 +87,13 @@ public:
 
     // Number of group worlds alive (a world lives while its group has colliders).
     static int GroupWorldCount();
+
+    // Queries asked so far, for load figures.
+    struct QueryCounts {
+        std::uint64_t Overlaps = 0;
+        std::uint64_t Raycasts = 0;
+    };
+    static QueryCounts& Counts();
 };
 
 }  // namespace engine

@@ -124,6 +124,7 @@ bool ValidSphere(const Vector3& c, float r) {
 
 void RunOverlap(const Vector3& center, float radius, LayerMask mask, const GroupFilter& group, TriggerQuery triggers,
                 OverlapSearch& search) {
+    ++Physics::Counts().Overlaps;
     if (mask == 0) return;
     World& w = World::Get();
     search.center = ToBt(center);
@@ -145,8 +146,14 @@ const std::string& RaycastHit::Tag() const {
     return Collider ? Collider->gameObject().Tag() : kNone;
 }
 
+Physics::QueryCounts& Physics::Counts() {
+    static QueryCounts counts;
+    return counts;
+}
+
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask, GroupFilter group,
                       TriggerQuery triggers) {
+    ++Counts().Raycasts;
     hit = RaycastHit{};
     // Scaled to its largest component first, so that the length of a very short or very long
     // direction neither vanishes nor overflows.

@@ -85,7 +85,7 @@ void HeroStateMachine::OrderAttack(engine::GameObject& enemy, std::uint32_t enem
 }
 
 void HeroStateMachine::CheckAttackEnemy(std::uint32_t enemyId) {
-    if (battle::NoServer("void HeroStateMachine::CheckAttackEnemy(uint)")) return;
+    if (battle::NoServer(*this, "void HeroStateMachine::CheckAttackEnemy(uint)")) return;
     const engine::NetworkIdentity* own = Identity();
     engine::ServerWorld* server = own ? own->Server() : nullptr;
     engine::NetworkIdentity* found = server ? server->Find(enemyId) : nullptr;
@@ -94,7 +94,7 @@ void HeroStateMachine::CheckAttackEnemy(std::uint32_t enemyId) {
 }
 
 void HeroStateMachine::CheckAttackEnemyBot(engine::GameObject* selectedEnemy, std::uint32_t enemyId) {
-    if (battle::NoServer("void HeroStateMachine::CheckAttackEnemyBot(GameObject, uint)")) return;
+    if (battle::NoServer(*this, "void HeroStateMachine::CheckAttackEnemyBot(GameObject, uint)")) return;
     if (engine::GameObject* enemy = OrderTarget(selectedEnemy, enemyId)) OrderAttack(*enemy, enemyId);
 }
 

@@ -50,13 +50,13 @@ bool Player::SetUpFighter(const HeroUnlocked& hero, const std::vector<std::uint1
 
 void Player::InitializePlayer(const HeroUnlocked& hero, ::PlayerParty& playerParty,
                               const std::vector<std::uint16_t>& upgradedItems, const engine::String& matchId) {
-    if (battle::NoServer("void Player::InitializePlayer(HeroUnlocked, PlayerParty, List<ushort>, string)")) return;
+    if (battle::NoServer(*this, "void Player::InitializePlayer(HeroUnlocked, PlayerParty, List<ushort>, string)")) return;
     InitializePartyHero(hero, playerParty, upgradedItems, matchId);
 }
 
 void Player::InitializePlayerLikeIa(const HeroUnlocked& hero, ::PlayerParty& playerParty,
                                     const std::vector<std::uint16_t>& upgradedItems, const engine::String& matchId) {
-    if (battle::NoServer("void Player::InitializePlayerLikeIa(HeroUnlocked, PlayerParty, List<ushort>, string)"))
+    if (battle::NoServer(*this, "void Player::InitializePlayerLikeIa(HeroUnlocked, PlayerParty, List<ushort>, string)"))
         return;
     InitializePartyHero(hero, playerParty, upgradedItems, matchId);
     if (AdvanceAutomaticSkills) AdvanceAutomaticSkills->SetupAutomaticSkillsForIa(hero);
@@ -82,7 +82,7 @@ void Player::InitializePartyHero(const HeroUnlocked& hero, ::PlayerParty& player
 
 void Player::InitializeEnemy(const HeroUnlocked& hero, std::uint16_t enemyTeam, const engine::String& matchId,
                              ComponentRef<EnemyCounter> gameManager) {
-    if (battle::NoServer("void Player::InitializeEnemy(HeroUnlocked, ushort, string, GameManagerPvE)")) return;
+    if (battle::NoServer(*this, "void Player::InitializeEnemy(HeroUnlocked, ushort, string, GameManagerPvE)")) return;
     const Hero* h = CatalogueHero(hero.Index);
     if (!h || !Stats) return;
     Stats->HeroTeam = enemyTeam;

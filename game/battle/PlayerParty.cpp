@@ -102,7 +102,7 @@ void PlayerParty::Spawn(Kind kind, int playerIndex, const std::vector<HeroUnlock
 void PlayerParty::InitializeParty(int playerIndex, const std::vector<HeroUnlocked>& unlockedHeroes,
                                   const std::vector<std::uint16_t>& upgradeItems, const engine::String& matchId,
                                   engine::NetworkConnection*) {
-    if (battle::NoServer("void PlayerParty::InitializeParty(int, HeroUnlocked[], List<ushort>, string, connection)"))
+    if (battle::NoServer(*this, "void PlayerParty::InitializeParty(int, HeroUnlocked[], List<ushort>, string, connection)"))
         return;
     Spawn(Kind::AsSent, playerIndex, unlockedHeroes, upgradeItems, matchId);
     PartyIsAlive = true;
@@ -119,7 +119,7 @@ void PlayerParty::InitializeParty(int playerIndex, const std::vector<HeroUnlocke
 void PlayerParty::InitializePartyTournamentRules(int playerIndex, const std::vector<HeroUnlocked>& unlockedHeroes,
                                                  const std::vector<std::uint16_t>& upgradeItems,
                                                  const engine::String& matchId, engine::NetworkConnection*) {
-    if (battle::NoServer("void PlayerParty::InitializePartyTournamentRules(int, HeroUnlocked[], List<ushort>, string, "
+    if (battle::NoServer(*this, "void PlayerParty::InitializePartyTournamentRules(int, HeroUnlocked[], List<ushort>, string, "
                          "connection)"))
         return;
     const std::vector<HeroUnlocked> kit = ReEquipHeroes(unlockedHeroes);
@@ -138,7 +138,7 @@ void PlayerParty::InitializePartyTournamentRules(int playerIndex, const std::vec
 
 void PlayerParty::InitializePartyLikeIa(int playerIndex, const std::vector<HeroUnlocked>& unlockedHeroes,
                                         const std::vector<std::uint16_t>& upgradeItems, const engine::String& matchId) {
-    if (battle::NoServer("void PlayerParty::InitializePartyLikeIa(int, HeroUnlocked[], List<ushort>, string)")) return;
+    if (battle::NoServer(*this, "void PlayerParty::InitializePartyLikeIa(int, HeroUnlocked[], List<ushort>, string)")) return;
     Heroes.Clear();
     HeroesPlayerComponent.clear();
     Spawn(Kind::Bot, playerIndex, unlockedHeroes, upgradeItems, matchId);
@@ -148,7 +148,7 @@ void PlayerParty::InitializePartyLikeIa(int playerIndex, const std::vector<HeroU
 }
 
 void PlayerParty::InitializeObserver() {
-    if (battle::NoServer("void PlayerParty::InitializeObserver()")) return;
+    if (battle::NoServer(*this, "void PlayerParty::InitializeObserver()")) return;
     TargetPartyIsReady();
 }
 

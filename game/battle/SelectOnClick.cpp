@@ -18,14 +18,28 @@ void SelectOnClick::Awake() {
 }
 
 void SelectOnClick::Start() {
-    // A copy no client sees never selects; its volume would only crowd the server's queries.
+    // A copy no client sees never selects. Its volume is never made: even for the frames before
+    // it goes, a volume in the match's physics world changes the order in which that world
+    // reports the fight's own contacts.
     const auto* id = Player ? Player->Identity() : nullptr;
     if (id && id->IsServer() && !id->IsClient()) {
         _isDestroyed = true;
         engine::Runtime::Get().Destroy(&gameObject());
         return;
     }
+    MakeVolume();
     StartCoroutine(StartSequence());
+}
+
+void SelectOnClick::MakeVolume() {
+    if (Collider) return;
+    auto& capsule = gameObject().AddComponent<engine::CapsuleCollider>();
+    capsule.SetRadius(0.7f);
+    capsule.SetHeight(2.3f);
+    capsule.SetCenter({0.f, 1.1f, 0.f});
+    if (engine::GameObject* hero = ParentTransform.get())
+        if (const engine::Collider* body = hero->GetComponent<engine::Collider>()) capsule.SetInterestGroup(body->Group());
+    Collider = &capsule;
 }
 
 engine::Routine SelectOnClick::StartSequence() {
@@ -68,14 +82,9 @@ SelectOnClick& SelectOnClick::AddTo(engine::GameObject& hero) {
     engine::GameObject& holder = engine::Runtime::Get().CreateObject("SelectOnClick", &hero);
     // Hit volumes pass through it; taps and the pointer-click report meet it before the body.
     holder.SetLayer(kHitsIgnoreLayer);
-    auto& capsule = holder.AddComponent<engine::CapsuleCollider>();
-    capsule.SetRadius(0.7f);
-    capsule.SetHeight(2.3f);
-    capsule.SetCenter({0.f, 1.1f, 0.f});
     auto& select = holder.AddComponent<SelectOnClick>();
     select.Player = hero.GetComponent<::Player>();
     select.ParentTransform = &hero;
-    select.Collider = &capsule;
     select.OnClick.push_back([&select] { select.SelectHero(); });
     return select;
 }

@@ -26,6 +26,7 @@ public:
     // Raised by a valid tap; the hero template binds SelectHero.
     std::vector<std::function<void()>> OnClick;
     engine::Ptr<engine::GameObject> ParentTransform;
+    // Made at the start, and only on copies a client sees.
     engine::Ptr<engine::Collider> Collider;
     bool Selected = false;
     bool _isDestroyed = false;
@@ -43,5 +44,7 @@ public:
     static SelectOnClick& AddTo(engine::GameObject& hero);
 
 private:
+    // The volume, made at the start where a client sees the hero.
+    void MakeVolume();
     engine::Routine StartSequence();
 };

@@ -2,11 +2,20 @@
 
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/net/Network.h"
+#include "engine/net/NetworkIdentity.h"
 
-bool battle::NoServer(std::string_view signature) {
-    if (engine::NetworkServer::Active()) return false;
+bool battle::OnServersObject(const engine::Component& of) {
+    if (!engine::NetworkServer::Active()) return false;
+    const engine::NetworkIdentity* id = of.gameObject().GetComponentInParent<engine::NetworkIdentity>();
+    if (!id || id->IsServer()) return true;
+    return id->Client() == nullptr;  // a client's copy has its client world
+}
+
+bool battle::NoServer(const engine::Component& on, std::string_view signature) {
+    if (OnServersObject(on)) return false;
     engine::Log::Warning("[Server] function '" + std::string(signature) + "' called when server was not active");
     return true;
 }

@@ -1,14 +1,24 @@
 #pragma once
-// The guards of an operation called on the wrong side: a server-side fighting operation where no
-// server runs, a client call's receiver where no client runs. Each logs naming the operation and
-// tells the caller to stop.
+// The guards of an operation called on the wrong side: a server-side fighting operation called
+// on an object that is not the server's (no server runs, or the object is a client's copy, as
+// the copies of clients that share the server's process are: a host's, a test's), a client
+// call's receiver where no client runs. Each logs naming the operation and tells the caller to
+// stop.
 
 #include <string_view>
 
+namespace engine {
+class Component;
+}
+
 namespace battle {
 
-// True (after the warning) when no server runs in this process.
-bool NoServer(std::string_view signature);
+// True when the object is the server's: its network identity (its own or its parents') belongs
+// to a server, or it has none yet, or one no world has taken yet, and a server runs here.
+bool OnServersObject(const engine::Component& of);
+
+// True (after the warning) when the object the operation runs on is not the server's.
+bool NoServer(const engine::Component& on, std::string_view signature);
 
 }  // namespace battle
 

@@ -232,7 +232,7 @@ void SkillController::CmdLaunchSkillOnSelectedPosition(std::uint16_t skillIndex,
 // --- server ---
 
 void SkillController::LaunchSkillOnServer(std::uint16_t skillIndex) {
-    if (battle::NoServer("void SkillController::LaunchSkillOnServer(ushort)")) return;
+    if (battle::NoServer(*this, "void SkillController::LaunchSkillOnServer(ushort)")) return;
     ::Stats* stats = Own();
     const Skill* skill = SkillAt(skillIndex);
     if (!stats || !skill || !stats->CanLaunchSkill() || !Ready(skillIndex) || Casting()) return;
@@ -263,7 +263,7 @@ void SkillController::LaunchSkillOnServer(std::uint16_t skillIndex) {
 }
 
 bool SkillController::LaunchTheSkillOnSelectedPosition(std::uint16_t skillIndex, const engine::Vector3& position) {
-    if (battle::NoServer("void SkillController::LaunchTheSkillOnSelectedPosition(ushort, Vector3)")) return false;
+    if (battle::NoServer(*this, "void SkillController::LaunchTheSkillOnSelectedPosition(ushort, Vector3)")) return false;
     const std::optional<engine::Vector3> castPoint = battle::SnapToMesh(position);
     if (!SkillAt(skillIndex) || !Own() || !castPoint) return false;
     StartCast(PointCast(skillIndex, *castPoint, position));
@@ -272,7 +272,7 @@ bool SkillController::LaunchTheSkillOnSelectedPosition(std::uint16_t skillIndex,
 
 bool SkillController::LaunchTheSkillOnSelectedPosition(std::uint16_t skillIndex, const engine::Vector3& position,
                                                        const engine::Vector3& position2) {
-    if (battle::NoServer("void SkillController::LaunchTheSkillOnSelectedPosition(ushort, Vector3, Vector3)"))
+    if (battle::NoServer(*this, "void SkillController::LaunchTheSkillOnSelectedPosition(ushort, Vector3, Vector3)"))
         return false;
     const std::optional<engine::Vector3> castPoint = battle::SnapToMesh(position);
     const std::optional<engine::Vector3> castPoint2 = battle::SnapToMesh(position2);

@@ -113,7 +113,7 @@ float Stats::CriticalRoll(float amount, Stats* casterStats) {
 }
 
 void Stats::Damage(float damageAmount, float magicDamageAmount, Stats* casterStats) {
-    if (NoServer("void Stats::Damage(float, float, Stats)")) return;
+    if (NoServer(*this, "void Stats::Damage(float, float, Stats)")) return;
     if (EndOfMatch()) return;
     StrikeBack(casterStats);
     const CasterValues caster = ValuesOf(casterStats);
@@ -145,7 +145,7 @@ void Stats::Damage(float damageAmount, float magicDamageAmount, Stats* casterSta
 
 void Stats::Damage(float totalPlayerPhysicDamage, float totalPlayerMagicDamage, const Skill& skill,
                    Stats* casterStats) {
-    if (NoServer("void Stats::Damage(float, float, Skill, Stats)")) return;
+    if (NoServer(*this, "void Stats::Damage(float, float, Skill, Stats)")) return;
     if (EndOfMatch()) return;
     StrikeBack(casterStats);
     totalPlayerPhysicDamage = Sane(totalPlayerPhysicDamage);
@@ -184,7 +184,7 @@ void Stats::Damage(float totalPlayerPhysicDamage, float totalPlayerMagicDamage, 
 }
 
 void Stats::SimpleDamage(float damageAmount, float magicDamageAmount, Stats* casterStats) {
-    if (NoServer("void Stats::SimpleDamage(float, float, Stats)")) return;
+    if (NoServer(*this, "void Stats::SimpleDamage(float, float, Stats)")) return;
     if (EndOfMatch()) return;
     StrikeBack(casterStats);
     const float total = Mitigate(damageAmount, magicDamageAmount);
@@ -196,7 +196,7 @@ void Stats::SimpleDamage(float damageAmount, float magicDamageAmount, Stats* cas
 }
 
 void Stats::PureDamage(float damageAmount) {
-    if (NoServer("void Stats::PureDamage(float)")) return;
+    if (NoServer(*this, "void Stats::PureDamage(float)")) return;
     if (EndOfMatch()) return;
     const float a = DamageImmunity ? 0.f : Sane(damageAmount);
     LoseLife(a);
@@ -223,7 +223,7 @@ void Stats::ApplySkillMovementChange(const Skill& skill) {
 }
 
 void Stats::Heal(float, float totalPlayerMagicDamage, const Skill& skill) {
-    if (NoServer("void Stats::Heal(float, float, Skill)")) return;
+    if (NoServer(*this, "void Stats::Heal(float, float, Skill)")) return;
     // A dead fighter is not healed: life on a body would show wrong bars and inflate the revive.
     if (IsDead) return;
     float h = skill.GetSkillDamage(0.f, Sane(totalPlayerMagicDamage));
@@ -240,12 +240,12 @@ void Stats::Heal(float, float totalPlayerMagicDamage, const Skill& skill) {
 }
 
 void Stats::SimpleHeal(float totalHeal) {
-    if (NoServer("void Stats::SimpleHeal(float)")) return;
+    if (NoServer(*this, "void Stats::SimpleHeal(float)")) return;
     FlatHeal(totalHeal);
 }
 
 void Stats::SelfLaunchPartyHeal(float totalPlayerMagicDamage) {
-    if (NoServer("void Stats::SelfLaunchPartyHeal(float)")) return;
+    if (NoServer(*this, "void Stats::SelfLaunchPartyHeal(float)")) return;
     FlatHeal(totalPlayerMagicDamage);
 }
 
@@ -263,7 +263,7 @@ void Stats::FlatHeal(float totalHeal) {
 }
 
 void Stats::SelfLaunchPartySkill(float, float totalPlayerMagicDamage, const Skill& skill) {
-    if (NoServer("void Stats::SelfLaunchPartySkill(float, float, Skill)")) return;
+    if (NoServer(*this, "void Stats::SelfLaunchPartySkill(float, float, Skill)")) return;
     if (IsDead) return;
     if (skill.MagicDamage != 0) {
         float h = skill.GetSkillDamage(0.f, Sane(totalPlayerMagicDamage));

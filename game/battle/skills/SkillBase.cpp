@@ -11,6 +11,7 @@
 #include "engine/net/NetworkIdentity.h"
 #include "engine/physics/Physics.h"
 #include "game/battle/Player.h"
+#include "game/battle/ServerOnly.h"
 #include "game/battle/Stats.h"
 #include "game/net/MatchExtensions.h"
 
@@ -178,7 +179,7 @@ bool SkillBase::IsServerCopy() const {
     return id && id->IsServer();
 }
 
-bool SkillBase::ServerProcess() { return engine::NetworkServer::Active(); }
+bool SkillBase::ServerProcess() const { return battle::OnServersObject(*this); }
 
 bool SkillBase::EndsForMissingCaster() {
     if (!hadCaster_ || CasterStats) return false;

@@ -80,8 +80,8 @@ public:
 protected:
     // Network-spawned by this process acting as server.
     bool IsServerCopy() const;
-    // A server runs in this process.
-    static bool ServerProcess();
+    // This object is the server's (a server-only object included).
+    bool ServerProcess() const;
     // The object was handed a caster that is gone since: it ends itself (true: stop here).
     bool EndsForMissingCaster();
     bool Removed() const { return removed_; }

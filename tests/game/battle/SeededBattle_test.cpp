@@ -66,7 +66,7 @@ TEST(SeededBattle, ACoverageRunCastsEveryLaunchTypeLeavesEveryObjectAndLandsEver
     const struct {
         std::uint16_t winner;
         std::uint64_t digest;
-    } pinned[] = {{2, 0xfd4504ec56be5a38ull}, {0, 0x9556f0a30e4f660cull}, {1, 0x0133871046a7b5f4ull}};
+    } pinned[] = {{2, 0xb401e93b303e1ac4ull}, {0, 0xee2b268025478b8bull}, {1, 0xd941693a0b7977b2ull}};
     for (std::size_t i = 0; i < matches.size(); ++i) {
         const Outcome o = matches[i]->Result();
         EXPECT_TRUE(o.ended) << matches[i]->Code();
@@ -191,9 +191,9 @@ TEST(SeededBattle, TwoOwnersDriveTheirHeroesByCommands) {
     EXPECT_FALSE(owned.server.Logged("refused (a skill the hero was not spawned with")) << "it casts what is equipped";
 }
 
-// Disabled: at the end some client copies still differ from the server (a fighter's life by a
-// few tens of points, another's AttackPhysic 1 against 87), on both clients alike.
-TEST(SeededBattle, DISABLED_AtTheEndEveryClientsCopyOfEachFighterEqualsTheServers) {
+// The clients' copies live in the server's process here, as a host's do: a fighting operation
+// run on a copy (a hit volume's contact on a client, a heal trigger) must change nothing.
+TEST(SeededBattle, AtTheEndEveryClientsCopyOfEachFighterEqualsTheServers) {
     OwnedMatch owned;
     int compared = 0;
     for (Stats* fighter : owned.match->Fighters()) {

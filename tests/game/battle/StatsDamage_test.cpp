@@ -12,6 +12,7 @@
 #include "engine/core/TestWorld.h"
 #include "game/net/PlayerController.h"
 #include "tests/game/battle/BattleKit.h"
+#include "tests/game/battle/FightKit.h"
 
 namespace {
 
@@ -354,6 +355,38 @@ TEST(StatsDamage, EntryPointsWarnWhereNoServerRuns) {
     EXPECT_TRUE(w.LoggedExactly("[Server] function 'void Stats::PureDamage(float)' called when server was not active") ||
                 w.Logged("[Server] function 'void Stats::PureDamage(float)' called when server was not active"));
     EXPECT_TRUE(w.Logged("[Server] function 'void Stats::SimpleHeal(float)' called when server was not active"));
+}
+
+// The guard asks whose the object is, not whether a server runs somewhere in the process: the
+// copies of a client living beside the server (a host's own client, an in-memory client) are a
+// client's, and a fighting operation on them changes nothing.
+TEST(StatsDamage, EntryPointsRunOnTheServersObjectOnlyWhereClientsShareItsProcess) {
+    struct Case {
+        const char* name;
+        bool host;
+        bool onClientsCopy;
+        bool takes;
+    } cases[] = {
+        {"the server's fighter", false, false, true},
+        {"a remote client's copy in the server's process", false, true, false},
+        {"a host's fighter, seen by its own client", true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fighttest::Fight f(c.host);
+        const fighttest::Fight::Joined joined = f.JoinClient();
+        Stats& fighter = f.Fighter({.life = 1000});
+        f.net.Pump(5);
+        Stats* target = &fighter;
+        if (c.onClientsCopy) target = f.net.On<Stats>(*joined.client, fighttest::Fight::Id(fighter));
+        ASSERT_NE(target, nullptr);
+        f.net.world.Log().Clear();
+        target->PureDamage(100.f);
+        EXPECT_EQ(fighter.LifePoints < 1000, c.takes);
+        EXPECT_EQ(target->LifePoints < 1000, c.takes);
+        EXPECT_EQ(f.net.world.Logged("[Server] function 'void Stats::PureDamage(float)' called when server was not active"),
+                  !c.takes);
+    }
 }
 
 }  // namespace
