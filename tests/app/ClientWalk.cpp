@@ -147,6 +147,7 @@ private:
                                                        << '\n';
             check = "panel " + step.Panel;
         }
+        if (step.Note) check += "; " + step.Note();
         if (!engine::gfx::CaptureScreenshot(out_ + "/" + base + ".png")) return Fail(step, "no picture");
         done_.push_back({step.Name, check, base + ".png", frameMs_});
         WriteReport();

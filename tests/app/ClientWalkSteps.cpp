@@ -1,12 +1,15 @@
 #include "tests/app/ClientWalkSteps.h"
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/gfx/Camera.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/ui/Button.h"
@@ -194,12 +197,12 @@ std::function<std::string()> Describe(std::string path) {
 }
 
 Step Scene(std::string name, double timeout, std::vector<Input> inputs, std::string scene, std::string panel) {
-    Step s{std::move(name), timeout, std::move(inputs), SceneShown(scene, panel), panel, 2, {}};
+    Step s{std::move(name), timeout, std::move(inputs), SceneShown(scene, panel), panel, 2, {}, {}};
     s.Waiting = Describe(panel);
     return s;
 }
 Step Panel(std::string name, double timeout, std::vector<Input> inputs, std::string panel) {
-    Step s{std::move(name), timeout, std::move(inputs), PanelShown(panel), panel, 2, {}};
+    Step s{std::move(name), timeout, std::move(inputs), PanelShown(panel), panel, 2, {}, {}};
     s.Waiting = Describe(panel);
     return s;
 }
@@ -220,7 +223,9 @@ bool InstallFixturePlayer(std::string& error) {
     }
     DataUser& user = *DataStore::DataUser;
     const auto& heroes = GameData::Current().HeroDB().Heroes;
-    user.NickName = "Walker";
+    user.NickName = kPlayerName;
+    user.PlayerOnServerIndex = kPlayerOldId;
+    user.HonorPoints = user.MaxHonorPoint = kPlayerHonor;
     user.PlayerGlobalLevel = 30;
     user.Energy = 15;
     user.Coins = 50000;
@@ -319,10 +324,10 @@ engine::Vector2 Toward(std::size_t hero, float distance) {
         const float t = 6.2831853f * static_cast<float>(k) / 16.f;
         const engine::Vector3 way(std::cos(t), 0.f, std::sin(t));
         bool clear = true;
-        for (float d = 1.f; d <= 14.f && clear; d += 1.f) {
+        for (float d = 1.f; d <= 11.f && clear; d += 1.f) {
             const engine::Vector3 p = from + way * d;
             const engine::Vector2 at = OnScreen(p);
-            clear = at.x > screen.x * 0.25f && at.x < screen.x * 0.8f && at.y > screen.y * 0.3f && at.y < screen.y * 0.85f;
+            clear = at.x > screen.x * 0.25f && at.x < screen.x * 0.8f && at.y > screen.y * 0.2f && at.y < screen.y * 0.92f;
             for (std::size_t other = 0; other < Party().size() && clear; ++other)
                 if (other != hero && engine::Distance(p, Where(other)) < 2.5f) clear = false;
         }
@@ -356,7 +361,18 @@ int Honor() { return DataStore::DataUser ? static_cast<int>(DataStore::DataUser-
 
 struct Before {
     int energy = -1, honor = -1;
+    std::chrono::steady_clock::time_point versus, display, endPanel;
 };
+
+double SecondsSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+std::string Seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", s);
+    return text;
+}
 
 const std::string kBar = "MatchDisplay/Controls/SkillBar/";
 
@@ -383,7 +399,7 @@ std::vector<Step> Steps() {
         // The player's own card, on its slot.
         for (UIPlayer* card : engine::Runtime::Get().FindObjectsOfType<UIPlayer>())
             if (card->gameObject().ActiveInHierarchy() && card->PlayerNickNameText &&
-                card->PlayerNickNameText->PlainText() == "Walker")
+                card->PlayerNickNameText->PlainText() == kPlayerName)
                 return true;
         return false;
     };
@@ -404,11 +420,16 @@ std::vector<Step> Steps() {
     };
     steps.push_back(search);
     Step versus = Panel("versus", 90, {}, "LoadingScenePanel");
-    versus.Reached = [](std::string&) { return Shown("LoadingScenePanel/Versus") && Shown("LoadingScenePanel/Slot1"); };
+    versus.Reached = [before](std::string&) {
+        before->versus = std::chrono::steady_clock::now();
+        return Shown("LoadingScenePanel/Versus") && Shown("LoadingScenePanel/Slot1");
+    };
     versus.SettleFrames = 0;  // the versus display stands only while the arena loads
     steps.push_back(versus);
     Step arena = Panel("arena", 60, {}, "MatchDisplay/Controls/HeroAvatars");
-    arena.Reached = [](std::string& why) {
+    arena.Reached = [before](std::string& why) {
+        if (Shown("MatchDisplay/Controls") && before->display == std::chrono::steady_clock::time_point{})
+            before->display = std::chrono::steady_clock::now();
         if (!Shown("MatchDisplay/Controls/HeroAvatars") || Shown("LoadingScenePanel") || Party().size() != 3 ||
             !Selected(0) || !Shown(kBar + "Skill0"))
             return false;
@@ -418,6 +439,10 @@ std::vector<Step> Steps() {
         return Uncovered("MatchDisplay", why);
     };
     arena.SettleFrames = 5;
+    arena.Note = [before] {
+        return "display " + Seconds(std::chrono::duration<double>(before->display - before->versus).count()) +
+               " after the versus panel, the fight in view " + Seconds(SecondsSince(before->versus)) + " after it";
+    };
     steps.push_back(arena);
 
     // Keys 1, 2 and 3 select the party's heroes in turn.
@@ -441,7 +466,7 @@ std::vector<Step> Steps() {
     Step drag = Panel("aim-dragged-past-range", 15,
                       Join({Press(engine::Key::E), {Until([] { return Marker() != nullptr; })},
                             {MouseTo([] { return Toward(1, 1.f); }), MouseButton(true),
-                             MouseTo([] { return Toward(1, 5.f); }), MouseTo([] { return Toward(1, 14.f); })}}),
+                             MouseTo([] { return Toward(1, 5.f); }), MouseTo([] { return Toward(1, 11.f); })}}),
                       "MatchDisplay/CancelSkillButton");
     drag.Reached = [](std::string&) {
         LaunchSkillMarker* m = Marker();
@@ -481,8 +506,20 @@ std::vector<Step> Steps() {
 
     steps.push_back(Panel("pause", 15, {Click("MatchDisplay/Controls/PauseButton")}, "PanelLeaveGame/Panel"));
     Step surrender = Panel("loss-panel", 30, {Click("PanelLeaveGame/Panel/SurrenderButton")}, "EndGamePanel/Panel");
+    surrender.Reached = [before](std::string&) {
+        before->endPanel = std::chrono::steady_clock::now();
+        return Shown("EndGamePanel/Panel") && ScreenClear();
+    };
     steps.push_back(surrender);
+    // The end panel leaves the match by itself after ten seconds, with the clock back at its pace.
     Step back = Scene("connection-menu-after-the-match", 30, {}, "Offline", "ConnectionMenu/Menu");
+    back.Reached = [before](std::string& why) {
+        if (!engine::SceneManager::GetSceneByName("Offline") || !Shown("ConnectionMenu/Menu") || !ScreenClear()) return false;
+        if (SecondsSince(before->endPanel) < 9.5) why = "the match was left " + Seconds(SecondsSince(before->endPanel)) + " after the end panel";
+        if (engine::Time::TimeScale() != 1.f) why = "the clock runs at " + std::to_string(engine::Time::TimeScale());
+        return true;
+    };
+    back.Note = [before] { return "left " + Seconds(SecondsSince(before->endPanel)) + " after the end panel, time scale 1"; };
     steps.push_back(back);
     Step after = Panel("lobby-after-the-match", 30, {Click("ConnectionMenu/Menu/RegionServerButton")}, "Lobby/CurrencyHeader");
     after.Reached = [before](std::string& why) {
@@ -496,10 +533,14 @@ std::vector<Step> Steps() {
         const std::string honor = TextAt("Lobby/CurrencyHeader/Honor/Value");
         if (honor.find(std::to_string(Honor())) == std::string::npos)
             why = "the header shows honor \"" + honor + "\" where the records hold " + std::to_string(Honor());
-        else if (Honor() > before->honor)
-            why = "the lost ranked match raised the honor to " + std::to_string(Honor()) + " (before " +
+        else if (Honor() >= before->honor)
+            why = "the lost ranked match left the honor at " + std::to_string(Honor()) + " (before " +
                   std::to_string(before->honor) + ")";
         return true;
+    };
+    after.Note = [before] {
+        return "energy " + std::to_string(before->energy) + " -> " + std::to_string(Energy()) + ", honor " +
+               std::to_string(before->honor) + " -> " + std::to_string(Honor()) + " as the server decided";
     };
     steps.push_back(after);
     steps.push_back(Scene("main-menu-again", 30,

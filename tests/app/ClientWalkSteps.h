@@ -34,14 +34,23 @@ struct Step {
     int SettleFrames = 2;
     // What the step is waiting for, for the time-out's message.
     std::function<std::string()> Waiting;
+    // What the step measured, for its line of the report.
+    std::function<std::string()> Note;
 };
 
 // The object at `path` (a root's name, then children), or the same path under the lobby's
 // interface object, which holds the lobby's canvases.
 engine::GameObject* Find(const std::string& path);
 
+// The fixture player's account on the region server, planted there before the walk: its name,
+// its old account number and its honor.
+inline constexpr const char* kPlayerName = "Walker";
+inline constexpr short kPlayerOldId = 4242;
+inline constexpr int kPlayerHonor = 600;
+
 // Makes the installed records those of a player past every level gate: three heroes in the team
-// with their skills and a potion, energy, coins and chests.
+// with their skills and a potion, energy, coins and chests, honor inside the bots' leagues and the
+// old account number of the account planted on the region server.
 bool InstallFixturePlayer(std::string& error);
 
 std::vector<Step> Steps();

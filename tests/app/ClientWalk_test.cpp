@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/TestWorld.h"
+#include "engine/io/Paths.h"
+#include "game/data/accounts/ManageUserDataOnBd.h"
+#include "tests/app/ClientWalkSteps.h"
 #include "tests/app/PanelPicture.h"
 #include "tests/game/data/saveserver/SaveServerProcess.h"
 
@@ -56,6 +60,17 @@ TEST(ClientWalk, EveryStepFromTheBootToTheLastScreenShowsItsPanel) {
     const std::uint16_t regionPort = processtest::FreeUdpPort(), savePort = processtest::FreeUdpPort();
     ASSERT_NE(regionPort, 0);
     ASSERT_NE(savePort, 0);
+    // The player's account in the region server's ranking store, with honor to lose.
+    {
+        engine::Paths::SetPersistentDataPath((home / "region").string());
+        engine::test::World world;
+        auto& ranking = world.Spawn<ManageUserDataOnBd>();
+        auto opened = ranking.Open((home / "region").string());
+        ASSERT_TRUE(opened.Ok()) << opened.Err().ToString();
+        auto planted = ranking.AddNewUserFromOldDb(engine::String(walk::kPlayerName), walk::kPlayerOldId, walk::kPlayerHonor);
+        ASSERT_TRUE(planted.Ok()) << planted.Err().ToString();
+    }
+    engine::Paths::SetPersistentDataPath("");
     savetest::SaveServerProcess region(CV_CINDERVAULT_EXE, (home / "region").string(), "--server");
     ASSERT_TRUE(region.Launch({"--match-server-port", std::to_string(regionPort), "--bot-first-wait-seconds", "1"}));
     ASSERT_TRUE(region.WaitUntilListening(30, "The match server listens on port " + std::to_string(regionPort)))
