@@ -61,7 +61,9 @@ ShowPings& ShowPings::AttachTo(GameNetworkManager& manager) {
     engine::DontDestroyOnLoad(canvas);
     // No frame of its own: an empty reading leaves nothing on screen.
     engine::GameObject& panel = ui::CreateUiObject(canvas, "PingPanel");
-    ui::RectOf(panel).Place({1.f, 0.f}, {200.f, 64.f}, {-24.f, 90.f});
+    // At the right edge under the lobby's currency header and the match display's menu button,
+    // clear of the lobby's buttons, the skill bar and the chat window.
+    ui::RectOf(panel).Place({1.f, 1.f}, {200.f, 50.f}, {-30.f, -150.f});
     ui::Text& text = ui::CreateLabel(panel, "PingText", "", 28.f);
     text.Bold = true;
     text.Shadow = true;

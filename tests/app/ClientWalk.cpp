@@ -99,6 +99,7 @@ public:
         const double spent = std::chrono::duration<double>(now - started_).count();
         if (spent > step.TimeoutSeconds) return Fail(step, "timed out after " + std::to_string(static_cast<int>(step.TimeoutSeconds)) +
                                                                " s: " + (step.Waiting ? step.Waiting() : std::string("waiting")));
+        if (step.Dismiss && walk::DismissInterruption(interruptions_)) return true;
         // The step's inputs, one a frame, each until it has done its part.
         while (action_ < step.Inputs.size()) {
             std::string why;
@@ -148,6 +149,8 @@ private:
             check = "panel " + step.Panel;
         }
         if (step.Note) check += "; " + step.Note();
+        for (const std::string& seen : interruptions_) check += "; read " + seen;
+        interruptions_.clear();
         if (!engine::gfx::CaptureScreenshot(out_ + "/" + base + ".png")) return Fail(step, "no picture");
         done_.push_back({step.Name, check, base + ".png", frameMs_});
         WriteReport();
@@ -174,6 +177,7 @@ private:
     Clock::time_point started_;
     std::optional<Clock::time_point> lastFrame_;
     std::vector<double> frameMs_;
+    std::vector<std::string> interruptions_;
     std::string failed_;
 };
 

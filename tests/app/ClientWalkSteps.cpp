@@ -1,6 +1,7 @@
 #include "tests/app/ClientWalkSteps.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -108,23 +109,27 @@ std::string CoveredButtons(const std::string& path) {
     return covered;
 }
 
-// The shown buttons under `path` that the chat window, when shown, is drawn over.
-std::string UnderTheChat(const std::string& path) {
+// The shown buttons under `path` that an overlay drawn over every screen covers: the chat window
+// and the connection's ping.
+std::string UnderTheOverlays(const std::string& path) {
     engine::GameObject* root = Shown(path);
-    engine::GameObject* chat = Shown("ChatCanvas/Chat");
-    if (!root || !chat) return "";
-    const engine::ui::Rect window = engine::ui::RectOf(*chat).ScreenRect();
+    if (!root) return "";
     std::string covered;
-    for (engine::ui::Button* b : root->GetComponentsInChildren<engine::ui::Button>())
-        if (b->gameObject().ActiveInHierarchy() && engine::ui::RectOf(b->gameObject()).ScreenRect().Overlaps(window))
-            covered += (covered.empty() ? "" : ", ") + b->gameObject().Name() + " (under the chat window)";
+    for (const char* overlay : {"ChatCanvas/Chat", "PingOverlay/PingPanel"}) {
+        engine::GameObject* o = Shown(overlay);
+        if (!o) continue;
+        const engine::ui::Rect over = engine::ui::RectOf(*o).ScreenRect();
+        for (engine::ui::Button* b : root->GetComponentsInChildren<engine::ui::Button>())
+            if (b->gameObject().ActiveInHierarchy() && engine::ui::RectOf(b->gameObject()).ScreenRect().Overlaps(over))
+                covered += (covered.empty() ? "" : ", ") + b->gameObject().Name() + " (under " + overlay + ")";
+    }
     return covered;
 }
 
 // Fails the step when a control of the screen is covered, for a tap or to the eye.
 bool Uncovered(const std::string& path, std::string& why) {
     std::string covered = CoveredButtons(path);
-    const std::string chat = UnderTheChat(path);
+    const std::string chat = UnderTheOverlays(path);
     if (!chat.empty()) covered += (covered.empty() ? "" : ", ") + chat;
     if (!covered.empty()) why = "covered controls: " + covered;
     return covered.empty();
@@ -232,6 +237,8 @@ bool InstallFixturePlayer(std::string& error) {
     user.Diamonds = 500;
     user.CurrentChests = 2;
     user.CurrentEpicChests = 1;
+    user.MissionsCompleted = engine::List<std::uint16_t>::Empty();
+    user.MissionsCompleted.push_back(0);
     user.HeroesOnTeams = engine::List<std::uint16_t>::Empty();
     for (std::uint16_t index : kTeam) {
         if (index >= heroes.Count()) {
@@ -378,13 +385,49 @@ const std::string kBar = "MatchDisplay/Controls/SkillBar/";
 
 }  // namespace
 
+bool DismissInterruption(std::vector<std::string>& seen) {
+    auto note = [&seen](const std::string& what) {
+        if (std::find(seen.begin(), seen.end(), what) == seen.end()) seen.push_back(what);
+    };
+    if (Shown("LetterCard/Panel/CloseButton")) {
+        note("the letter");
+        EventSystem::ClickByPath("LetterCard/Panel/CloseButton");
+        return true;
+    }
+    for (const char* box : {"MenuTutorial", "LobbyTutorial", "MatchTutorial", "GemNotice"}) {
+        const std::string panel = std::string(box) + "/Panel";
+        if (!Shown(panel)) continue;
+        note("the tutorial " + std::string(box));
+        // The line types out; the next control comes once it is whole, a tap writes it at once.
+        if (Shown(panel + "/NextButton")) EventSystem::ClickByPath(panel + "/NextButton");
+        else EventSystem::ClickByPath(panel + "/TapArea");
+        return true;
+    }
+    return false;
+}
+
 std::vector<Step> Steps() {
     auto before = std::make_shared<Before>();
     std::vector<Step> steps;
-    steps.push_back(Panel("splash", 20, {}, "Splash"));
-    steps.back().Reached = [](std::string&) { return Shown("Splash") != nullptr; };
-    steps.push_back(Scene("main-menu", 30, {}, "MainMenu", "MainMenu/Menu"));
-    steps.push_back(Panel("settings", 10, {Click("MainMenu/Menu/SettingsButton")}, "SettingsPopup/Panel"));
+    steps.push_back(Panel("splash", 30, {}, "Splash"));
+    // Its first frame drawn: at once the menu loads beside it and the splash begins to close.
+    steps.back().Reached = [](std::string&) {
+        engine::GameObject* splash = Shown("Splash");
+        return splash && engine::Time::FrameCount() >= 1 && engine::ui::GroupAlpha(*splash) > 0.95f;
+    };
+    steps.back().SettleFrames = 0;
+    Step menu = Scene("main-menu", 30, {}, "MainMenu", "MainMenu/Menu");
+    menu.Reached = [](std::string&) {
+        if (!engine::SceneManager::GetSceneByName("MainMenu") || !Shown("MainMenu/Menu") ||
+            !Shown("MainMenu/CurrencyHeader") || !ScreenClear())
+            return false;
+        // The letter of the completed story mission comes over the menu.
+        return !engine::ui::FindByPath("LetterCard") || Shown("LetterCard/Panel");
+    };
+    menu.Note = [] { return Shown("LetterCard/Panel") ? std::string("a letter") : std::string("this build shows no letter"); };
+    menu.Dismiss = false;
+    steps.push_back(menu);
+    steps.push_back(Panel("settings", 30, {Click("MainMenu/Menu/SettingsButton")}, "SettingsPopup/Panel"));
     steps.push_back(Scene("connection-menu", 30,
                           {Click("SettingsPopup/Panel/CloseButton"), Click("MainMenu/Menu/MultiPlayerButton")}, "Offline",
                           "ConnectionMenu/Menu"));
@@ -393,7 +436,7 @@ std::vector<Step> Steps() {
     steps.push_back(lobby);
 
     // A private one-against-one: the match lobby with its code and the player's own card.
-    Step host = Panel("private-match-lobby", 20, {Click("Lobby/Menu/Host1v1")}, "MatchLobby/Panel");
+    Step host = Panel("private-match-lobby", 30, {Click("Lobby/Menu/Host1v1")}, "MatchLobby/Panel");
     host.Reached = [](std::string&) {
         if (!Shown("MatchLobby/Panel") || TextAt("MatchLobby/Panel/MatchCode").empty()) return false;
         // The player's own card, on its slot.
@@ -412,7 +455,7 @@ std::vector<Step> Steps() {
     steps.push_back(again);
 
     // A ranked one-against-one, filled by a bot of the server.
-    Step search = Panel("ranked-search", 20, {Click("Lobby/Menu/Search1v1")}, "SearchOverlay/Panel");
+    Step search = Panel("ranked-search", 30, {Click("Lobby/Menu/Search1v1")}, "SearchOverlay/Panel");
     search.Reached = [before](std::string&) {
         before->energy = Energy();
         before->honor = Honor();
@@ -446,7 +489,7 @@ std::vector<Step> Steps() {
     steps.push_back(arena);
 
     // Keys 1, 2 and 3 select the party's heroes in turn.
-    Step keys = Panel("keys-1-2-3", 15,
+    Step keys = Panel("keys-1-2-3", 30,
                       Join({Press(engine::Key::Num2), {Until([] { return Selected(1); })}, Press(engine::Key::Num3),
                             {Until([] { return Selected(2); })}, Press(engine::Key::Num1),
                             {Until([] { return Selected(0); })}, Press(engine::Key::Num2)}),
@@ -455,15 +498,15 @@ std::vector<Step> Steps() {
     steps.push_back(keys);
 
     // The knight's self buff by a click on its button, its party blessing by its hot key.
-    Step click = Panel("skill-by-click", 15, {Click(kBar + "Skill0")}, "MatchDisplay/Controls/SkillBar");
+    Step click = Panel("skill-by-click", 30, {Click(kBar + "Skill0")}, "MatchDisplay/Controls/SkillBar");
     click.Reached = [](std::string&) { return CoolingDown(1, 1); };
     steps.push_back(click);
-    Step hotKey = Panel("skill-by-hot-key", 15, Press(engine::Key::W), "MatchDisplay/Controls/SkillBar");
+    Step hotKey = Panel("skill-by-hot-key", 30, Press(engine::Key::W), "MatchDisplay/Controls/SkillBar");
     hotKey.Reached = [](std::string&) { return CoolingDown(1, 2); };
     steps.push_back(hotKey);
 
     // Its aimed area skill: pressed beside the knight, dragged far past the range circle.
-    Step drag = Panel("aim-dragged-past-range", 15,
+    Step drag = Panel("aim-dragged-past-range", 30,
                       Join({Press(engine::Key::E), {Until([] { return Marker() != nullptr; })},
                             {MouseTo([] { return Toward(1, 1.f); }), MouseButton(true),
                              MouseTo([] { return Toward(1, 5.f); }), MouseTo([] { return Toward(1, 11.f); })}}),
@@ -473,12 +516,12 @@ std::vector<Step> Steps() {
         return m && engine::Distance(m->transform().Position(), Where(1)) > 7.5f;
     };
     steps.push_back(drag);
-    Step release = Panel("aim-released", 15, {MouseButton(false)}, "MatchDisplay/Controls/SkillBar");
+    Step release = Panel("aim-released", 30, {MouseButton(false)}, "MatchDisplay/Controls/SkillBar");
     release.Reached = [](std::string&) { return !Marker() && CoolingDown(1, 4); };
     steps.push_back(release);
 
     // The mage's aimed meteor, released over the cancel button: nothing is cast.
-    Step cancel = Panel("aim-cancelled", 15,
+    Step cancel = Panel("aim-cancelled", 30,
                         Join({Press(engine::Key::Num1), {Until([] { return Selected(0) && Shown(kBar + "Skill0"); })},
                               Press(engine::Key::Q), {Until([] { return Marker() != nullptr; })},
                               {MouseTo([] { return Beside(0, 30.f); }), MouseButton(true),
@@ -493,7 +536,7 @@ std::vector<Step> Steps() {
     steps.push_back(cancel);
 
     // The potion by its hot key, aimed at the mage herself.
-    Step potion = Panel("potion", 15,
+    Step potion = Panel("potion", 30,
                         Join({Press(engine::Key::F), {Until([] { return Marker() != nullptr; })},
                               {MouseTo([] { return Beside(0, 10.f); }), MouseButton(true),
                                MouseTo([] { return OnScreen(Where(0)); }), MouseButton(false)}}),
@@ -504,7 +547,7 @@ std::vector<Step> Steps() {
     };
     steps.push_back(potion);
 
-    steps.push_back(Panel("pause", 15, {Click("MatchDisplay/Controls/PauseButton")}, "PanelLeaveGame/Panel"));
+    steps.push_back(Panel("pause", 30, {Click("MatchDisplay/Controls/PauseButton")}, "PanelLeaveGame/Panel"));
     Step surrender = Panel("loss-panel", 30, {Click("PanelLeaveGame/Panel/SurrenderButton")}, "EndGamePanel/Panel");
     surrender.Reached = [before](std::string&) {
         before->endPanel = std::chrono::steady_clock::now();
@@ -549,7 +592,7 @@ std::vector<Step> Steps() {
                           "MainMenu", "MainMenu/Menu"));
 
     // The hero-management and economy screens.
-    steps.push_back(Panel("tavern", 20, {Click("MainMenu/Menu/TavernButton")}, "Tavern/TeamSelection"));
+    steps.push_back(Panel("tavern", 30, {Click("MainMenu/Menu/TavernButton")}, "Tavern/TeamSelection"));
     steps.push_back(Scene("forge", 30, {Click("Tavern/BackButton"), Click("MainMenu/ForgeButton")}, "Forge", "Forge/UpgradePanel"));
     steps.push_back(Scene("training-ground", 30,
                           {Click("Forge/BackButton"), Until([] { return Shown("MainMenu/Menu") && ScreenClear(); }),

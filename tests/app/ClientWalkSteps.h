@@ -36,6 +36,9 @@ struct Step {
     std::function<std::string()> Waiting;
     // What the step measured, for its line of the report.
     std::function<std::string()> Note;
+    // False: what pops up over the screen (a letter, a tutorial) is part of the step's state and
+    // stays; true: the walk first reads it and closes it, as a player would.
+    bool Dismiss = true;
 };
 
 // The object at `path` (a root's name, then children), or the same path under the lobby's
@@ -54,5 +57,10 @@ inline constexpr int kPlayerHonor = 600;
 bool InstallFixturePlayer(std::string& error);
 
 std::vector<Step> Steps();
+
+// When a letter or a tutorial of the guide covers the screen: one tap on it (its next or close
+// button, or the box to write the line at once), `seen` naming it the first time; false when
+// nothing covers the screen.
+bool DismissInterruption(std::vector<std::string>& seen);
 
 }  // namespace walk
