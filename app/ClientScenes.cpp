@@ -24,6 +24,7 @@
 #include "game/frontend/ManageInnScreen.h"
 #include "game/frontend/MatchEndLooks.h"
 #include "game/frontend/ObserverDisplay.h"
+#include "game/frontend/Pings.h"
 #include "game/frontend/StylePack.h"
 #include "game/heroes/ForgeScreen.h"
 #include "game/heroes/TavernScreen.h"
@@ -74,7 +75,7 @@ void RegisterLobbyScenes() {
                 for (engine::GameObject* object : scene.RootObjects())
                     if (object != &ui && object->GetComponent<engine::ui::Canvas>()) object->SetParent(&ui, false);
                 MatchEndLooks::AddToArena();
-                EconomyScreens::AddToArena();
+                EconomyScreens::AddToLobby(scene);
             });
     }
 }
@@ -116,7 +117,10 @@ bool RegisterClientScenes(std::string& error) {
         ForgeScreen::Build(scene);
         EconomyScreens::AddToForge(scene);
     });
-    engine::SceneManager::Register(AssociationScreen::SceneName, AssociationScreen::Build);
+    engine::SceneManager::Register(AssociationScreen::SceneName, [](engine::Scene& scene) {
+        AssociationScreen::Build(scene);
+        EconomyScreens::AddToHall(scene);
+    });
     engine::SceneManager::Register(TrainingGroundScreen::SceneName(), [](engine::Scene& scene) {
         TrainingGroundScreen::Build(scene);
         EconomyScreens::AddToTrainingGround(scene);
@@ -133,6 +137,7 @@ bool RegisterClientScenes(std::string& error) {
     BattleSetup::Install();
     OpponentsSetup::Install();
     InstallMatchDisplays();
+    ShowPings::Install();
     RegisterMissionRefereeTemplates();
     RegisterBodyTemplates(GameData::Current());
     return true;

@@ -14,10 +14,11 @@
 
 namespace {
 
-// Where a world point (a life bar above a hero) lands on the screen, and how many pixels a
-// metre covers there.
-std::optional<engine::ui::WorldProjection> ProjectThroughMainCamera(const engine::Vector3& world) {
-    engine::gfx::Camera* camera = engine::gfx::Camera::Main();
+// Where a world point (a life bar above a hero) lands on the screen through the canvas's camera
+// or the main one, and how many pixels a metre covers there.
+std::optional<engine::ui::WorldProjection> ProjectThroughCamera(const engine::Vector3& world,
+                                                                engine::gfx::Camera* seenBy) {
+    engine::gfx::Camera* camera = seenBy ? seenBy : engine::gfx::Camera::Main();
     if (!camera) return std::nullopt;
     engine::Vector3 p = camera->WorldToScreenPoint(world);
     if (p.z <= 0.f) return std::nullopt;
@@ -35,7 +36,7 @@ bool StartClientShell(const std::string& title) {
     settings.Title = title;
     if (!engine::gfx::Graphics::Start(settings)) return false;
     engine::gfx::Renderer::AddImGuiPass([] { engine::ui::DrawAllCanvases(); });
-    engine::ui::Canvas::SetWorldProjector(ProjectThroughMainCamera);
+    engine::ui::Canvas::SetWorldProjector(ProjectThroughCamera);
     engine::PointerClicks::Enable([](const engine::Vector2& p) -> std::optional<engine::Ray> {
         engine::gfx::Camera* camera = engine::gfx::Camera::Main();
         if (!camera) return std::nullopt;

@@ -28,10 +28,13 @@
 #include "engine/core/Runtime.h"
 #include "engine/nav/Navigation.h"
 #include "engine/net/ClientWorld.h"
+#include "engine/net/Network.h"
+#include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkManager.h"
 #include "engine/net/ServerWorld.h"
 #include "engine/net/Transport.h"
 #include "engine/physics/Physics.h"
+#include "game/net/referee/GameManager.h"
 #include "tests/game/battle/harness/BattleHarness.h"
 
 namespace {
@@ -260,5 +263,19 @@ int main(int argc, char** argv) {
     const double realTimeN = perSimSecond > 0 ? matches * 800.0 / perSimSecond : 0.0;
     std::printf("largest N in real time at this cost (0.8 s of CPU per simulated second): %.0f\n", realTimeN);
     std::printf("%s\n", counts.Text().c_str());
+
+    // Everything the matches made goes: what is still alive a few frames later was left behind.
+    std::vector<engine::GameObject*> spawned;
+    for (const auto& [id, identity] : server.Manager().Server()->Spawned()) spawned.push_back(&identity->gameObject());
+    const std::size_t observed = server.Observers().size();
+    for (engine::GameObject* g : spawned) engine::NetworkServer::Destroy(*g);
+    for (GameManager* referee : engine::Runtime::Get().FindObjectsOfType<GameManager>())
+        engine::Runtime::Get().Destroy(&referee->gameObject());
+    for (int f = 0; f < 120; ++f) server.Frame();
+    const auto left = server.CountLive();
+    std::printf("left once every spawned object is gone: sequences %zu, invokes %zu, skill objects %zu, fighters %zu, "
+                "objects %zu (the arenas, the server and its %zu watchers among them)\n",
+                engine::Scheduler::Get().RunningCount(), engine::Scheduler::Get().InvokeCount(), left.skillObjects,
+                left.fighters, left.objects, observed);
     return 0;
 }

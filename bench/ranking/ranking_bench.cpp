@@ -1,7 +1,9 @@
 // Load driver for the match server's ranking store: a player's rank and a best-players page
 // answered through the store's indexes, next to the way of reading every account and sorting
-// it, with 10^4, 10^5 and 10^6 accounts on the embedded store. Every answer of the slow way is
-// checked against the indexed one.
+// it, and the server's whole rating save (the held rating read, the new one stored, the rank and
+// the first page read back for the answer), with 10^4, 10^5 and 10^6 accounts on the embedded
+// store. Every answer of the slow way is checked against the indexed one, and every save against
+// the store.
 //
 //     bench_ranking [--sizes 10000,100000,1000000] [--folder DIR]
 
@@ -17,6 +19,7 @@
 
 #include "engine/docdb/TypedCollection.h"
 #include "game/data/accounts/ManageUserDataOnBd.h"
+#include "game/net/player/RatingSave.h"
 
 using engine::docdb::Filter;
 using engine::docdb::ObjectId;
@@ -72,7 +75,7 @@ std::vector<UserData> ReadAndSort(engine::docdb::TypedCollection<UserData>& user
 
 struct Row {
     long Accounts;
-    Timing RankIndexed, BestIndexed, AddIndexed;
+    Timing RankIndexed, BestIndexed, AddIndexed, Save, SaveWrite, SaveAnswer;
     double RankReadAll = 0, BestReadAll = 0;
 };
 
@@ -102,7 +105,7 @@ Row Measure(const std::string& folder, long accounts, std::mt19937& rng) {
         Must(raw->InsertMany(docs), "insert");
     }
 
-    Row row{accounts, {}, {}, {}};
+    Row row{accounts, {}, {}, {}, {}, {}, {}};
     std::vector<std::string> sampled;
     std::vector<std::int64_t> positions;
     std::vector<double> us;
@@ -155,6 +158,28 @@ Row Measure(const std::string& folder, long accounts, std::mt19937& rng) {
     }
     row.BestReadAll = total / runs;
 
+    // Rating saves of ranked players, each against a random opponent: what the main thread spends
+    // between a match's end and its answer.
+    us.clear();
+    std::vector<double> writes, answerTimes;
+    for (int i = 0; i < 500; ++i) {
+        const std::string id = ids[rng() % ids.size()].ToHex();
+        const bool won = rng() % 2 == 0;
+        const auto enemy = static_cast<std::uint16_t>(Rating(rng));
+        auto s = Clock::now();
+        const std::uint16_t rating = Must(RatingSave::StoreRating(ranking, id, won, enemy), "rating save");
+        auto written = Clock::now();
+        auto answer = Must(RatingSave::RankAndFirstPage(ranking, id), "rating answer");
+        us.push_back(Micros(Clock::now() - s));
+        writes.push_back(Micros(written - s));
+        answerTimes.push_back(Micros(Clock::now() - written));
+        if (Must(ranking.GetHonorPointById(id), "stored rating") != rating) Fail("the saved rating is not stored");
+        if (answer.Rank != Must(ranking.GetPlayerRankById(id), "rank")) Fail("the answer's rank is stale");
+    }
+    row.Save = Summarise(us);
+    row.SaveWrite = Summarise(writes);
+    row.SaveAnswer = Summarise(answerTimes);
+
     // A new account: the store looks up the last creation order, then a durable insert.
     us.clear();
     for (int i = 0; i < 100; ++i) {
@@ -202,6 +227,9 @@ int main(int argc, char** argv) {
         std::printf("%-10ld %-14s %14.1f %14.1f %16.0f %11.0fx\n", n, "best players", r.BestIndexed.Mean,
                     r.BestIndexed.P99, r.BestReadAll, r.BestReadAll / r.BestIndexed.Mean);
         std::printf("%-10ld %-14s %14.1f %14.1f\n", n, "new account", r.AddIndexed.Mean, r.AddIndexed.P99);
+        std::printf("%-10ld %-14s %14.1f %14.1f\n", n, "rating save", r.Save.Mean, r.Save.P99);
+        std::printf("%-10ld %-14s %14.1f %14.1f\n", n, " of it: write", r.SaveWrite.Mean, r.SaveWrite.P99);
+        std::printf("%-10ld %-14s %14.1f %14.1f\n", n, " rank, page 0", r.SaveAnswer.Mean, r.SaveAnswer.P99);
         std::fflush(stdout);
         std::filesystem::remove_all(where);
     }

@@ -204,15 +204,15 @@ void Scheduler::RunFrameWaits() {
     RunTimed(scaled_, Time::Driver::FrameTime());
     RunTimed(realtime_, Time::RealtimeSinceStartupPrecise());
 
-    std::vector<Simple> next;
+    // The lists run are swapped with spares that keep their room, so no frame allocates.
+    std::vector<Simple>& next = nextFrameRun_;
     next.swap(nextFrame_);
-    const std::int64_t frame = Time::FrameCount();
-    (void)frame;
     for (auto& e : next) Resume(e.slot, e.generation, e.h);
+    next.clear();
 
-    std::vector<Conditional> conds;
+    std::vector<Conditional>& conds = conditionsRun_;
     conds.swap(conditions_);
-    std::vector<Conditional> keep;
+    std::vector<Conditional>& keep = conditionsKept_;
     for (auto& c : conds) {
         if (c.slot >= slots_.size() || !slots_[c.slot].used || slots_[c.slot].generation != c.generation) continue;
         bool holds = false;
@@ -231,18 +231,22 @@ void Scheduler::RunFrameWaits() {
     // Waits added while resuming stay in conditions_; keep the older ones first.
     keep.insert(keep.end(), std::make_move_iterator(conditions_.begin()), std::make_move_iterator(conditions_.end()));
     conditions_.swap(keep);
+    keep.clear();
+    conds.clear();
 }
 
 void Scheduler::RunEndOfFrame() {
-    std::vector<Simple> list;
+    std::vector<Simple>& list = endOfFrameRun_;
     list.swap(endOfFrame_);
     for (auto& e : list) Resume(e.slot, e.generation, e.h);
+    list.clear();
 }
 
 void Scheduler::RunFixedStepWaits() {
-    std::vector<Simple> list;
+    std::vector<Simple>& list = fixedStepRun_;
     list.swap(fixedStep_);
     for (auto& e : list) Resume(e.slot, e.generation, e.h);
+    list.clear();
 }
 
 // --- invokes ---
@@ -292,15 +296,18 @@ void Scheduler::FreeInvoke(std::uint32_t index) {
     freeInvokes_.push_back(index);
 }
 
+// From the end: freeing an entry moves the list's last one into its place, and the entries
+// after this one are gone already, so each is seen once and no copy of the list is made.
 void Scheduler::CancelInvokes(Component& owner) {
-    std::vector<std::uint32_t> copy = owner.invokes_;
-    for (auto i : copy) FreeInvoke(i);
+    const auto& list = owner.invokes_;
+    for (std::size_t i = list.size(); i-- > 0;)
+        if (i < list.size()) FreeInvoke(list[i]);
 }
 
 void Scheduler::CancelInvokes(Component& owner, std::string_view name) {
-    std::vector<std::uint32_t> copy = owner.invokes_;
-    for (auto i : copy)
-        if (invokes_[i].name == name) FreeInvoke(i);
+    const auto& list = owner.invokes_;
+    for (std::size_t i = list.size(); i-- > 0;)
+        if (i < list.size() && invokes_[list[i]].name == name) FreeInvoke(list[i]);
 }
 
 bool Scheduler::IsInvoking(const Component& owner, std::string_view name) const {

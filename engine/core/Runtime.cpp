@@ -172,7 +172,16 @@ void Runtime::RunPendingStarts() {
 }
 
 void Runtime::RunList(std::vector<Component*>& list, std::uint8_t bit) {
+    // The walk waits on memory at every component and again at its object: each is asked for
+    // ahead, the component eight entries ahead and its object four ahead (by then the component,
+    // asked for earlier, is there to read its object from). Entries of removed components are
+    // null, so every component read is alive.
+    constexpr std::size_t kComponentsAhead = 8, kObjectsAhead = 4;
     for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + kComponentsAhead < list.size())
+            if (const Component* ahead = list[i + kComponentsAhead]) __builtin_prefetch(ahead);
+        if (i + kObjectsAhead < list.size())
+            if (const Component* ahead = list[i + kObjectsAhead]) __builtin_prefetch(&ahead->owner_->activeInHierarchy_);
         Component* c = list[i];
         if (!c || !c->started_ || !c->enabled_ || c->destroyQueued_ || !c->owner_->activeInHierarchy_) continue;
         try {

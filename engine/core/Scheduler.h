@@ -113,6 +113,9 @@ private:
     std::priority_queue<Timed, std::vector<Timed>, std::greater<>> scaled_, realtime_;
     std::vector<Simple> nextFrame_, endOfFrame_, fixedStep_;
     std::vector<Conditional> conditions_;
+    // The spares the lists are swapped with while they run.
+    std::vector<Simple> nextFrameRun_, endOfFrameRun_, fixedStepRun_;
+    std::vector<Conditional> conditionsRun_, conditionsKept_;
 
     std::deque<InvokeEntry> invokes_;  // stable while an entry's method runs
     std::vector<std::uint32_t> freeInvokes_;

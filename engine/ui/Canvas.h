@@ -11,18 +11,23 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace engine::gfx {
+class Camera;
+}
 
 namespace engine::ui {
 
 enum class RenderMode { ScreenSpace, WorldSpace };
 
-// Screen pixel of a world point (bottom-left origin) and the pixels a metre covers there; none
-// behind the camera.
+// Screen pixel of a world point (bottom-left origin) and the pixels a metre covers there, seen
+// through a world-space canvas's camera (the main camera when it names none); none behind it.
 struct WorldProjection {
     Vector2 Screen{0.f, 0.f};
     float PixelsPerMetre = 1.f;
 };
-using WorldProjector = std::function<std::optional<WorldProjection>(const Vector3& world)>;
+using WorldProjector = std::function<std::optional<WorldProjection>(const Vector3& world, gfx::Camera* camera)>;
 
 class Canvas : public Component {
 public:
@@ -34,6 +39,8 @@ public:
     int SortingOrder = 0;
     // World-space canvases: metres one canvas unit covers.
     float WorldUnitsPerCanvasUnit = 0.01f;
+    // World-space canvases: the camera they are seen through; the main camera when none.
+    Ptr<gfx::Camera> WorldCamera;
 
     // Screen pixels per canvas unit.
     float ScaleFactor() const;

@@ -39,7 +39,7 @@ void RectTransform::Compute(Rect& layout, LayoutFrame& frame) const {
             layout = {-SizeDelta.x * Pivot.x, -SizeDelta.y * Pivot.y, SizeDelta.x, SizeDelta.y};
             frame = {};
             const auto& projector = Canvas::GetWorldProjector();
-            auto projected = projector ? projector(g.transform().Position()) : std::nullopt;
+            auto projected = projector ? projector(g.transform().Position(), canvas->WorldCamera.get()) : std::nullopt;
             if (!projected) {
                 frame.Scale = {0.f, 0.f};
                 frame.Offset = {-1e6f, -1e6f};

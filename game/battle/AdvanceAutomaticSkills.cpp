@@ -98,11 +98,8 @@ void AdvanceAutomaticSkills::SetActiveAutomaticSkills() {
         rule.Active = settings && settings->IsAutomaticSkillActive(hero, rule.SkillIndex);
 }
 
-void AdvanceAutomaticSkills::SetActiveAutomaticSkillsOfLocalParty() {
-    const ::PlayerController* local = ::PlayerController::localPlayerController.get();
-    const ::PlayerParty* party = local ? local->PlayerParty.get() : nullptr;
-    if (!party) return;
-    for (const engine::Ptr<::Player>& hero : party->HeroesPlayerComponent)
+void AdvanceAutomaticSkills::SetActiveAutomaticSkillsOfParty(const ::PlayerParty& party) {
+    for (const engine::Ptr<::Player>& hero : party.HeroesPlayerComponent)
         if (hero && hero->AdvanceAutomaticSkills) hero->AdvanceAutomaticSkills->SetActiveAutomaticSkills();
 }
 

@@ -15,6 +15,7 @@
 
 class Player;
 class PlayerMovement;
+class PlayerParty;
 struct HeroUnlocked;
 namespace engine {
 class Transform;
@@ -50,8 +51,8 @@ public:
     void SetupAutomaticSkillsForIa(const HeroUnlocked& heroUnlocked);
     // Re-reads the saved switches (a player's hero).
     void SetActiveAutomaticSkills();
-    // Re-reads them for every hero of this device's party: the pause panel calls it when it closes.
-    static void SetActiveAutomaticSkillsOfLocalParty();
+    // Re-reads them for every hero of a party: the pause panel calls it when it closes.
+    static void SetActiveAutomaticSkillsOfParty(const PlayerParty& party);
 
     void ManageSkills();
     void LaunchSkill(std::uint16_t skillIndex);

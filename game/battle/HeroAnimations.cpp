@@ -77,8 +77,7 @@ void HeroAnimations::SetStunAnimation(bool stun) {
 }
 
 OtherEffects* HeroAnimations::BodyEffects() const {
-    engine::GameObject* body = Player ? Player->HeroBody.get() : nullptr;
-    engine::GameObject* root = body ? body->Parent() : nullptr;
+    engine::GameObject* root = battle::BodyRootOf(gameObject());
     return root ? root->GetComponentInChildren<OtherEffects>(true) : nullptr;
 }
 

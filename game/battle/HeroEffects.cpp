@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+#include <cmath>
+#include <memory>
+
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -19,8 +23,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprites.h"
 #include "engine/ui/Widgets.h"
+#include "game/battle/HeroAnimations.h"
 #include "game/battle/Player.h"
 #include "game/battle/SimpleFillWarning.h"
+#include "game/battle/VisualHelpers.h"
 
 namespace gfx = engine::gfx;
 namespace ui = engine::ui;
@@ -134,8 +140,7 @@ void HeroEffects::Awake() {
 }
 
 void HeroEffects::Start() {
-    const auto* id = gameObject().GetComponent<engine::NetworkIdentity>();
-    clientCopy_ = !id || id->IsClient() || !id->IsServer();
+    clientCopy_ = battle::SeenByAClient(gameObject());
     if (clientCopy_ && !PopUpInitialPosition) Build();
 }
 
@@ -231,13 +236,17 @@ void HeroEffects::ActiveHealEffect() {
     if (Heal) Heal->Play();
 }
 
-BodyEffects* HeroEffects::Body() const { return gameObject().GetComponentInChildren<BodyEffects>(true); }
+BodyEffects* HeroEffects::Body() const { return battle::PresentationOf<BodyEffects>(*this); }
 
 void HeroEffects::ActivePolymorph(bool active) {
     if (PolymorphEffect) PolymorphEffect->Play();
     if (PolymorphChicken) PolymorphChicken->SetActive(active);
-    if (active)
+    if (active) {
         if (BodyEffects* body = Body()) body->PlayClip(PolymorphChickenAudio);
+        // The model runs as the hero does from the moment it shows.
+        if (auto* animations = gameObject().GetComponent<HeroAnimations>())
+            if (auto* animator = animations->PolymorphAnimator.get()) animator->SetBool("Running", animations->RunningState.Get());
+    }
     if (::Player* p = Player.get()) {
         for (engine::GameObject* part : {p->HeroBody.get(), p->HeroWeapon.get(), p->HeroWeapon2.get()})
             if (part) part->SetActive(!active);
@@ -275,6 +284,27 @@ void HeroEffects::PopUpDamageHealText(PopUpType popUpType, std::string_view popU
 namespace {
 
 constexpr float kIconSize = 40.f;
+// One hop of the polymorph model, and how high it goes.
+constexpr float kHopSeconds = 0.3f;
+constexpr float kHopHeight = 0.25f;
+
+// The polymorph model's running: it hops in place over its rest height while the animator plays
+// its run.
+class PolymorphHop : public engine::Component {
+public:
+    engine::Ptr<engine::anim::Animator> Animator;
+    void Start() override { rest_ = transform().LocalPosition(); }
+    void LateUpdate() override {
+        const engine::anim::Animator* animator = Animator.get();
+        engine::Vector3 at = rest_;
+        if (animator && animator->IsInState("Run"))
+            at.y += kHopHeight * std::abs(std::sin(3.14159265f * animator->StateTime() / kHopSeconds));
+        transform().SetLocalPosition(at);
+    }
+
+private:
+    engine::Vector3 rest_{0.f, 0.f, 0.f};
+};
 
 ParticlePtr Burst(engine::GameObject& parent, const char* name, const engine::Color& color, int count,
                   bool looping = false) {
@@ -324,8 +354,9 @@ void HeroEffects::Build() {
     engine::Runtime& rt = engine::Runtime::Get();
     engine::GameObject& hero = gameObject();
 
+    // Numbers start over the value icons and rise from there, clear of them.
     engine::GameObject& point = rt.CreateObject("PopUpInitialPosition", &hero);
-    point.transform().SetLocalPosition({0.f, 2.3f, 0.f});
+    point.transform().SetLocalPosition({0.f, 3.35f, 0.f});
     PopUpInitialPosition = &point;
 
     // The icons float over the life bar, in one row.
@@ -333,6 +364,7 @@ void HeroEffects::Build() {
     row.transform().SetLocalPosition({0.f, 2.95f, 0.f});
     ui::RectOf(row).SizeDelta = {11.f * kIconSize, kIconSize};
     row.AddComponent<ui::Canvas>().Mode = ui::RenderMode::WorldSpace;
+    row.AddComponent<FaceCamera>();
     // The icons shown stand side by side, centred over the hero.
     auto& layout = row.AddComponent<ui::LayoutGroup>();
     layout.Kind = ui::LayoutKind::Horizontal;
@@ -369,6 +401,16 @@ void HeroEffects::Build() {
     auto bird = gfx::MakeMaterial(engine::palette::White, 1.5f);
     chicken.AddComponent<gfx::MeshRenderer>(gfx::Share(gfx::shapes::Sphere(0.45f, 16, 12)), bird);
     chicken.transform().SetLocalPosition({0.f, 0.45f, 0.f});
+    // It hops while its hero runs.
+    auto controller = std::make_shared<engine::anim::AnimatorController>();
+    controller->AddParameter("Running", engine::anim::ParameterType::Bool);
+    controller->AddState("Idle", 1.f, true);
+    controller->AddState("Run", kHopSeconds, true);
+    controller->AddTransition("Idle", "Run").If("Running");
+    controller->AddTransition("Run", "Idle").IfNot("Running");
+    auto& animator = chicken.AddComponent<engine::anim::Animator>(controller);
+    chicken.AddComponent<PolymorphHop>().Animator = &animator;
+    if (auto* animations = hero.GetComponent<HeroAnimations>()) animations->PolymorphAnimator = &animator;
     chicken.SetActive(false);
     PolymorphChicken = &chicken;
 

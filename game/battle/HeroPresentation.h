@@ -103,19 +103,30 @@ public:
 
 class PlayerController;
 namespace engine {
+class GameObject;
 class NetworkBehaviour;
 }
 
 namespace battle {
 
-// The seam of type T on the fighter of `part` or under it (its body), or null.
+// The root of the fighter's body model, which leaves the fighter's object once it starts (it
+// trails its hero in world space); null before the body is built.
+engine::GameObject* BodyRootOf(const engine::GameObject& fighter);
+
+// The seam of type T on the fighter of `part`, under it or on its body, or null.
 template <class T>
 T* PresentationOf(const engine::Component& part) {
-    return part.gameObject().GetComponentInChildren<T>(true);
+    if (T* found = part.gameObject().GetComponentInChildren<T>(true)) return found;
+    engine::GameObject* body = BodyRootOf(part.gameObject());
+    return body ? body->GetComponentInChildren<T>(true) : nullptr;
 }
 
 // The local player object of the client that holds this copy (the process's local player
 // object where the copy belongs to no client).
 PlayerController* LocalPlayerController(const engine::NetworkBehaviour& copy);
+
+// Whether a client sees this copy of a networked object (a remote client's copy, a host's own
+// object, or an object on no network): where its looks are built.
+bool SeenByAClient(const engine::GameObject& object);
 
 }  // namespace battle

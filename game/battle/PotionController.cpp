@@ -11,6 +11,7 @@
 #include "game/battle/HeroAnimations.h"
 #include "game/battle/HeroStateMachine.h"
 #include "game/battle/Player.h"
+#include "game/battle/ShowHeroDestination.h"
 #include "game/battle/SkillController.h"
 #include "game/battle/Stats.h"
 #include "game/battle/UiHeroController.h"
@@ -77,6 +78,7 @@ void PotionController::LaunchPotionOnSelectedPosition(std::uint16_t potionIndex,
         if (!stats->IsHealer.Get()) ui->ActiveLimitLines(false, false);
     }
     CmdLaunchPotionOnSelectedPosition(potionIndex, position);
+    if (auto* line = gameObject().GetComponent<ShowHeroDestination>()) line->HideMovementLine();
 }
 
 void PotionController::CmdLaunchPotionOnSelectedPosition(std::uint16_t potionIndex, engine::Vector3 position) {

@@ -1,5 +1,6 @@
 #include "game/battle/UiHeroController.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -18,17 +19,12 @@
 #include "game/battle/Player.h"
 #include "game/bodies/SetLifeBarsPosition.h"
 #include "game/battle/Stats.h"
+#include "game/battle/VisualHelpers.h"
 #include "game/net/PlayerController.h"
 
 namespace {
 
 std::string LifeOf(int current, int max) { return std::to_string(current) + "/" + std::to_string(max); }
-
-// A copy that a client sees (a remote client's, or a host's own objects).
-bool ClientCopy(const engine::GameObject& fighter) {
-    const auto* id = fighter.GetComponent<engine::NetworkIdentity>();
-    return !id || id->IsClient() || !id->IsServer();
-}
 
 // A fighter of this client world that this client owns.
 bool OwnedHere(const Player& other, const engine::NetworkIdentity* mine) {
@@ -45,7 +41,7 @@ void UiHeroController::Awake() {
 }
 
 void UiHeroController::Start() {
-    if (!ClientCopy(gameObject())) {
+    if (!battle::SeenByAClient(gameObject())) {
         SetEnabled(false);
         return;
     }
@@ -94,6 +90,17 @@ void UiHeroController::UpdateLifeBars(int current, int max, bool hasAuthority) {
     if (LifeText) LifeText->SetText(LifeOf(current, max));
 }
 
+void UiHeroController::SetAvatarLife(engine::Ptr<engine::ui::ProgressBar> bar, engine::Ptr<engine::ui::Text> text) {
+    ProgressbarAvatarComponent = std::move(bar);
+    LifeAvatarText = std::move(text);
+    const Stats* stats = Player ? Player->Stats.get() : gameObject().GetComponent<Stats>();
+    if (!stats) return;
+    const int current = std::max<int>(stats->LifePoints.Get(), 0);
+    const int max = stats->MaxLifePoints.Get();
+    if (ProgressbarAvatarComponent) ProgressbarAvatarComponent->SetValue(static_cast<float>(current), static_cast<float>(max));
+    if (LifeAvatarText) LifeAvatarText->SetText(LifeOf(current, max));
+}
+
 void UiHeroController::HideBars() {
     SetPanelAlpha(0.f);
     _hide = true;
@@ -135,7 +142,7 @@ void UiHeroController::FollowBodyModel(const engine::GameObject& model) {
     const auto* place = model.GetComponentInChildren<SetLifeBarsPosition>(true);
     if (!place || !place->LifeBarsPositionsTransform) return;
     // The body of a fresh copy arrives before the panel's first frame.
-    if (!PlayerHealthBarsCanvasGroup && ClientCopy(gameObject())) BuildPanel();
+    if (!PlayerHealthBarsCanvasGroup && battle::SeenByAClient(gameObject())) BuildPanel();
     if (!PlayerHealthBarsCanvasGroup) return;
     PlayerHealthBarsCanvasGroup->transform().SetPosition(place->LifeBarsPositionsTransform->transform().Position());
 }
@@ -165,6 +172,7 @@ void UiHeroController::BuildPanel() {
     ui::RectOf(panel).SizeDelta = {180.f, 56.f};
     ui::Canvas& canvas = panel.AddComponent<ui::Canvas>();
     canvas.Mode = ui::RenderMode::WorldSpace;
+    panel.AddComponent<FaceCamera>();
     PlayerHealthBarsCanvasGroup = &ui::AddCanvasGroup(panel);
     PlayerHealthBarsCanvasGroup->Interactable = false;
     PlayerHealthBarsCanvasGroup->BlocksRaycasts = false;

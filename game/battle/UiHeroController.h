@@ -56,6 +56,9 @@ public:
     // the fighter.
     void UpdateLifeBars(int current, int max, bool hasAuthority);
     void HideBars();
+    // An avatar button takes over the avatar's life bar and "current/max" line, written at once
+    // from the fighter's life and then by every life change.
+    void SetAvatarLife(engine::Ptr<engine::ui::ProgressBar> bar, engine::Ptr<engine::ui::Text> text);
     void SetLocalPlayerColors();
     // Also counts as the colours being decided.
     void SetAlliedPlayerColors();

@@ -100,6 +100,7 @@ void UnparetChild::FixedUpdate() {
 void FaceCamera::SetCamera() {
     MainCamera = engine::gfx::Camera::Main();
     if (!UiCanvas) UiCanvas = gameObject().GetComponent<engine::ui::Canvas>();
+    if (engine::ui::Canvas* canvas = UiCanvas.get()) canvas->WorldCamera = MainCamera;
 }
 
 void FaceCamera::LateUpdate() {

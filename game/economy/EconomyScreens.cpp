@@ -247,20 +247,14 @@ void BuildToast(EconomyMenu::AchievementView& view) {
     view.ToastText = Ptr<ui::Text>(&text);
 }
 
-void BuildEnergy(EconomyMenu& menu, engine::GameObject& canvas) {
-    ui::Image& holder = ui::CreatePanel(canvas, "EnergyBar");
-    ui::RectOf(holder.gameObject()).Place({1.f, 1.f}, {470.f, 90.f}, {-40.f, -150.f});  // under the header
-    ui::Image& icon = ui::CreateImage(holder.gameObject(), "Icon", "currency/energy");
-    ui::RectOf(icon.gameObject()).Place({0.f, 0.5f}, {60.f, 60.f}, {20.f, 0.f});
-    ui::Text& text = Label(holder.gameObject(), "EnergyText", "", "Number");
-    text.Alignment = ui::TextAnchor::MiddleLeft;
-    ui::RectOf(text.gameObject()).Place({0.f, 0.5f}, {120.f, 60.f}, {92.f, 0.f});
-    ui::ProgressBar& bar = ui::CreateProgressBar(holder.gameObject(), "Bar");
-    bar.color = StylePack::Color("Good");
-    ui::RectOf(bar.gameObject()).Place({1.f, 0.5f}, {230.f, 26.f}, {-24.f, 0.f});
-    menu.EnergyHolder = Ptr<engine::GameObject>(&holder.gameObject());
-    menu.EnergyBar = Ptr<ui::ProgressBar>(&bar);
-    menu.EnergyText = Ptr<ui::Text>(&text);
+// The toast and the achievements of a screen other than the main menu, in the scene being built.
+AchievementsHost& Achievements(const char* name) {
+    engine::GameObject& g = engine::Runtime::Get().CreateObject(name);
+    engine::ConstructionScope scope;
+    auto& host = g.AddComponent<AchievementsHost>();
+    host.Manager = std::make_unique<AchievementsManager>(GameData::Current().AchievementsDb());
+    BuildToast(host.Ui);
+    return host;
 }
 
 }  // namespace
@@ -277,13 +271,11 @@ const EconomyContent& EconomyContent::Current() {
 
 void EconomyMenu::Update() {
     const float dt = engine::Time::DeltaTime();
-    Energy.Update(dt);
     if (Daily) Daily->Update(dt);
     if (Achievements) {
         Achievements->Update(dt);
         if (engine::Input::GetKeyDown(engine::Key::O)) Achievements->DeveloperKey(ui::EventSystem::IsTyping());
     }
-    ShowEnergy();
     if (auto* p = RewardsPopup.get(); p && p->ActiveSelf()) ShowDaily();
     ShowToast();
 }
@@ -386,30 +378,46 @@ void ShowToast(const AchievementsManager& achievements, const EconomyMenu::Achie
     if (auto* t = view.ToastText.get()) t->SetText(toast.Text);
 }
 
-void ForgeAchievementsHost::Update() {
+void AchievementsHost::Update() {
     if (!Manager) return;
     Manager->Update(engine::Time::DeltaTime());
     ShowToast(*Manager, Ui);
 }
 
-void ForgeAchievementsHost::OnDestroy() {
+void AchievementsHost::OnDestroy() {
     CoinDiamondAchievements::Uninstall(*this);
+    MatchAchievements::Uninstall(*this);
+    HeroLevelAchievements::Uninstall(*this);
     ForgeAchievements::Uninstall(*this);
 }
 
-void ForgeAchievementsHost::CheckForAchievementCoinDiamonds() {
+void AchievementsHost::CheckForAchievementCoinDiamonds() {
     if (Manager) Manager->CheckForAchievementCoinDiamonds();
 }
 
-void ForgeAchievementsHost::UnlockAchievement(std::uint16_t id) {
+void AchievementsHost::CheckForAchievementQuests() {
+    if (Manager) Manager->CheckForAchievementQuests();
+}
+
+void AchievementsHost::CheckForAchievementWaveCount(int waveCount) {
+    if (Manager) Manager->CheckForAchievementWaveCount(waveCount);
+}
+
+void AchievementsHost::CheckForHonor() {
+    if (Manager) Manager->CheckForHonor();
+}
+
+void AchievementsHost::CheckForHeroLevels() {
+    if (Manager) Manager->CheckForHeroLevels();
+}
+
+void AchievementsHost::UnlockAchievement(std::uint16_t id) {
     if (Manager) Manager->UnlockAchievement(id);
 }
 
-void EconomyMenu::ShowEnergy() {
-    Show(EnergyHolder, true);
-    const int energy = DataStore::DataUser ? DataStore::DataUser->Energy : 0;
-    if (auto* t = EnergyText.get()) t->SetText(std::to_string(energy) + "/15");
-    if (auto* b = EnergyBar.get()) {
+void EnergyRefill::Update() {
+    Energy.Update(engine::Time::DeltaTime());
+    if (auto* b = Bar.get()) {
         b->gameObject().SetActive(Energy.BarShown());
         b->SetValue(Energy.FillBar());
     }
@@ -417,57 +425,38 @@ void EconomyMenu::ShowEnergy() {
 
 void NotificationsHost::Update() { Manager.Update(engine::Time::DeltaTime()); }
 
-namespace {
-
-// The training ground's achievements: a level raised by training counts for the hero-level ones.
-class TrainingAchievements : public engine::Component, public HeroLevelAchievements {
-public:
-    std::unique_ptr<AchievementsManager> Manager;
-    void CheckForHeroLevels() override {
-        if (Manager) Manager->CheckForHeroLevels();
-    }
-    void Update() override {
-        if (Manager) Manager->Update(engine::Time::DeltaTime());
-    }
-    void OnDestroy() override { HeroLevelAchievements::Uninstall(*this); }
-};
-
-// The achievements a match's end tests: the missions completed, the waves reached and the honor
-// points the server's rating brought.
-class ArenaAchievements : public engine::Component, public MatchAchievements {
-public:
-    std::unique_ptr<AchievementsManager> Manager;
-    void CheckForAchievementQuests() override {
-        if (Manager) Manager->CheckForAchievementQuests();
-    }
-    void CheckForAchievementWaveCount(int waveCount) override {
-        if (Manager) Manager->CheckForAchievementWaveCount(waveCount);
-    }
-    void CheckForHonor() override {
-        if (Manager) Manager->CheckForHonor();
-    }
-    void Update() override {
-        if (Manager) Manager->Update(engine::Time::DeltaTime());
-    }
-    void OnDestroy() override { MatchAchievements::Uninstall(*this); }
-};
-
-}  // namespace
 
 namespace EconomyScreens {
 
-void AddToArena() {
-    engine::GameObject& g = engine::Runtime::Get().CreateObject("ArenaAchievements");
-    auto& reports = g.AddComponent<ArenaAchievements>();
-    reports.Manager = std::make_unique<AchievementsManager>(GameData::Current().AchievementsDb());
-    MatchAchievements::Install(reports);
+void AddToTrainingGround(engine::Scene&) { HeroLevelAchievements::Install(Achievements("TrainingAchievements")); }
+
+void AddToLobby(engine::Scene& scene) {
+    AddEnergyBar(scene);
+    AchievementsHost& host = Achievements("LobbyAchievements");
+    CoinDiamondAchievements::Install(host);
+    MatchAchievements::Install(host);
 }
 
-void AddToTrainingGround(engine::Scene&) {
-    engine::GameObject& g = engine::Runtime::Get().CreateObject("TrainingAchievements");
-    auto& reports = g.AddComponent<TrainingAchievements>();
-    reports.Manager = std::make_unique<AchievementsManager>(GameData::Current().AchievementsDb());
-    HeroLevelAchievements::Install(reports);
+void AddToHall(engine::Scene& scene) {
+    AddEnergyBar(scene);
+    CoinDiamondAchievements::Install(Achievements("HallAchievements"));
+}
+
+void AddEnergyBar(engine::Scene& scene) {
+    for (engine::GameObject* root : scene.RootObjects())
+        for (ShowEconomyStats* header : root->GetComponentsInChildren<ShowEconomyStats>(true)) {
+            ui::Text* count = header->EnergyPoints.get();
+            engine::GameObject* cell = count ? count->gameObject().Parent() : nullptr;
+            if (!cell) continue;
+            // Under the energy count's field, just below the header's edge.
+            engine::ConstructionScope scope;
+            ui::ProgressBar& bar = ui::CreateProgressBar(*cell, "EnergyBar");
+            bar.color = StylePack::Color("Good");
+            bar.RaycastTarget = false;
+            ui::RectOf(bar.gameObject()).Place({0.5f, 0.f}, {190.f, 16.f}, {15.f, -34.f});
+            auto& refill = cell->AddComponent<EnergyRefill>();
+            refill.Bar = Ptr<ui::ProgressBar>(&bar);
+        }
 }
 
 void StartNotifications() {
@@ -503,7 +492,7 @@ void AddToMainMenu(engine::Scene& scene) {
         if (auto* m = ref.get()) m->OpenAchievements();
     });
 
-    BuildEnergy(menu, *canvas);
+    AddEnergyBar(scene);
 
     engine::GameObject& rewardsPopup = MenuKit::Popup("RewardsPopup", "RewardsTitle", "Empty", {1600.f, 900.f});
     BuildDaily(menu, PopupPanel(rewardsPopup));
@@ -525,14 +514,10 @@ void AddToMainMenu(engine::Scene& scene) {
 }
 
 void AddToForge(engine::Scene& scene) {
-    engine::GameObject* canvas = MenuKit::RootNamed(scene, ForgeScreen::SceneName);
-    if (!canvas) return;
-    engine::ConstructionScope scope;
-    auto& host = canvas->AddComponent<ForgeAchievementsHost>();
-    host.Manager = std::make_unique<AchievementsManager>(GameData::Current().AchievementsDb());
+    if (!MenuKit::RootNamed(scene, ForgeScreen::SceneName)) return;
+    AchievementsHost& host = Achievements("ForgeAchievements");
     CoinDiamondAchievements::Install(host);
     ForgeAchievements::Install(host);
-    BuildToast(host.Ui);
 }
 
 }  // namespace EconomyScreens

@@ -1,7 +1,8 @@
 #pragma once
-// The economy's screens on the main menu: the energy bar beside the header, the rewards panel
-// (daily arena reward and honor track) with its badge, the achievements panel and the
-// achievement toast. `EconomyMenu` steps the rule classes and draws what they expose.
+// The economy's screens: on the main menu the rewards panel (daily arena reward and honor track)
+// with its badge, the achievements panel and the achievement toast; beside the currency header of
+// the main menu, every lobby and the hall, the bar of the energy that refills. `EconomyMenu`,
+// `EnergyRefill` and `AchievementsHost` step the rule classes and draw what they expose.
 
 #include <memory>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "game/economy/ManageNotifications.h"
 #include "game/frontend/Wealth.h"
 #include "game/heroes/ForgeGems.h"
+#include "game/heroes/ManageTraining.h"
+#include "game/net/screens/MatchDisplay.h"
 
 namespace engine {
 class GameObject;
@@ -47,7 +50,6 @@ public:
 
     std::unique_ptr<AchievementsManager> Achievements;
     std::unique_ptr<ManageDailyRewards> Daily;
-    AddEnergyPointsByTime Energy;
     std::vector<RewardComponent> HonorRewards;
 
     struct DailyView {
@@ -71,30 +73,45 @@ public:
         engine::Ptr<engine::ui::Image> ToastIcon;
         engine::Ptr<engine::ui::Text> ToastText;
     } AchievementUi;
-    engine::Ptr<engine::GameObject> RewardsPopup, AchievementsPopup, Badge, EnergyHolder;
-    engine::Ptr<engine::ui::ProgressBar> EnergyBar;
-    engine::Ptr<engine::ui::Text> EnergyText;
+    engine::Ptr<engine::GameObject> RewardsPopup, AchievementsPopup, Badge;
 
 private:
     void ShowDaily();
     void ShowHonor();
     void ShowAchievements();
     void ShowToast();
-    void ShowEnergy();
+};
+
+// The energy that refills, under the header's energy count (which shows the points): the bar of
+// the running period, hidden at full energy.
+class EnergyRefill : public engine::Component {
+public:
+    void Update() override;
+    AddEnergyPointsByTime Energy;
+    engine::Ptr<engine::ui::ProgressBar> Bar;
 };
 
 // Draws the manager's toast into its view.
 void ShowToast(const AchievementsManager& achievements, const EconomyMenu::AchievementView& view);
 
-// The forge's achievements: the gem rule of a merged gem and the header's coin and diamond test,
-// with the toast of the latest unlock.
-class ForgeAchievementsHost : public engine::Component, public CoinDiamondAchievements, public ForgeAchievements {
+// The achievements of a screen other than the main menu, with the toast of the latest unlock:
+// the header's coin and diamond test, a match's end (missions, waves, honor), the hero levels a
+// training raised and the gems the forge merged. Each scene installs the tests its callers run.
+class AchievementsHost : public engine::Component,
+                         public CoinDiamondAchievements,
+                         public MatchAchievements,
+                         public HeroLevelAchievements,
+                         public ForgeAchievements {
 public:
     std::unique_ptr<AchievementsManager> Manager;
     EconomyMenu::AchievementView Ui;
     void Update() override;
     void OnDestroy() override;
     void CheckForAchievementCoinDiamonds() override;
+    void CheckForAchievementQuests() override;
+    void CheckForAchievementWaveCount(int waveCount) override;
+    void CheckForHonor() override;
+    void CheckForHeroLevels() override;
     void UnlockAchievement(std::uint16_t id) override;
 };
 
@@ -114,7 +131,11 @@ void AddToMainMenu(engine::Scene& scene);
 void AddToForge(engine::Scene& scene);
 // The achievements the training ground reports to (the hero levels a training raised).
 void AddToTrainingGround(engine::Scene& scene);
-// The achievements a match's end reports to, in the scene being built, one where matches are
-// played.
-void AddToArena();
+// A lobby's energy bar and its achievements: the header's test and a match's end, whose arena
+// loads beside the lobby.
+void AddToLobby(engine::Scene& scene);
+// The hall's energy bar and the header's achievements.
+void AddToHall(engine::Scene& scene);
+// The refilling energy's bar under the energy count of every currency header of the scene.
+void AddEnergyBar(engine::Scene& scene);
 }  // namespace EconomyScreens

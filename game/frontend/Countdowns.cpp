@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/data/records/DataStore.h"
 #include "game/frontend/Wealth.h"
+#include "game/net/server/MatchMaker.h"
 
 namespace {
 constexpr float kPoll = 0.1f;
@@ -51,15 +52,16 @@ engine::Routine CallToArms::CalculateAndDisplay() {
 }
 
 bool CallToArms::InCallToArms() const {
-    const CallToArmsSchedule* schedule = MatchMaker.get();
-    return schedule && InWindow(DateTime.Hour(), schedule->CallToArmsStartTime(), schedule->CallToArmsDurationTime());
+    const ::MatchMaker* registry = MatchMaker.get();
+    return registry && ::MatchMaker::InCallToArmsWindow(DateTime.Hour(), registry->CallToArmsStartTime.Get(),
+                                                        registry->CallToArmsDurationTime.Get());
 }
 
 // The countdown runs to the end of the window's last hour, so it reads 00:00:00 as it closes.
 void CallToArms::TimeToFinish() {
-    const CallToArmsSchedule* schedule = MatchMaker.get();
-    if (!schedule) return;
-    int endHour = schedule->CallToArmsStartTime() + schedule->CallToArmsDurationTime() + 1;
+    const ::MatchMaker* registry = MatchMaker.get();
+    if (!registry) return;
+    const int endHour = registry->CallToArmsStartTime.Get() + registry->CallToArmsDurationTime.Get() + 1;
     engine::DateTime end = DateTime.Date() + engine::TimeSpan::FromHours(endHour);
     if (auto* t = TextMeshTimerToCall.get()) t->SetText(ClockText(end - DateTime));
 }

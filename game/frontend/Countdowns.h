@@ -11,7 +11,6 @@
 #include "engine/core/Routine.h"
 #include "engine/io/DateTime.h"
 #include "engine/ui/Color.h"
-#include "game/net/screens/ScreenSlot.h"
 
 namespace engine {
 class GameObject;
@@ -22,14 +21,7 @@ class Image;
 class Text;
 }  // namespace ui
 }  // namespace engine
-
-// The registry's daily hours of the call to arms, as its synchronised fields carry them.
-class CallToArmsSchedule {
-public:
-    virtual ~CallToArmsSchedule() = default;
-    virtual int CallToArmsStartTime() const = 0;
-    virtual int CallToArmsDurationTime() const = 0;
-};
+class MatchMaker;
 
 // Whole minutes of a span: days x 1440 + hours x 60 + minutes.
 int CalculateMin(int day, int hours, int min);
@@ -44,15 +36,14 @@ public:
     bool RunWhile = false;
     engine::Ptr<engine::ui::CanvasGroup> CallToArmsCanvasGroup;
     engine::DateTime DateTime;
-    // Absent in a scene without a registry: the panel stays hidden.
-    ComponentRef<CallToArmsSchedule> MatchMaker;
+    // The scene's registry with the synchronised hours; absent in a scene without one, where
+    // the panel stays hidden.
+    engine::Ptr<::MatchMaker> MatchMaker;
 
     bool InCallToArms() const;
     void TimeToFinish();
     void ActiveCallToArmsTimer(bool active);
     engine::Routine CalculateAndDisplay();
-    // The window rule at one hour of the day.
-    static bool InWindow(int hour, int start, int duration) { return start <= hour && hour <= start + duration; }
 
 public:
     void Start() override;

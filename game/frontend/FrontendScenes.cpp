@@ -19,6 +19,7 @@
 #include "game/data/records/SetTranslationAtStart.h"
 #include "game/data/records/TranslatedText.h"
 #include "game/data/tables/GameData.h"
+#include "game/frontend/AutomaticSettingsScreen.h"
 #include "game/frontend/FirstHero.h"
 #include "game/frontend/Gates.h"
 #include "game/frontend/LobbyPanels.h"
@@ -217,6 +218,8 @@ ShowEconomyStats& CurrencyHeader(engine::GameObject& canvas) {
         icon.RaycastTarget = false;
         ui::Text& value = ui::CreateLabel(cell, "Value", "", StylePack::Font("Number").Size);
         value.Bold = true;
+        // One line that shrinks to fit: "1640/2200" has nowhere to wrap.
+        value.Wrap = false;
         value.BestFit = true;
         value.Alignment = ui::TextAnchor::MiddleCenter;
         ui::RectOf(value.gameObject()).Stretch(76.f, 6.f, 8.f, 6.f);
@@ -325,6 +328,7 @@ void BuildMainMenu(engine::Scene& scene) {
         if (auto* p = popupRef.get()) p->SetActive(false);
     });
     CurrencyHeader(canvas);
+    AddAutomaticSkillsToMainMenu(canvas);
     // The multiplayer menu opens from the level a new player starts at; the pop-up says why not.
     engine::GameObject& locked = LockedPopup("MultiplayerLockedPopup", "MultiplayerLocked");
     auto& gate = multiplayer.gameObject().AddComponent<ActivateMultiPlayerButton>();
@@ -545,7 +549,6 @@ void AddToConnectionMenu(engine::Scene& scene) {
     gate.BlockComponent = engine::Ptr<engine::GameObject>(&LockIcon(missions));
     gate.ManageConnections = engine::Ptr<ManageConnections>(menuObject->GetComponent<ManageConnections>());
     OnClick(missions, gate, &ActivateOnlinePveRequirement::ActiveButtonByLevel);
-    if (GameNetworkManager* manager = GameNetworkManager::Find()) ShowPings::AttachTo(*manager);
     menuObject->AddComponent<HidePing>();
     MenuKit::AddClickSounds(scene);
 }

@@ -246,10 +246,7 @@ void InGameMenuUi::LeaveGame() {
 }
 
 void InGameMenuUi::ResetAutomaticSkills() {
-    ::PlayerParty* party = Party();
-    if (!party) return;
-    for (const auto& hero : party->HeroesPlayerComponent)
-        if (hero && hero->AdvanceAutomaticSkills) hero->AdvanceAutomaticSkills->SetActiveAutomaticSkills();
+    if (::PlayerParty* party = Party()) AdvanceAutomaticSkills::SetActiveAutomaticSkillsOfParty(*party);
 }
 
 // --- camera ---

@@ -14,6 +14,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/data/records/SetTranslationAtStart.h"
 #include "game/data/records/TranslatedText.h"
+#include "game/frontend/AutomaticSettingsScreen.h"
 #include "game/frontend/EndPanels.h"
 #include "game/frontend/InGameMenu.h"
 #include "game/frontend/MenuKit.h"
@@ -230,11 +231,12 @@ void CancelButton(engine::GameObject& canvas, InGameMenuUi& display) {
 }
 
 void PausePanel(InGameMenuUi& display) {
-    engine::GameObject& panel = MenuKit::Popup("PanelLeaveGame", "MatchPauseTitle", "MatchPauseInfo", {1000.f, 600.f});
+    engine::GameObject& panel = MenuKit::Popup("PanelLeaveGame", "MatchPauseTitle", "MatchPauseInfo", {1000.f, 860.f});
     engine::GameObject& inner = *panel.FindChild("Panel");
-    ui::RectOf(*inner.FindChild("Message")).Stretch(48.f, 330.f, 48.f, 130.f);
+    ui::RectOf(*inner.FindChild("Message")).Stretch(48.f, 570.f, 48.f, 160.f);
     engine::GameObject& automatic = ui::CreateUiObject(inner, "AutomaticSkills");
-    ui::RectOf(automatic).Place({0.5f, 0.f}, {900.f, 170.f}, {0.f, 150.f});
+    ui::RectOf(automatic).Place({0.5f, 0.f}, {900.f, 400.f}, {0.f, 160.f});
+    BuildAutomaticHeroSettings(automatic, {900.f, 400.f}, true);
     display.AutomaticSkillsPlace = Ref(automatic);
     ui::Button& stay = MenuKit::SmallButton(inner, "ContinueButton", "MatchContinue", InterfaceSounds::Back);
     ui::RectOf(stay.gameObject()).Place({0.5f, 0.f}, {280.f, 84.f}, {-300.f, 50.f});

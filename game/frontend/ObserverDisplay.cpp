@@ -84,10 +84,8 @@ void SelectHeroUi::Fill(::PlayerParty* party, ::Player& player) {
                     "SelectHeroUi: hero " + std::to_string(index) + " is not in the hero table");
         }
     }
-    if (auto* ui = player.gameObject().GetComponentInChildren<UiHeroController>(true)) {
-        ui->ProgressbarAvatarComponent = ProgressBarProAvatar;
-        ui->LifeAvatarText = LifeValue;
-    }
+    if (auto* ui = player.gameObject().GetComponentInChildren<UiHeroController>(true))
+        ui->SetAvatarLife(ProgressBarProAvatar, LifeValue);
 }
 
 void SelectHeroUi::SetupButton(::PlayerParty& party, ::Player& player, std::function<void(int)> display, int buttonId) {

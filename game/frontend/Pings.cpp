@@ -13,6 +13,7 @@
 #include "game/data/records/DataStore.h"
 #include "game/frontend/StylePack.h"
 #include "game/net/connect/GameNetworkManager.h"
+#include "game/net/connect/NetworkManagerObject.h"
 
 namespace ui = engine::ui;
 
@@ -61,9 +62,8 @@ ShowPings& ShowPings::AttachTo(GameNetworkManager& manager) {
     engine::DontDestroyOnLoad(canvas);
     // No frame of its own: an empty reading leaves nothing on screen.
     engine::GameObject& panel = ui::CreateUiObject(canvas, "PingPanel");
-    // At the right edge under the lobby's currency header and the match display's menu button,
-    // clear of the lobby's buttons, the skill bar and the chat window.
-    ui::RectOf(panel).Place({1.f, 1.f}, {200.f, 50.f}, {-30.f, -150.f});
+    // Top right, under the menus' currency header and the match's menu button.
+    ui::RectOf(panel).Place({1.f, 1.f}, {200.f, 56.f}, {-40.f, -150.f});
     ui::Text& text = ui::CreateLabel(panel, "PingText", "", 28.f);
     text.Bold = true;
     text.Shadow = true;
@@ -76,6 +76,10 @@ ShowPings& ShowPings::AttachTo(GameNetworkManager& manager) {
     pings.FontSizeNormal = static_cast<int>(StylePack::Font("Caption").Size);
     pings.FontSizeBad = static_cast<int>(StylePack::Font("Body").Size);
     return pings;
+}
+
+void ShowPings::Install() {
+    NetworkManagerObject::AddPart("ShowPings", [](GameNetworkManager& manager) { AttachTo(manager); });
 }
 
 void HidePing::HidePings(bool hide) {

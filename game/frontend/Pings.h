@@ -32,6 +32,8 @@ public:
     // Puts the overlay (its own canvas, kept across scenes) and this component on the manager's
     // object, once.
     static ShowPings& AttachTo(GameNetworkManager& manager);
+    // Every network manager object made on this client from now on carries the overlay.
+    static void Install();
 
 public:
     void Start() override;

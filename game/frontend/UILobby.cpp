@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -280,6 +281,20 @@ void UILobby::EnterMatchLobby(const engine::String& matchId, bool withOwnCard) {
 }
 
 void UILobby::ShowCantConnect() { Show(CantConnectPopUp, true); }
+
+void UILobby::ActiveCannotConnectCanvas() {
+    engine::GameObject* popup = CantConnectPopUp.get();
+    if (!popup) return;
+    // The lobby's interface is hidden while an arena is loaded and goes with the lobby scene.
+    popup->SetParent(nullptr, false);
+    engine::DontDestroyOnLoad(*popup);
+    popup->SetActive(true);
+    if (engine::GameObject* close = popup->FindChild("Panel/CloseButton"))
+        if (auto* button = close->GetComponent<engine::ui::Button>())
+            button->onClick.AddListener([ref = engine::Ptr<engine::GameObject>(popup)] {
+                if (engine::GameObject* p = ref.get()) engine::Destroy(p);
+            });
+}
 
 void UILobby::Refused(bool cantConnect) {
     Lock(false);

@@ -98,6 +98,9 @@ public:
     void ShowLoadingScenePanel() override;
     void FadeOutLoadingScenePanel() override { FadeOutLoadingSceneCanvas(); }
     void ShowDontEnoughMeatPanel() override;
+    // A match that could not be reached is left for the connection menu: the notice goes along,
+    // drawn above it, and is gone once closed.
+    void ActiveCannotConnectCanvas() override;
 
     // --- team level and leagues (Wealth.h holds the rules) ---
     std::uint16_t TeamMaxLevelPLayerLevel() override;

@@ -35,6 +35,7 @@
 #include "game/battle/PlayerParty.h"
 #include "game/battle/Stats.h"
 #include "game/data/tables/GameData.h"
+#include "game/frontend/MatchEndLooks.h"
 #include "game/net/MatchExtensions.h"
 #include "game/net/PlayerController.h"
 
@@ -56,6 +57,7 @@ struct FightState {
     double Seconds = 0.0;
     int Frames = 0;
     engine::Ptr<TopDownCamera> Rig;
+    engine::Ptr<PlayerController> Own;  // the player object of the followed side
     engine::Ptr<Player> Healer;
     engine::Ptr<Player> Flashed;
     engine::Ptr<engine::GameObject> Ring;
@@ -158,7 +160,15 @@ public:
             PlayerParty& party = Side(static_cast<std::uint16_t>(side + 1));
             if (side == 0) own = &party;
             for (int i = 0; i < 3; ++i) {
-                const engine::ArenaSpawnPoint& at = (*spawns[side])[static_cast<std::size_t>(i)];
+                engine::ArenaSpawnPoint at = (*spawns[side])[static_cast<std::size_t>(i)];
+                if (MatchView && side == 0 && i == 0) {
+                    // Through the match camera the paladin stands at the priest's left, where its
+                    // flash is seen apart from the priest's numbers.
+                    const engine::Vector3 across = Points.Team2Position[0].Position - Points.Team1Position[0].Position;
+                    const engine::Vector3 right = glm::normalize(engine::Vector3(across.z, 0.f, -across.x));
+                    at = (*spawns[0])[2];
+                    at.Position -= right * 4.f;
+                }
                 Player& p = Spawn(*host, kHeroTemplate, data.HeroDB(), at);
                 p.InitializePlayerLikeIa(Record(sides[side][i], 3, 10), party, std::vector<std::uint16_t>(5, 0),
                                          engine::String(kMatch));
@@ -176,6 +186,9 @@ public:
         }
         for (int side = 0; side < 2; ++side)
             for (int i = 0; i < 3; ++i) {
+                // Through the match camera the paladin holds its ground beside the priest, where
+                // its flash is seen.
+                if (MatchView && side == 0 && i == 0) continue;
                 Player& attacker = *fighters[side][static_cast<std::size_t>(i)];
                 Player& target = *fighters[1 - side][static_cast<std::size_t>(i)];
                 attacker.gameObject().GetComponent<HeroStateMachine>()->CheckAttackEnemy(
@@ -187,9 +200,9 @@ public:
             // The gallery's parties are not on the network: the priest's target line is this
             // process's own, as an owner's is.
             healer_->PlayerController = nullptr;
-            // The priest is also the hero hit over and over, so that the flash and the
-            // critical number stand in the middle of the picture.
-            hit_ = fighters[0][2];
+            // The hero hit over and over is its side's paladin, beside the priest: its flash and
+            // critical number stand apart from the priest's heal numbers and the target's mark.
+            hit_ = fighters[0][0];
         }
     }
 
@@ -206,6 +219,7 @@ private:
         mark.Settings.Gravity = {0.f, 0.5f, 0.f};
         own.MoveMarkParticleSystem = &mark;
         own.CameraController = s.Rig;
+        s.Own = own.PlayerController;
         own.SelectHero(healer);
     }
 
@@ -222,7 +236,7 @@ private:
             ++staged_;
             return;
         }
-        if (auto* flash = hit->gameObject().GetComponentInChildren<DamageOutlineFlash>(true)) flash->StartDamageFlash();
+        if (auto* flash = battle::PresentationOf<DamageOutlineFlash>(*hit)) flash->StartDamageFlash();
         if (staged_++ % 30 != 0) return;
         using T = HeroEffectsController::PopUpType;
         if (auto* fx = healer->gameObject().GetComponent<HeroEffects>()) {
@@ -265,6 +279,8 @@ void BuildFight(bool matchView) {
         engine::GameObject* rig =
             engine::Templates::Instantiate(kMatchCameraTemplate, look, engine::EulerDegrees({0.f, yaw, 0.f}));
         State().Rig = rig->GetComponent<TopDownCamera>();
+        // What a device's arena holds of a match's end: the defeat look among it.
+        MatchEndLooks::AddToArena();
     } else {
         engine::GameObject& eye = rt.CreateObject("Main Camera");
         eye.SetTag("MainCamera");
@@ -353,14 +369,19 @@ bool WriteArenaFightBoxes(const std::string& path) {
         if (text->gameObject().GetComponent<PopUpComponent>())
             mark(text->Text.rfind("Critical", 0) == 0 ? "critical" : text->Text[0] == '+' ? "heal" : "damage",
                  text->transform().Position());
-    if (const Player* hit = s.Flashed.get()) mark("flashed", hit->transform().Position() + engine::Vector3(0.f, 0.9f, 0.f));
+    if (const Player* hit = s.Flashed.get()) {
+        mark("flashed", hit->transform().Position() + engine::Vector3(0.f, 0.9f, 0.f));
+        out << "flashed-hero\t" << hit->gameObject().Name() << '\n';
+    }
     out << "frame_ms\t" << (s.Frames ? 1000.0 * s.Seconds / s.Frames : 0.0) << '\n';
     return static_cast<bool>(out);
 }
 
 bool ShowArenaDefeat() {
-    TopDownCamera* rig = State().Rig.get();
-    if (!rig) return false;
-    rig->SetLoserFilter();
+    // As the losing device's end sequence puts it on: through the defeat look of the arena.
+    PlayerController* loser = State().Own.get();
+    DefeatFilter* filter = DefeatFilter::Instance();
+    if (!loser || !filter || !State().Rig) return false;
+    filter->SetLoserFilter(*loser);
     return true;
 }

@@ -19,5 +19,6 @@ void BuildArenaFight();
 // Through the match camera, then "mark" lines: a mark's name and its screen point from the top
 // left (the priest's range circle, its target, the warning ring, each floating number).
 bool WriteArenaFightBoxes(const std::string& path);
-// Puts the defeat look on the match camera; false without one.
+// Puts the defeat look on the followed side's match camera as its lost match does; false
+// without a match camera.
 bool ShowArenaDefeat();

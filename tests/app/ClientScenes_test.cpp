@@ -1,6 +1,6 @@
 // The client's own scene set, as the executable registers it, walked by path without a window:
-// boot, splash, main menu, connection menu and back; and the honor shop's placeholder apart from
-// the region lobby.
+// boot, splash, main menu, connection menu and back; the honor shop's placeholder apart from
+// the region lobby; and what stands beside the currency header of the menus, lobbies and hall.
 #include <gtest/gtest.h>
 
 #include "app/ClientScenes.h"
@@ -14,6 +14,9 @@
 #include "engine/net/Discovery.h"
 #include "engine/ui/EventSystem.h"
 #include "game/data/records/DataStore.h"
+#include "game/frontend/Wealth.h"
+#include "game/net/connect/ManageConnections.h"
+#include "game/net/screens/MatchDisplay.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/GameNetworkManager.h"
 #include "game/net/connect/NetworkDiscoveryCustom.h"
@@ -90,6 +93,42 @@ TEST_F(ClientScenes, TheRegionLobbyHasItsOwnSceneApartFromTheHonorShop) {
     EXPECT_EQ(lobby, ConnectionSettings::Text(ConnectionSettings::MatchServerOnlineScene)) << "both sides agree";
     EXPECT_TRUE(engine::SceneManager::IsRegistered(lobby));
     EXPECT_TRUE(engine::SceneManager::IsRegistered("BazaarOnline"));
+}
+
+// The energy that refills runs under the header's energy count of the main menu, the hall and
+// every lobby, and the achievements the screen's callers report to are there: the header's coin
+// and diamond test everywhere, a match's end in the lobbies, whose arenas load beside them.
+TEST_F(ClientScenes, TheMenusLobbiesAndHallCarryTheEnergyBarAndTheirAchievements) {
+    engine::SceneManager::LoadScene("Boot");
+    ASSERT_NE(DataStore::DataUser, nullptr);
+    DataStore::DataUser->NickName = "Ann";
+    DataStore::DataUser->UnlockHero(7, 1, 0, Weapon::WeaponType::Bow, 3);
+    DataStore::DataUser->HeroesOnTeams = engine::List<std::uint16_t>{7};
+    w.Frames(3);
+    QuietDiscovery();
+    using S = ConnectionSettings;
+    const struct {
+        std::string scene, header;
+        bool matches;
+    } screens[] = {
+        {"MainMenu", "MainMenu/CurrencyHeader", false},
+        {"Association", "Association/CurrencyHeader", false},
+        {S::Text(S::OnlineSceneLobby), "--- UI/Lobby/CurrencyHeader", true},
+        {S::Text(S::TournamentSceneOnline), "--- UI/Lobby/CurrencyHeader", true},
+        {S::Text(S::LanSceneLobby), "--- UI/Lobby/CurrencyHeader", true},
+        {std::string(ManageConnections::GuildWarServerScene), "--- UI/Lobby/CurrencyHeader", true},
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.scene);
+        engine::SceneManager::LoadScene(screen.scene);
+        w.Frames(3);
+        QuietDiscovery();
+        ASSERT_EQ(Active(), screen.scene);
+        engine::GameObject* bar = engine::ui::FindByPath(screen.header + "/Energy/EnergyBar");
+        ASSERT_NE(bar, nullptr);
+        EXPECT_NE(CoinDiamondAchievements::Instance(), nullptr);
+        EXPECT_EQ(MatchAchievements::Instance() != nullptr, screen.matches);
+    }
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 //     boxes NAME         write OUT_DIR/NAME.boxes: the screen boxes of the arena fight's heroes
 //     display STATE      put the owner's match display over the arena fight in that state
 //     lanhost IP MAP PLAYERS MAX  list a host that answered the local-network discovery
+//     ping MS            a client connected in memory to a host of this process, with that round trip
 //     shot NAME PATH     write OUT_DIR/NAME.png and OUT_DIR/NAME.rect, the screen rectangle
 //                        (left, top, width, height in pixels) of the object at PATH
 // Exit code 0 when every step did what it said, else 1 with the failing step on stderr.
@@ -58,6 +59,10 @@
 #include "engine/io/Clock.h"
 #include "engine/io/Http.h"
 #include "engine/io/Settings.h"
+#include "engine/net/ClientWorld.h"
+#include "engine/net/MemoryTransport.h"
+#include "engine/net/Network.h"
+#include "engine/net/NetworkManager.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -75,6 +80,31 @@
 #include "tests/app/MatchDisplayGallery.h"
 
 namespace {
+
+// A client of this process connected in memory to a host of its own, kept across scenes, whose
+// round trip the step says; false when it does not connect.
+bool PingThroughMemory(double seconds) {
+    static engine::Ptr<engine::NetworkManager> client;
+    if (!client) {
+        engine::GameObject& host = engine::Runtime::Get().CreateObject("PingHost");
+        engine::DontDestroyOnLoad(host);
+        auto& served = host.AddComponent<engine::MemoryTransport>();
+        served.Port = 0;
+        auto& server = host.AddComponent<engine::NetworkManager>();
+        if (!server.StartServer()) return false;
+        engine::GameObject& device = engine::Runtime::Get().CreateObject("PingClient");
+        engine::DontDestroyOnLoad(device);
+        device.AddComponent<engine::MemoryTransport>().Port = server.ServerPort();
+        client = &device.AddComponent<engine::NetworkManager>();
+        client->StartClient();
+    }
+    for (int i = 0; i < 60 && !engine::NetworkClient::IsConnected(); ++i) engine::Runtime::Get().Frame(1.f / 60.f);
+    engine::ClientWorld* world = client ? client->Client() : nullptr;
+    auto* memory = world ? dynamic_cast<engine::MemoryTransportClient*>(world->Transport()) : nullptr;
+    if (!memory || !engine::NetworkClient::IsConnected()) return false;
+    memory->SetRoundTripForTesting(seconds);
+    return true;
+}
 
 // The object at PATH, shown or not.
 engine::GameObject* Find(const std::string& path) {
@@ -258,6 +288,9 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
             host.Values = {{"Port", "7777"}, {"Map", arg(2)}, {"Players", arg(3)}, {"MaxNumPlayers", arg(4)}};
             discovery->m_discoveredServers.push_back(host);
             i += 4;
+        } else if (step == "ping") {
+            if (!PingThroughMemory(std::stod(arg(1)) / 1000.0)) return Fail("ping: the client did not connect");
+            i += 1;
         } else if (step == "level") {
             if (!DataStore::DataUser) return Fail("no player record");
             DataStore::DataUser->PlayerGlobalLevel = std::stoi(arg(1));

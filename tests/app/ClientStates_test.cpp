@@ -125,6 +125,23 @@ TEST_F(ClientStates, TavernTeamsAndTheirAvatars) {
         ExpectDrawn(s);
 }
 
+// The main menu's automatic-skill settings for a saved team of three: a row each, the switches
+// of the equipped skills, some on and some off, and the row of four, three and four switches.
+TEST_F(ClientStates, AutomaticSkillSettingsOfTheSavedTeam) {
+    const std::string screen = "AutomaticSkillsPopup/Panel/Area/AutomaticHeroSettings/";
+    ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "hero", "0", "5", "hero", "1", "3", "hero", "2", "7",
+                     "skills", "0", "0,1,2,3,4", "0,1,2,3", "skills", "1", "0,1,2,4", "0,1,4",
+                     "skills", "2", "0,1,2,3,4", "0,2,3,4", "team", "0,1,2", "scene", "MainMenu", "frames", "40",
+                     "shot", "main-menu-automatic-button", "MainMenu/AutomaticSkillsButton",
+                     "click", "MainMenu/AutomaticSkillsButton", "frames", "5",
+                     "click", screen + "Hero0/Skill0", "click", screen + "Hero0/Skill2",
+                     "click", screen + "Hero1/Skill1", "click", screen + "Hero2/SwitchAllButton", "frames", "3",
+                     "shot", "automatic-skills-menu", "AutomaticSkillsPopup/Panel"}),
+              0)
+        << "see " << (out / "driver.log");
+    for (const char* s : {"main-menu-automatic-button", "automatic-skills-menu"}) ExpectDrawn(s);
+}
+
 TEST_F(ClientStates, TavernInSpanish) {
     ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "language", "1", "hero", "1", "3", "hero", "7", "2",
                      "team", "1", "scene", "MainMenu", "frames", "40", "click", "MainMenu/Menu/TavernButton", "frames", "20",
@@ -184,6 +201,12 @@ TEST_F(ClientStates, AnArenaFightShowsEveryHerosBodyFollowingItsHero) {
         if (name == "frame_ms") {
             boxes >> frameMs;
             break;
+        }
+        // The marks of the floating numbers the fight shows.
+        if (name == "mark" || name == "flashed-hero") {
+            std::string rest;
+            std::getline(boxes, rest);
+            continue;
         }
         Box b{name};
         boxes >> b.x >> b.y >> b.w >> b.h >> b.fromHero >> b.fromSpawn;
@@ -256,9 +279,10 @@ TEST_F(ClientStates, TheMatchDisplayOverTheArenaFightInEachState) {
     std::printf("arena fight under the match display: %.2f ms a frame\n", frameMs);
 }
 
-// The economy's panels on the main menu, in English and in Spanish: the energy bar mid-period, the
-// rewards panel collecting, claimable and cooling down with the honor track's claimed, claimable
-// and locked rewards, the achievements panel with unlocked rows on top, and the toast.
+// The economy's panels on the main menu, in English and in Spanish: the energy bar mid-period
+// under the header's count, the rewards panel collecting, claimable and cooling down with the
+// honor track's claimed, claimable and locked rewards, the achievements panel with unlocked rows
+// on top, the toast, and the energy bar of the hall and of a lobby.
 TEST_F(ClientStates, RewardsAchievementsAndEnergy) {
     for (const char* language : {"0", "1"}) {
         const std::string l = language[0] == '0' ? "en" : "es";
@@ -268,7 +292,7 @@ TEST_F(ClientStates, RewardsAchievementsAndEnergy) {
                          "record", "Energy", "7", "record", "EnergyMinutesAgo", "3", "record", "RewardStep", "6",
                          "record", "HonorPoints", "1200", "record", "Claim", "0", "record", "Unlock", "3",
                          "record", "Unlock", "1", "scene", "MainMenu", "frames", "70",
-                         "shot", l + "-energy", "MainMenu/EnergyBar",
+                         "shot", l + "-energy", "MainMenu/CurrencyHeader",
                          "click", "MainMenu/RewardsButton", "frames", "10",
                          "shot", l + "-rewards-collecting", "RewardsPopup/Panel",
                          "record", "RewardStep", "10", "frames", "10",
@@ -280,11 +304,15 @@ TEST_F(ClientStates, RewardsAchievementsAndEnergy) {
                          "click", "MainMenu/AchievementsButton", "frames", "10",
                          "shot", l + "-achievements", "AchievementsPopup/Panel",
                          "click", "AchievementsPopup/Panel/CloseButton", "record", "Coins", "1500", "key", "o", "frames", "20",
-                         "shot", l + "-toast", "AchievementToast/Panel"}),
+                         "shot", l + "-toast", "AchievementToast/Panel",
+                         "record", "Energy", "4", "record", "EnergyMinutesAgo", "2", "scene", "Association",
+                         "frames", "70", "shot", l + "-hall-energy", "Association/CurrencyHeader",
+                         "scene", "RegionLobby", "frames", "100", "shot", l + "-lobby-energy",
+                         "--- UI/Lobby/CurrencyHeader"}),
                   0)
             << "see " << (out / "driver.log");
         for (const char* s : {"-energy", "-rewards-collecting", "-rewards-claimable", "-rewards-cooling-down",
-                              "-achievements", "-toast"})
+                              "-achievements", "-toast", "-hall-energy", "-lobby-energy"})
             ExpectDrawn(l + s);
     }
 }
@@ -720,6 +748,14 @@ TEST_F(ClientStates, TheMatchCameraFollowsTheSelectedPriestAndGreysOutOnDefeat) 
                     n += test(At(col, row)) ? 1 : 0;
             return n;
         }
+        // Pixels in the rectangle from (x, y), counted from the top left, that pass the test.
+        int Within(float x, float y, float w, float h, const std::function<bool(const unsigned char*)>& test) const {
+            int n = 0;
+            for (int row = std::max(0, int(y)); row < std::min(height, int(y + h)); ++row)
+                for (int col = std::max(0, int(x)); col < std::min(width, int(x + w)); ++col)
+                    n += test(At(col, row)) ? 1 : 0;
+            return n;
+        }
         // The mean spread between the strongest and the weakest channel: 0 for grey.
         float Saturation() const {
             double sum = 0.0;
@@ -736,12 +772,14 @@ TEST_F(ClientStates, TheMatchCameraFollowsTheSelectedPriestAndGreysOutOnDefeat) 
     std::map<std::string, std::vector<std::pair<float, float>>> marks;
     std::map<std::string, std::vector<float>> bodies;
     double frameMs = 0.0;
-    std::string kind;
+    std::string kind, flashedHero;
     while (std::getline(boxes, kind, '\t')) {
         std::string line;
         std::getline(boxes, line);
         std::istringstream in(line);
-        if (kind == "frame_ms") {
+        if (kind == "flashed-hero") {
+            flashedHero = line;
+        } else if (kind == "frame_ms") {
             in >> frameMs;
         } else if (kind == "mark") {
             std::string name;
@@ -783,11 +821,50 @@ TEST_F(ClientStates, TheMatchCameraFollowsTheSelectedPriestAndGreysOutOnDefeat) 
     EXPECT_GT(fight.Near(marks["target"][0].first, marks["target"][0].second, 30, red), 10) << "the target mark";
     EXPECT_GT(fight.Near(marks["ring"][0].first, marks["ring"][0].second, 60, red), 10) << "the warning ring";
     EXPECT_GT(fight.Near(marks["flashed"][0].first, marks["flashed"][0].second, 30, red), 10) << "the hit flash";
+    // The flash outlines the hit hero's body itself, above the disc at its feet.
+    ASSERT_EQ(bodies.count(flashedHero), 1u) << flashedHero;
+    const std::vector<float>& hit = bodies[flashedHero];
+    EXPECT_GT(fight.Within(hit[0], hit[1], hit[2], hit[3] * 0.6f, red), 20) << "the flash on " << flashedHero;
+    // The critical number stands over the hit hero, clear of the priest's heal numbers.
+    for (const auto& c : marks["critical"])
+        for (const auto& h : marks["heal"])
+            if (onScreen(c) && onScreen(h)) EXPECT_GT(std::hypot(c.first - h.first, c.second - h.second), 120.f);
 
     // Defeat: the same arena, grey.
     EXPECT_GT(fight.Saturation(), 40.f);
     EXPECT_LT(defeat.Saturation(), fight.Saturation() * 0.35f);
     std::printf("match view: %.2f ms a frame\n", frameMs);
+}
+
+// The ping overlay over the lobby, read from a client connected in memory: a normal reading in
+// the normal colour, a bad one in the bad colour.
+TEST_F(ClientStates, ThePingOverlayReadsTheRoundTripInTheLobby) {
+    ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "hero", "1", "7", "team", "1",
+                     "scene", "LobbyGallery/Free", "frames", "30", "ping", "85", "frames", "90",
+                     "shot", "ping-normal", "PingOverlay/PingPanel", "ping", "240", "frames", "90",
+                     "shot", "ping-bad", "PingOverlay/PingPanel"}),
+              0)
+        << "see " << (out / "driver.log");
+    // Pixels of the panel in the overlay's bad colour, and light ones.
+    const auto count = [&](const char* state, bool bad) {
+        int width = 0, height = 0, channels = 0;
+        unsigned char* px = stbi_load((out / (std::string(state) + ".png")).string().c_str(), &width, &height, &channels, 4);
+        if (!px) return -1;
+        float x = 0, y = 0, w = 0, h = 0;
+        std::ifstream(out / (std::string(state) + ".rect")) >> x >> y >> w >> h;
+        int n = 0;
+        for (int row = std::max(0, int(y)); row < std::min(height, int(y + h)); ++row)
+            for (int col = std::max(0, int(x)); col < std::min(width, int(x + w)); ++col) {
+                const unsigned char* p = px + (static_cast<std::size_t>(row) * width + col) * 4;
+                const bool red = p[0] > 200 && p[1] < 120 && p[2] < 110;
+                const bool light = p[0] > 200 && p[1] > 200 && p[2] > 190;
+                n += (bad ? red : light) ? 1 : 0;
+            }
+        stbi_image_free(px);
+        return n;
+    };
+    EXPECT_GT(count("ping-normal", false), 30) << "85 ms in the normal colour";
+    EXPECT_GT(count("ping-bad", true), count("ping-normal", true) + 30) << "240 ms in the bad colour";
 }
 
 // The inn beside the region lobby: its own buttons, the story board with its first mission

@@ -14,6 +14,7 @@
 #include "game/battle/PlayerParty.h"
 #include "game/battle/SkillController.h"
 #include "game/battle/Stats.h"
+#include "game/data/records/DataStore.h"
 #include "game/battle/UiHeroController.h"
 #include "game/frontend/EndPanels.h"
 #include "game/frontend/InGameMenu.h"
@@ -136,6 +137,25 @@ bool Aim(InGameMenuUi& d, PlayerController& pc) {
     return true;
 }
 
+// The pause panel's settings list the heroes of the local player's match, each with its equipped
+// skills; the first skill of each hero is switched on, the others off.
+void FightersOnThePausePanel(PlayerController& pc) {
+    PlayerController::localPlayerController = engine::Ptr<PlayerController>(&pc);
+    pc.CurrentHeroUnlocked.Clear();
+    AutomaticHeroConfigData* settings = DataStore::AutomaticHeroConfigData.get();
+    for (const auto& hero : pc.PlayerParty->HeroesPlayerComponent) {
+        if (!hero) continue;
+        HeroUnlocked h;
+        h.Index = hero->HeroIndex.Get();
+        std::vector<std::uint16_t> equipped;
+        if (const SkillController* skills = hero->SkillController.get()) equipped = skills->EquippedSkills;
+        if (equipped.empty()) equipped = {0, 1, 2};
+        h.EquippedSkillsIndex = engine::List<std::uint16_t>(equipped);
+        for (std::size_t j = 0; settings && j < equipped.size(); ++j) settings->ActiveAutomaticSkill(h.Index, equipped[j], j == 0);
+        pc.CurrentHeroUnlocked.Add(h);
+    }
+}
+
 }  // namespace
 
 void RegisterMatchDisplayGallery() {
@@ -153,7 +173,7 @@ bool ShowMatchDisplayState(const std::string& state) {
     ManageGameOverPanel& panel = *d->GameOverFiller;
     if (state == "fight") return true;
     if (state == "aim") return Aim(*d, *pc);
-    if (state == "pause") d->Pause();
+    if (state == "pause") FightersOnThePausePanel(*pc), d->Pause();
     else if (state == "win") panel.SetupGameOverPanel(false, true, 150, 12, 1, 0, 3), d->YouWin(false, 0, 0.f, false, 100);
     else if (state == "rankedloss")
         panel.SetupGameOverPanel(true, false, 20, 0, 0, 0, 0), d->YouLose(true, 1488, -12.6f, true, false, 0);

@@ -35,6 +35,7 @@
 #include "game/net/connect/NetworkDiscoveryCustom.h"
 #include "game/net/server/MatchMaker.h"
 #include "tests/engine/io/TempDir.h"
+#include "tests/integration/ForkedProcess.h"
 #include "tests/integration/GameProcess.h"
 
 namespace {
@@ -172,51 +173,10 @@ void HostAMatch(FreshClient& host, int report) {
 }
 
 // A host in a forked process of this test, killed with the test.
-class HostProcess {
+class HostProcess : public processtest::ForkedProcess {
 public:
-    HostProcess(std::uint16_t gamePort, std::uint16_t discoveryPort, bool hostsAMatch) {
-        int ends[2] = {-1, -1};
-        if (hostsAMatch && ::pipe(ends) != 0) return;
-        const pid_t parent = ::getpid();
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (::getppid() != parent) ::_exit(2);
-            if (hostsAMatch) ::close(ends[0]);
-            RunHost(gamePort, discoveryPort, hostsAMatch ? ends[1] : -1);
-        }
-        if (hostsAMatch) {
-            ::close(ends[1]);
-            report_ = ends[0];
-            ::fcntl(report_, F_SETFL, O_NONBLOCK);
-        }
-    }
-    ~HostProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (report_ >= 0) ::close(report_);
-    }
-    HostProcess(const HostProcess&) = delete;
-    HostProcess& operator=(const HostProcess&) = delete;
-
-    bool Started() const { return pid_ > 0; }
-    // The next whole line the host reported, or "" when none has come yet.
-    std::string Line() {
-        char buffer[256];
-        for (ssize_t n; (n = ::read(report_, buffer, sizeof buffer)) > 0;) pending_.append(buffer, static_cast<std::size_t>(n));
-        const auto end = pending_.find('\n');
-        if (end == std::string::npos) return "";
-        std::string line = pending_.substr(0, end);
-        pending_.erase(0, end + 1);
-        return line;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int report_ = -1;
-    std::string pending_;
+    HostProcess(std::uint16_t gamePort, std::uint16_t discoveryPort, bool hostsAMatch)
+        : ForkedProcess([=](int, int reports) { RunHost(gamePort, discoveryPort, hostsAMatch ? reports : -1); }) {}
 };
 
 TEST(Join, TheLocalNetworkButtonFindsAHostOfAnotherProcessAndReachesItsLobby) {

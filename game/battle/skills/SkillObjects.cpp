@@ -12,6 +12,7 @@
 #include "engine/physics/PrimitiveColliders.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/battle/Player.h"
+#include "game/battle/ShotLooks.h"
 #include "game/battle/Stats.h"
 #include "game/battle/skills/AreaSkills.h"
 #include "game/battle/skills/ForwardSkills.h"
@@ -60,6 +61,7 @@ T& Launched(engine::GameObject& g, const SkillObject& row) {
     skill.LaunchSpeed = row.LaunchSpeed;
     skill.SkillRigidBody = &Body(g);
     Trigger(g, kProjectileRadius);
+    AddShotLook(g, engine::palette::Azure, 0.25f);
     return skill;
 }
 
@@ -123,6 +125,7 @@ void BuildKind(engine::GameObject& g, const SkillObject& row, const HeroUnlocked
             thrown.DontSpawnOnClients = row.DontSpawnOnClients;
             thrown.OnExplodeSkill = row.OnExplodeSkill.str();
             thrown.Projectile = &engine::Runtime::Get().CreateObject("Projectile", &g);
+            AddShotLook(*thrown.Projectile, engine::palette::Emerald, 0.22f);
             thrown.ProjectileTransform = &engine::Runtime::Get().CreateObject("ProjectileTransform", &g);
             break;
         }

@@ -1,5 +1,9 @@
 #include "game/net/connect/NetworkManagerObject.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/net/Discovery.h"
@@ -10,6 +14,19 @@
 #include "game/net/connect/NetworkDiscoveryCustom.h"
 #include "game/net/referee/RefereeTemplates.h"
 #include "game/net/wire/GameWireTypes.h"
+
+namespace {
+std::vector<std::pair<std::string, std::function<void(GameNetworkManager&)>>>& Parts() {
+    static std::vector<std::pair<std::string, std::function<void(GameNetworkManager&)>>> parts;
+    return parts;
+}
+}  // namespace
+
+void NetworkManagerObject::AddPart(const char* name, std::function<void(GameNetworkManager&)> part) {
+    for (const auto& p : Parts())
+        if (p.first == name) return;
+    Parts().emplace_back(name, std::move(part));
+}
 
 GameNetworkManager& NetworkManagerObject::Create(std::uint16_t port, bool answerDiscovery) {
     // Before any networking: a registry object's state may arrive before any player object exists.
@@ -31,5 +48,6 @@ GameNetworkManager& NetworkManagerObject::Create(std::uint16_t port, bool answer
     layer.AnswerWhileServing = answerDiscovery;
     layer.Manager = &manager;
     discovery.AddComponent<NetworkDiscoveryCustom>();
+    for (const auto& p : Parts()) p.second(manager);
     return manager;
 }

@@ -127,6 +127,9 @@ void PlayerController::TargetUpdateWaveCount(std::uint16_t currentWave) {
 
 engine::Routine PlayerController::StartEndGame(std::uint16_t winnerTeamIndex, std::uint16_t enemyPlayerElo) {
     const bool won = winnerTeamIndex == PlayerTeam;
+    // The rating the match was played at: the server's own rating of the match reaches PlayerElo
+    // during the wait.
+    const std::uint16_t old = PlayerElo;
     if (!won) LoserFilter();
     StopMusic();
     Play(won ? kWinSound : kLossSound);
@@ -137,7 +140,6 @@ engine::Routine PlayerController::StartEndGame(std::uint16_t winnerTeamIndex, st
         engine::Log::Error("PlayerController.StartEndGame: no match or no player record to book");
         co_return;
     }
-    const std::uint16_t old = PlayerElo;
     std::uint16_t rating = 0;
     if (match->publicMatch && match->OnlineMatch) {
         user->LeaveOnlineMatch = false;

@@ -11,6 +11,7 @@
 #include "game/data/accounts/ManageUserDataOnBd.h"
 #include "game/data/records/DataStore.h"
 #include "game/net/PlayerController.h"
+#include "game/net/player/RatingSave.h"
 #include "game/net/screens/LobbyBoards.h"
 #include "game/net/screens/MatchDisplay.h"
 
@@ -79,15 +80,34 @@ std::uint16_t PlayerController::RatingAfter(bool won, std::uint16_t own, std::ui
 
 // --- the server: pages, the rating of a ranked match and its save ---
 
-bool PlayerController::AnswerRank(std::string_view call, ManageUserDataOnBd& store, const std::string& id) {
+namespace RatingSave {
+
+Result<std::uint16_t> StoreRating(ManageUserDataOnBd& store, const std::string& id, bool won, std::uint16_t enemy) {
+    auto held = store.GetHonorPointById(id);
+    if (!held) return held.Err();
+    const std::uint16_t rating = PlayerController::RatingAfter(won, *held, enemy);
+    if (auto written = store.UpdateHonorPointsById(id, rating); !written) return written.Err();
+    return rating;
+}
+
+Result<RankPage> RankAndFirstPage(ManageUserDataOnBd& store, const std::string& id) {
     auto rank = store.GetPlayerRankById(id);
-    auto best = rank ? store.GetBestPlayers(0) : decltype(store.GetBestPlayers(0))(rank.Err());
-    if (!best) {
+    if (!rank) return rank.Err();
+    auto best = store.GetBestPlayers(0);
+    if (!best) return best.Err();
+    return RankPage{*rank, std::move(*best)};
+}
+
+}  // namespace RatingSave
+
+bool PlayerController::AnswerRank(std::string_view call, ManageUserDataOnBd& store, const std::string& id) {
+    auto answer = RatingSave::RankAndFirstPage(store, id);
+    if (!answer) {
         engine::Log::Error("PlayerController." + std::string(call) + ": the ranking store failed: " +
-                           best.Err().ToString());
+                           answer.Err().ToString());
         return false;
     }
-    TargetUpdateRank(Rows(*best), *rank);
+    TargetUpdateRank(Rows(answer->Best), answer->Rank);
     return true;
 }
 
@@ -133,14 +153,12 @@ void PlayerController::RateRankedEnd(std::uint16_t winnerTeamIndex, std::uint16_
     const std::string id = PlayerOnServerIndex.Get().str();
     if (!store || !Parses(PlayerOnServerIndex.Get()))
         return engine::Log::Warning("PlayerController.RateRankedEnd: no account to rate in " + ratedMatch_);
-    auto held = store->GetHonorPointById(id);
-    if (!held)
-        return engine::Log::Error("PlayerController.RateRankedEnd: the ranking store failed: " + held.Err().ToString());
     const bool won = winnerTeamIndex == PlayerTeam;
-    const std::uint16_t rating = RatingAfter(won, *held, won ? loserElo : winnerElo);
-    if (auto written = store->UpdateHonorPointsById(id, rating); !written)
+    auto stored = RatingSave::StoreRating(*store, id, won, won ? loserElo : winnerElo);
+    if (!stored)
         return engine::Log::Error("PlayerController.RateRankedEnd: the rating was not stored: " +
-                                  written.Err().ToString());
+                                  stored.Err().ToString());
+    const std::uint16_t rating = *stored;
     PlayerElo = rating;
     if (rating > PlayerMaxElo) PlayerMaxElo = rating;
     AnswerRank("RateRankedEnd", *store, id);

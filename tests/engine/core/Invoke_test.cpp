@@ -32,6 +32,25 @@ TEST(Invoke, RepeatsAfterFirstDelayThenEveryPeriod) {
     EXPECT_EQ(t.at.size(), 2u);
 }
 
+TEST(Invoke, CancellingOneNameKeepsEveryOtherInvokeOfTheComponent) {
+    engine::test::World w;
+    auto& t = w.Create("t").AddComponent<Ticker>();
+    // Interleaved, so that each cancelled entry has others on both sides of it in the list.
+    for (const char* name : {"Plain", "Tick", "Plain", "Plain", "Tick", "Plain"}) t.Invoke(name, 1.f);
+    t.CancelInvoke("Plain");
+    EXPECT_FALSE(t.IsInvoking("Plain"));
+    EXPECT_TRUE(t.IsInvoking("Tick"));
+    w.Advance(1.5f);
+    EXPECT_EQ(t.plain, 0);
+    EXPECT_EQ(t.at.size(), 2u);
+    t.Invoke("Tick", 1.f);
+    t.Invoke("Plain", 1.f);
+    t.CancelInvoke();
+    w.Advance(2.f);
+    EXPECT_EQ(t.plain, 0);
+    EXPECT_EQ(t.at.size(), 2u);
+}
+
 TEST(Invoke, OnceByNameCancelsAndDiesWithItsComponent) {
     engine::test::World w;
     auto& t = w.Create("t").AddComponent<Ticker>();

@@ -116,7 +116,7 @@ TEST(RichText, TagsAreKeptInTheTextAndHonouredAsRuns) {
 TEST(RectLayout, WorldCanvasFloatsAtItsProjectedPositionAndTakesNoPointer) {
     test::World w;
     bool visible = true;
-    Canvas::SetWorldProjector([&](const Vector3& p) -> std::optional<WorldProjection> {
+    Canvas::SetWorldProjector([&](const Vector3& p, gfx::Camera*) -> std::optional<WorldProjection> {
         if (!visible) return std::nullopt;
         return WorldProjection{{640.f + p.x * 100.f, 360.f + p.y * 100.f}, 100.f};
     });

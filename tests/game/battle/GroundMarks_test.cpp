@@ -10,11 +10,16 @@
 #include "engine/core/Templates.h"
 #include "engine/core/TestWorld.h"
 #include "engine/core/Time.h"
+#include "engine/gfx/Camera.h"
 #include "engine/gfx/LineRenderer.h"
+#include "engine/gfx/MeshRenderer.h"
 #include "engine/gfx/ParticleSystem.h"
+#include "engine/physics/PrimitiveColliders.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/ProgressBar.h"
 #include "game/battle/DrawCircle.h"
 #include "game/battle/Player.h"
+#include "game/battle/ShotLooks.h"
 #include "game/battle/SimpleFillWarning.h"
 #include "game/battle/Stats.h"
 #include "game/battle/VisualHelpers.h"
@@ -225,6 +230,62 @@ TEST(VisualHelpers, SmallBehavioursOfEffectTemplates) {
     engine::Runtime::Get().Destroy(&hero);
     w.Advance(0.1f);
     EXPECT_TRUE(engine::FindObjectsOfType<UnparetChild>().empty());
+}
+
+TEST(VisualHelpers, AWorldCanvasFacesTheMainCameraAndIsSeenThroughIt) {
+    engine::test::World w;
+    engine::GameObject& bars = w.Create("Bars");
+    auto& canvas = bars.AddComponent<engine::ui::Canvas>();
+    canvas.Mode = engine::ui::RenderMode::WorldSpace;
+    bars.AddComponent<FaceCamera>();
+    w.Frame();
+    EXPECT_EQ(canvas.WorldCamera.get(), nullptr) << "no camera in the scene yet";
+
+    engine::GameObject& eye = w.Create("Main Camera");
+    eye.SetTag("MainCamera");
+    auto& camera = eye.AddComponent<engine::gfx::Camera>();
+    eye.transform().SetRotation(engine::EulerDegrees({50.f, 30.f, 0.f}));
+    w.Frame();  // finds the camera
+    w.Frame();  // turns to it
+    EXPECT_EQ(canvas.WorldCamera.get(), &camera);
+    EXPECT_TRUE(Near(bars.transform().Forward(), eye.transform().Forward()));
+}
+
+TEST(ShotLook, AShotGlowsTrailsAndCastsAShadowOnTheGroundAndItsTrailEndsInSparks) {
+    engine::test::World w;
+    RegisterShotLookTemplates();
+    engine::GameObject& ground = w.Create("Ground");
+    ground.AddComponent<engine::BoxCollider>().SetSize({20.f, 1.f, 20.f});
+    ground.transform().SetPosition({0.f, -0.5f, 0.f});
+    engine::GameObject& shot = w.Create("Arrow");
+    shot.transform().SetPosition({0.f, 1.5f, 0.f});
+    AddShotLook(shot, engine::palette::Azure, 0.2f);
+    w.Frame();
+    w.Frame();
+    ASSERT_NE(shot.FindChild("Core"), nullptr);
+    EXPECT_NE(shot.FindChild("Core")->GetComponent<engine::gfx::MeshRenderer>(), nullptr);
+    const auto trails = engine::FindObjectsOfType<TrailsFollows>();
+    ASSERT_EQ(trails.size(), 1u);
+    EXPECT_EQ(trails[0]->gameObject().Parent(), nullptr) << "the trail leaves the shot";
+    EXPECT_TRUE(trails[0]->gameObject().GetComponent<engine::gfx::ParticleSystem>()->IsPlaying());
+
+    // The shot flies on; its shadow stays on the ground under it, its trail half a step behind.
+    shot.transform().SetPosition({4.f, 1.5f, 0.f});
+    for (int i = 0; i < 10; ++i) w.Frame();
+    engine::GameObject* shadow = shot.FindChild("Shadow");
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_NEAR(shadow->transform().Position().x, 4.f, 0.01f);
+    EXPECT_NEAR(shadow->transform().Position().y, 0.f, 0.01f) << "on the ground";
+    EXPECT_NEAR(trails[0]->transform().Position().x, 4.f, 0.01f);
+
+    // Once the shot is gone, the trail bursts into sparks where it was and both are soon gone.
+    engine::Runtime::Get().Destroy(&shot);
+    w.Frame();
+    w.Frame();
+    EXPECT_EQ(engine::FindObjectsOfType<UnparentAndDestroy>().size(), 1u) << "the sparks";
+    w.Advance(1.2f);
+    EXPECT_TRUE(engine::FindObjectsOfType<TrailsFollows>().empty());
+    EXPECT_TRUE(engine::FindObjectsOfType<UnparentAndDestroy>().empty());
 }
 
 }  // namespace

@@ -17,11 +17,14 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Templates.h"
 #include "engine/gfx/MeshRenderer.h"
+#include "engine/gfx/ParticleSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/battle/AttackSystem.h"
 #include "game/battle/FollowHeroTransform.h"
 #include "game/battle/HeroAnimations.h"
+#include "game/battle/HeroEffects.h"
 #include "game/battle/PlayerMovement.h"
+#include "game/battle/Stats.h"
 #include "game/battle/UiHeroController.h"
 #include "game/bodies/BodyCatalogue.h"
 #include "game/bodies/HandleWeaponPosition.h"
@@ -310,6 +313,36 @@ TEST(HeroBodies, AHiddenBodyAndAnInvisibleHeroAsEachClientSeesThem) {
         EXPECT_TRUE(p->HeroBody->ActiveSelf());
         EXPECT_TRUE(p->HeroWeapon2->ActiveSelf());
     }
+}
+
+TEST(HeroBodies, AHitFlashesTheBodyAndPlaysItsHitEffectOnEveryClient) {
+    Bodies b;
+    Stats& served = *b.Heroes()[0]->GetComponent<Stats>();
+    served.LifePoints = static_cast<std::int16_t>(served.LifePoints.Get() - 40);
+    b.s.Pump(3);
+    for (engine::NetworkManager* side : {b.owner, b.other}) {
+        Player& p = *b.Copy(*side, 0);
+        engine::GameObject* root = Bodies::Root(p);
+        ASSERT_NE(root, nullptr);
+        auto* flash = root->GetComponent<BodyOutlineFlash>();
+        auto* effects = root->GetComponent<BodyEffects>();
+        ASSERT_NE(flash, nullptr);
+        ASSERT_NE(effects, nullptr);
+        auto* body = p.HeroBody->GetComponentInChildren<engine::gfx::MeshRenderer>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_NE(std::find_if(flash->m_BorderRenderers.begin(), flash->m_BorderRenderers.end(),
+                               [&](const auto& r) { return r.get() == body; }),
+                  flash->m_BorderRenderers.end())
+            << "the visible body carries the outline";
+        EXPECT_TRUE(body->HasOwnMaterial());
+        EXPECT_GT(body->ActiveMaterial().OutlineColor.r, 0.5f) << "the hit shows red";
+        ASSERT_FALSE(effects->OnDamageEffects.empty());
+        EXPECT_TRUE(effects->OnDamageEffects[0]->IsPlaying()) << "the hit's sparks";
+    }
+    b.s.Pump(30);
+    for (engine::NetworkManager* side : {b.owner, b.other})
+        EXPECT_FALSE(b.Copy(*side, 0)->HeroBody->GetComponentInChildren<engine::gfx::MeshRenderer>()->HasOwnMaterial())
+            << "the shared material is back";
 }
 
 TEST(HeroBodies, AMonstersBodyIsDrawnAtOneOfItsSizesWithItsBarAndLaunchPointOnIt) {

@@ -1,6 +1,7 @@
 // What a client shows on a hero: floating numbers, value icons, the body's skill effects and
 // the outline flash of a hit.
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -18,6 +20,7 @@
 #include "engine/gfx/ParticleSystem.h"
 #include "engine/gfx/WorldText.h"
 #include "engine/ui/Image.h"
+#include "game/battle/HeroAnimations.h"
 #include "game/battle/HeroEffects.h"
 #include "game/battle/Player.h"
 
@@ -161,6 +164,42 @@ TEST(HeroEffects, APolymorphSwapsTheBodyAndWeaponsForItsModelWithOneSound) {
     EXPECT_FALSE(h.fx->PolymorphChicken->ActiveSelf());
     EXPECT_TRUE(p.HeroBody->ActiveSelf());
     EXPECT_TRUE(p.HeroWeapon->ActiveSelf());
+}
+
+TEST(HeroEffects, ThePolymorphModelHopsWhileItsHeroRunsAndStandsWhileItStands) {
+    engine::test::World world;
+    battle::RegisterHeroEffectTemplates();
+    engine::GameObject& hero = world.Create("Hero");
+    hero.AddComponent<Player>();
+    auto& animations = hero.AddComponent<HeroAnimations>();
+    auto& fx = hero.AddComponent<HeroEffects>();
+    world.Frame();
+    ASSERT_NE(animations.PolymorphAnimator.get(), nullptr);
+    EXPECT_EQ(&animations.PolymorphAnimator->gameObject(), fx.PolymorphChicken.get());
+    engine::GameObject& model = *fx.PolymorphChicken;
+    const float rest = model.transform().LocalPosition().y;
+    // The highest the model stands over `seconds`, and where it ends.
+    auto highest = [&](float seconds) {
+        float top = -1e9f;
+        for (float t = 0.f; t < seconds; t += 0.02f) {
+            world.Frame(0.02f);
+            top = std::max(top, model.transform().LocalPosition().y);
+        }
+        return top;
+    };
+    fx.ActivePolymorph(true);
+    EXPECT_NEAR(highest(0.5f), rest, 1e-4f) << "it stands while its hero stands";
+    animations.RunningAnimation(false, true);
+    EXPECT_GT(highest(0.5f), rest + 0.15f) << "it hops while its hero runs";
+    animations.RunningAnimation(true, false);
+    highest(0.3f);
+    EXPECT_NEAR(model.transform().LocalPosition().y, rest, 1e-4f);
+
+    // A hero already running when the polymorph starts: the model runs from its first frame.
+    fx.ActivePolymorph(false);
+    animations.RunningState = true;
+    fx.ActivePolymorph(true);
+    EXPECT_TRUE(animations.PolymorphAnimator->GetBool("Running"));
 }
 
 TEST(BodyEffects, ASkillsEffectsPlayTogetherWithOnlyTheClipsThatExistAndTimersCancelNothing) {

@@ -9,6 +9,9 @@
 
 #include "engine/core/Time.h"
 #include "engine/io/Paths.h"
+#include "engine/core/TestWorld.h"
+#include "game/battle/Stats.h"
+#include "game/battle/UiHeroController.h"
 #include "game/data/records/DataStore.h"
 #include "game/net/screens/MatchDisplay.h"
 #include "tests/engine/io/TempDir.h"
@@ -241,6 +244,47 @@ TEST(SpawnRequests, GuildWarSpawnsOnlyInABegunGuildWarAndASecondRequestIsLogged)
     ASSERT_TRUE(s.PumpUntil([&] { return s.world.Logged("refused: not in a begun guild war"); }));
     EXPECT_EQ(s.PartyOf(s.Served(a)).Heroes.Count(), 3);
     EXPECT_EQ(s.PartyOf(s.Served(b)).Heroes.Count(), 0);
+}
+
+// The allies' colours at the match start go to the heroes of this team's other players only: a
+// team-mate's in two against two, nobody's in one against one, never the player's own or the
+// other team's.
+TEST(MatchStart, AlliesColoursGoToTheTeamMatesHeroesOnly) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint16_t> teams;  // the first is this device's player
+        std::vector<bool> allied;
+    };
+    const Case cases[] = {
+        {"two against two", {1, 2, 1, 2}, {false, false, true, false}},
+        {"one against one", {1, 2}, {false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::test::World w;
+        std::vector<PlayerController*> players;
+        std::vector<std::vector<UiHeroController*>> bars;
+        for (std::size_t p = 0; p < c.teams.size(); ++p) {
+            engine::GameObject& g = w.Create("Player" + std::to_string(p));
+            g.SetTag(PlayerController::kPartyTag);
+            auto& pc = g.AddComponent<PlayerController>();
+            pc.PlayerTeam.SetWithoutSync(c.teams[p]);
+            auto& party = g.AddComponent<PlayerParty>();
+            bars.emplace_back();
+            for (int h = 0; h < 2; ++h) {
+                engine::GameObject& hero = w.Create("Hero" + std::to_string(p) + std::to_string(h));
+                hero.AddComponent<Player>();
+                hero.AddComponent<Stats>();
+                bars.back().push_back(&hero.AddComponent<UiHeroController>());
+                party.Heroes.Add(&hero);
+            }
+            players.push_back(&pc);
+        }
+        w.Frame();
+        players[0]->SetAlliesColor();
+        for (std::size_t p = 0; p < players.size(); ++p)
+            for (const UiHeroController* bar : bars[p]) EXPECT_EQ(bar->_colorSetup, c.allied[p]) << "player " << p;
+    }
 }
 
 }  // namespace

@@ -13,14 +13,20 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Templates.h"
 #include "engine/io/Paths.h"
+#include "game/battle/DrawCircle.h"
 #include "game/battle/PotionController.h"
+#include "game/battle/SkillController.h"
 #include "game/battle/skills/SkillObjects.h"
 #include "game/battle/skills/TrowAndExplodeSkill.h"
 #include "game/data/records/DataStore.h"
 #include "game/data/records/DataUser.h"
 #include "game/data/records/IOData.h"
 #include "game/data/tables/GameData.h"
+#include "game/net/PlayerController.h"
+#include "game/net/screens/MatchDisplay.h"
 #include "tests/engine/io/TempDir.h"
 #include "tests/game/battle/FightKit.h"
 
@@ -263,6 +269,80 @@ TEST(Potions, ASecondCastWhileBusyAndHostileCastsAreRefused) {
     EXPECT_TRUE(t.throws.empty());
     EXPECT_TRUE(log.Contains("does not own object"));
     EXPECT_EQ(h.Record().PotionEquipped, 0);
+}
+
+// The aiming marker the owner's potion opens, and the player's display whose buttons it hides.
+struct PotionMarker : engine::Component, LaunchSkillUi {
+    int Potion = -1;
+    SkillController* Controller = nullptr;
+    void SetupSkillLaunchUi(const Skill&, std::uint16_t, SkillController&) override {}
+    void SetupPotionToLaunch(const Skill&, std::uint16_t potionIndex, SkillController& controller) override {
+        Potion = potionIndex;
+        Controller = &controller;
+    }
+};
+struct Buttons : MatchMenu {
+    std::vector<bool> shown;
+    void ActiveCanvasGroup(bool active) override { shown.push_back(active); }
+    void EndEndlessGame(std::uint16_t) override {}
+    void GuildWarEnd(bool, std::int16_t, std::int16_t, int, int, bool) override {}
+    void SetWaveReward(int, int, int) override {}
+    void UpdateEnemyCount(int, int) override {}
+    void UpdateWaveCount(std::uint16_t) override {}
+    void YouDraw(bool) override {}
+    void YouLose(bool, std::int16_t, float, bool, bool, int) override {}
+    void YouWin(bool, std::int16_t, float, bool, int) override {}
+    GameOverPanel* ManageGameOverPanel() override { return nullptr; }
+};
+struct Display : engine::Component, MatchDisplay {
+    Buttons menu;
+    void InstantiateGameUi() override {}
+    void InstantiateGameUiGuildWar() override {}
+    void InstantiateGameUiObserver() override {}
+    MatchMenu* InGameMenuUi() override { return &menu; }
+};
+
+TEST(Potions, AimingOpensTheMarkerHidesThePlayersButtonsAndShowsTheThrowsRange) {
+    engine::Templates::Register("test/PotionMarker", [](engine::GameObject& g) { g.AddComponent<PotionMarker>(); });
+    Skill skill = Shipped().PotionsDb().Potions[0].SkillPotion;
+    skill.LaunchSkillComponentPrefab = engine::String("test/PotionMarker");
+    skill.AllowedCastDistance = 6.5f;
+    Throwing w(&skill);
+    ASSERT_NE(w.copy, nullptr);
+    Player& mine = *w.copy->Player;
+    mine.PotionsDb = &w.potions;
+    // The owner's player object, with the match display the potion hides the buttons of.
+    if (!mine.PlayerController)
+        mine.PlayerController = &engine::Runtime::Get().CreateObject("Owner").AddComponent<PlayerController>();
+    auto& display = mine.PlayerController->gameObject().AddComponent<Display>();
+    mine.PlayerController->UiInGame = ComponentRef<MatchDisplay>(display);
+    const engine::GameObject* range = mine.gameObject().FindChild("AttackRange");
+    ASSERT_NE(range, nullptr);
+    const DrawCircle* circle = range->GetComponent<DrawCircle>();
+    ASSERT_NE(circle, nullptr);
+
+    w.copy->LaunchPotion(0);
+    auto markers = engine::FindObjectsOfType<PotionMarker>();
+    ASSERT_EQ(markers.size(), 1u);
+    EXPECT_EQ(markers[0]->Potion, 0);
+    EXPECT_EQ(markers[0]->Controller, mine.SkillController.get());
+    EXPECT_EQ(display.menu.shown, std::vector<bool>{false}) << "the buttons give way to the marker";
+    EXPECT_EQ(circle->Radius(), 6.5f) << "the range circle shows the throw's distance";
+
+    // The release: the attack's range again, and the cast reaches the server.
+    w.copy->LaunchPotionOnSelectedPosition(0, w.Ahead(4.f));
+    EXPECT_EQ(circle->Radius(), mine.Stats->AttackDistance.Get());
+    ASSERT_TRUE(w.Cast());
+
+    // A potion outside the table opens nothing; an enemy run by the machine keeps the buttons.
+    engine::LogCapture log;
+    w.copy->LaunchPotion(9);
+    EXPECT_TRUE(log.Contains("potion 9 is not in the potion table"));
+    EXPECT_EQ(engine::FindObjectsOfType<PotionMarker>().size(), 1u);
+    mine.Stats->IsEnemyIa = true;
+    w.copy->LaunchPotion(0);
+    EXPECT_EQ(display.menu.shown, std::vector<bool>{false});
+    EXPECT_EQ(engine::FindObjectsOfType<PotionMarker>().size(), 2u);
 }
 
 }  // namespace

@@ -236,4 +236,21 @@ TEST_F(Lobby, BeginningPaysByTheMissionOfTheOwnMatch) {
     }
 }
 
+// A match that cannot be reached is left for the connection menu: the notice leaves the lobby's
+// interface, which is hidden while an arena is loaded and goes with the lobby scene, stands
+// above the next screen and is gone once closed.
+TEST_F(Lobby, TheCannotConnectNoticeOutlivesTheLobbyUntilItIsClosed) {
+    engine::GameObject& ui = s.world.Create("--- UI");
+    frontendtest::At("CantConnectPopUp")->SetParent(&ui, false);
+    ui.SetActive(false);
+    own->LeaveMatchCannotConnect("the party was not spawned");
+    s.Pump(2);
+    engine::GameObject* notice = frontendtest::At("CantConnectPopUp");
+    ASSERT_NE(notice, nullptr) << "a root object of its own";
+    EXPECT_TRUE(notice->ActiveInHierarchy());
+    EXPECT_EQ(notice->GetScene(), &engine::SceneManager::PersistentScene());
+    Tap("CantConnectPopUp/Panel/CloseButton");
+    EXPECT_EQ(frontendtest::At("CantConnectPopUp"), nullptr);
+}
+
 }  // namespace

@@ -1,15 +1,19 @@
 // The owner's match display over a host's or a client's own player object: avatars and keys, the
 // clock of a lone host, the counters, pause, surrender and leave, and the end panels.
 #include <cmath>
+#include <filesystem>
 
 #include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/ProgressBar.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
+#include "game/battle/AdvanceAutomaticSkills.h"
 #include "game/battle/Player.h"
 #include "game/battle/PlayerParty.h"
 #include "game/battle/Stats.h"
@@ -374,6 +378,66 @@ TEST_F(Owner, TheHolderBuildsAFreshDisplayForEachGuildWarFightAndHandsItTheSelec
     EXPECT_NE(holder.Menu.get(), first);
     EXPECT_FALSE(first->gameObject().ActiveSelf()) << "the previous fight's display is switched off";
     EXPECT_TRUE(holder.Menu->gameObject().ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Owner, AnAvatarShowsItsHerosLifeAsSoonAsItIsBuilt) {
+    Party(*host, 2);
+    heroes[1]->Stats->MaxLifePoints.SetWithoutSync(1200);
+    heroes[1]->Stats->LifePoints.SetWithoutSync(950);
+    InGameMenuUi& d = Display(*host);
+    ASSERT_EQ(d.AvatarHeroButtons.size(), 2u);
+    EXPECT_EQ(d.AvatarHeroButtons[1]->LifeValue->GetText(), "950/1200");
+    EXPECT_FLOAT_EQ(d.AvatarHeroButtons[1]->ProgressBarProAvatar->Value(), 950.f / 1200.f);
+}
+
+// The pause panel's settings show the heroes fighting, not the saved team, and closing the panel
+// writes them and hands them to the party's automatic casting.
+TEST_F(Owner, ThePausePanelsSettingsShowTheFightingHeroesAndApplyWhenItCloses) {
+    DataStore::AutomaticHeroConfigData = std::make_shared<AutomaticHeroConfigData>();
+    for (std::uint16_t i : {0, 1, 4}) {
+        HeroUnlocked h;
+        h.Index = i;
+        DataStore::DataUser->UnlockedHeroes.Add(h);
+    }
+    DataStore::DataUser->SetHeroesOnTeam(engine::List<std::uint16_t>{0, 1, 4});
+    host->CurrentHeroUnlocked.Clear();
+    for (std::uint16_t i : {2, 3}) {
+        HeroUnlocked h;
+        h.Index = i;
+        h.EquippedSkillsIndex = engine::List<std::uint16_t>{0, 2};
+        host->CurrentHeroUnlocked.Add(h);
+    }
+    PlayerController::localPlayerController = engine::Ptr<PlayerController>(host);
+    PlayerParty& party = Party(*host, 2);
+    heroes[0]->HeroIndex.SetWithoutSync(2);
+    heroes[1]->HeroIndex.SetWithoutSync(3);
+    auto& casting = heroes[0]->gameObject().AddComponent<AdvanceAutomaticSkills>();
+    AutomaticSkills rule;
+    rule.SkillIndex = 2;
+    casting.AutomaticSkills = {rule};
+    s.world.Frame();
+    party.FillHeroesPlayerComponent();
+    InGameMenuUi& d = Display(*host);
+
+    d.Pause();
+    s.world.Frame();
+    const std::string screen = "PanelLeaveGame/Panel/AutomaticSkills/AutomaticHeroSettings/";
+    const auto& table = GameData::Current().HeroDB().Heroes;
+    EXPECT_EQ(frontendtest::At(screen + "Hero0/Portrait/HeroSprite")->GetComponent<engine::ui::Image>()->SpriteName,
+              table[2].HeroIcon.str());
+    EXPECT_TRUE(frontendtest::At(screen + "Hero1")->ActiveSelf());
+    EXPECT_FALSE(frontendtest::At(screen + "Hero2")->ActiveSelf()) << "two heroes fight; the saved team has three";
+    ASSERT_EQ(Click(screen + "Hero0/Skill1"), ClickResult::Clicked);
+    s.world.Frame();
+    EXPECT_FALSE(casting.AutomaticSkills[0].Active) << "nothing changes before the panel closes";
+    ASSERT_EQ(Click("PanelLeaveGame/Panel/ContinueButton"), ClickResult::Clicked);
+    s.world.Frame();
+    EXPECT_TRUE(casting.AutomaticSkills[0].Active);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.Path()) / DataStore::nameSkillConfig_file));
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ protected:
         // A port no other run on this machine holds, so that the local host can start.
         engine::Settings::Set(ConnectionSettings::LanPort, std::to_string(processtest::FreeUdpPort()));
         engine::Preferences::ResetForTesting();
+        ShowPings::Install();
         engine::SceneManager::Register(FrontendScenes::MainMenu, FrontendScenes::BuildMainMenu);
         engine::SceneManager::Register(FrontendScenes::NickScene, FrontendScenes::BuildNickScene);
         engine::SceneManager::Register("LanLobby", [](engine::Scene& s) { FrontendScenes::BuildLobby(s, true); });
@@ -118,6 +119,8 @@ TEST_F(Scenes, ANewPlayerNamesThemselvesPicksAStarterOnceAndTheLocalGameStartsTh
     EXPECT_EQ(engine::FindObject("HeroUnlockedImage")->GetComponent<engine::ui::Image>()->SpriteName,
               GameData::Current().HeroDB().Heroes[3].HeroIcon.str());
     EXPECT_FALSE(GameNetworkManager::Find()->IsHost());
+    EXPECT_NE(GameNetworkManager::Find()->gameObject().GetComponent<ShowPings>(), nullptr)
+        << "the overlay rides on the manager wherever it is made";
     w.Advance(3.1f);
     EXPECT_TRUE(GameNetworkManager::Find()->IsHost());
     w.Frames(2);

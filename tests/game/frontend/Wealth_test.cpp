@@ -10,6 +10,7 @@
 #include "game/frontend/Gates.h"
 #include "game/frontend/SceneSwitching.h"
 #include "game/frontend/Wealth.h"
+#include "game/net/server/MatchMaker.h"
 
 namespace {
 
@@ -129,19 +130,13 @@ TEST_F(Wealth, TheFixedMultiplayerLockHoldsBelowLevelFive) {
     }
 }
 
-struct Hours : CallToArmsSchedule {
-    int CallToArmsStartTime() const override { return 20; }
-    int CallToArmsDurationTime() const override { return 2; }
-};
-class Schedule : public engine::Component, public Hours {};
-
 TEST_F(Wealth, TheCallToArmsPanelShowsThroughTheWindowsLastHourAndCountsToItsEnd) {
-    auto& registry = w.Create("MatchMaker").AddComponent<Schedule>();
+    MatchMaker& registry = MatchMaker::Build({.CallToArmsStartTime = 20, .CallToArmsDurationTime = 2});
     auto& group = w.Create("Panel").AddComponent<engine::ui::CanvasGroup>();
     auto& calls = w.Create("CallToArms").AddComponent<CallToArms>();
     calls.CallToArmsCanvasGroup = engine::Ptr<engine::ui::CanvasGroup>(&group);
     calls.TextMeshTimerToCall = engine::Ptr<engine::ui::Text>(&Label());
-    calls.MatchMaker = ComponentRef<CallToArmsSchedule>(registry);
+    calls.MatchMaker = &registry;
     struct Case {
         int hour, minute, second;
         bool open;

@@ -218,6 +218,22 @@ TEST_F(MatchEnd, TheEndSequencesBookCountersAndDailyStepsByKindOfMatch) {
     }
 }
 
+// The server's own rating of a ranked match reaches PlayerElo during the end's wait: the panel
+// still shows the rating reckoned from the one the match was played at, and its gain.
+TEST_F(MatchEnd, TheRankedPanelReckonsFromTheRatingTheMatchWasPlayedAt) {
+    for (const bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        display.ends.clear();
+        PlayerController& p = Player(0, 0);
+        p.PlayerElo = 1000;
+        p.StartCoroutine(p.StartEndGame(won ? 1 : 2, 1000));
+        p.PlayerElo = won ? 1016 : 984;
+        world.Advance(2.1f);
+        ASSERT_EQ(display.ends.size(), 1u);
+        EXPECT_EQ(display.ends[0], won ? "win 1016 16" : "lose 984 -16");
+    }
+}
+
 TEST_F(MatchEnd, CompleteLevelPaysByMissionPathAndLeague) {
     struct Case {
         const char* name;

@@ -150,7 +150,7 @@ TEST_F(Ranking, PagesOfTwentyFromTheOffsetWithTheRankAndHostileIdsUnanswered) {
     EXPECT_EQ(DataStore::DataUser->ServerUsers[0].UserName.str(), "P25");
 }
 
-TEST_F(Ranking, TheServerRatesARankedMatchAndTheDevicesSaveChangesNothing) {
+TEST_F(Ranking, TheServerRatesARankedMatchOnceAndTheDevicesSaveAndARepeatedFinishChangeNothing) {
     const std::string annId = Account("Ann", 1000), bobId = Account("Bob", 1000);
     auto& a = Connect("Ann", annId);
     auto& b = Connect("Bob", bobId);
@@ -173,6 +173,26 @@ TEST_F(Ranking, TheServerRatesARankedMatchAndTheDevicesSaveChangesNothing) {
     EXPECT_EQ(Stored(annId), 1016);
     EXPECT_EQ(Stored(bobId), 984);
     EXPECT_EQ(Lines("the device reckons 65535, the server holds 984"), 2);
+
+    // Both end sequences book on the one record of this process, 2 s after the finish. Then the
+    // server's finish and a draw reach Ann's device again, and the referee's rating is asked for
+    // again: nothing more is booked, saved or stored.
+    ASSERT_TRUE(s.PumpUntil([&] { return DataStore::DataUser->OnlineGames == 2; }, 400));
+    const DataUser booked = *DataStore::DataUser;
+    s.world.Log().Clear();
+    PlayerController& annOnServer = s.OnServer(a);
+    annOnServer.TargetFinishGame(annOnServer.PlayerTeam, 1016, 984);
+    annOnServer.TargetDrawGame();
+    annOnServer.RateRankedEnd(annOnServer.PlayerTeam, 1016, 984);
+    s.world.Advance(3.f);
+    s.Pump(10);
+    EXPECT_EQ(Lines("this match has ended already"), 2);
+    EXPECT_EQ(DataStore::DataUser->OnlineGames, booked.OnlineGames);
+    EXPECT_EQ(DataStore::DataUser->OnlineGamesWon, booked.OnlineGamesWon);
+    EXPECT_EQ(DataStore::DataUser->RewardStep, booked.RewardStep);
+    EXPECT_EQ(Device::SavedUser()->OnlineGames, booked.OnlineGames);
+    EXPECT_EQ(Stored(annId), 1016);
+    EXPECT_EQ(s.Local(a).PlayerElo.Get(), 1016);
 }
 
 TEST_F(Ranking, APrivateMatchIsNotRated) {
