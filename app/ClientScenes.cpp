@@ -20,6 +20,7 @@
 #include "game/economy/EconomyScreens.h"
 #include "game/economy/FirstHeroScreen.h"
 #include "game/economy/LiveScreens.h"
+#include "game/frontend/DialoguePanels.h"
 #include "game/frontend/FrontendScenes.h"
 #include "game/frontend/ManageInnScreen.h"
 #include "game/frontend/MatchEndLooks.h"
@@ -70,12 +71,14 @@ void RegisterLobbyScenes() {
                 MatchMaker::Build(values);
                 FrontendScenes::BuildLobby(scene, lan);
                 if (inn) ManageInnScreen::AddToLobby(scene, lan);
+                if (inn) DialoguePanels::AddToLobby(scene);
                 // The lobby's interface, hidden once a match's arena has loaded beside it.
                 engine::GameObject& ui = engine::Runtime::Get().CreateObject("--- UI");
                 for (engine::GameObject* object : scene.RootObjects())
                     if (object != &ui && object->GetComponent<engine::ui::Canvas>()) object->SetParent(&ui, false);
                 MatchEndLooks::AddToArena();
                 EconomyScreens::AddToLobby(scene);
+                if (inn) DialoguePanels::AddBesideLobby();
             });
     }
 }
@@ -112,6 +115,7 @@ bool RegisterClientScenes(std::string& error) {
         ChestScreens::AddToMainMenu(scene);
         LiveScreens::AddToMainMenu(scene);
         ForgeScreen::AddToMainMenu(scene);
+        DialoguePanels::AddToMainMenu(scene);
     });
     engine::SceneManager::Register(ForgeScreen::SceneName, [](engine::Scene& scene) {
         ForgeScreen::Build(scene);

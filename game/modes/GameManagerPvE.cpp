@@ -107,12 +107,15 @@ void GameManagerPvE::ActiveGameManager() {
 
 MissionGuide* GameManagerPvE::GuideFor(bool closing) {
     MissionGuide* guide = MainMissionGuide ? MainMissionGuide : MissionGuide::Instance();
-    if (!guide || !Mission || !guide->HasLines(closing)) return nullptr;
+    if (!guide || !Mission) return nullptr;
     const bool playedHere = std::any_of(Players.begin(), Players.end(), [](const auto& p) {
         const PlayerController* player = p.get();
         return player && (player->IsLocalPlayer() || player == PlayerController::localPlayerController.get());
     });
     if (!playedHere) return nullptr;
+    // The box answers for the mission it holds: this one, also when it showed another before.
+    guide->SetMission(*Mission);
+    if (!guide->HasLines(closing)) return nullptr;
     engine::Ptr<GameManagerPvE> self(this);
     guide->SetEndEvent([self] {
         if (GameManagerPvE* referee = self.get()) {

@@ -16,6 +16,7 @@
 //     wear HERO TYPE I C the owned hero wears copy C of accessory I of that type
 //     potions I,J,...    the potion stock
 //     gems I,J,...       gems added to the end of the gem inventory
+//     oldgems            the item record predates the socket rules (its gems are taken out once)
 //     drink HERO P       the owned hero carries potion P (also its favourite)
 //     skills HERO U E    the owned hero's unlocked and equipped skills (lists I,J,...)
 //     level N            give it this player level
@@ -26,7 +27,7 @@
 //     record FIELD N     set a field of the installed player record: Energy, Coins, Diamonds, Chests, EpicChests,
 //                        MaxHonorPoint, EnergyMinutesAgo, RewardStep, HonorPoints, LanguageIndex,
 //                        Claim (an honor-track claim), Unlock (an achievement id),
-//                        Mission (a completed mission id), Rank, OnlineGames, OnlineGamesWon,
+//                        Mission (a completed mission id), Tutorial (a tutorial or letter seen), Rank, OnlineGames, OnlineGamesWon,
 //                        GameTimeMinutes, NewsMinutesAgo
 //     setting NAME VALUE set an operator setting (read by the screens made after it)
 //     wait               run frames until no download is left running (at most 10 s)
@@ -74,6 +75,7 @@
 #include "game/net/connect/GameNetworkManager.h"
 #include "game/net/connect/NetworkDiscoveryCustom.h"
 #include "tests/app/ChatGallery.h"
+#include "tests/app/DialogueGallery.h"
 #include "tests/app/FighterPanelsGallery.h"
 #include "tests/app/HeroWidgetsGallery.h"
 #include "tests/app/LobbyGallery.h"
@@ -130,6 +132,7 @@ bool SetRecord(DataUser& user, const std::string& field, int n) {
     else if (field == "Claim") user.UnlockBattlePass(n);
     else if (field == "Unlock") user.AchievementsUnlocked.Ensure().push_back(static_cast<std::uint16_t>(n));
     else if (field == "Mission") user.MissionsCompleted.Ensure().push_back(static_cast<std::uint16_t>(n));
+    else if (field == "Tutorial") user.TutorialsIndex.Add(n);
     else if (field == "Rank") user.Rank = static_cast<std::uint16_t>(n);
     else if (field == "OnlineGames") user.OnlineGames = static_cast<std::uint16_t>(n);
     else if (field == "OnlineGamesWon") user.OnlineGamesWon = static_cast<std::uint16_t>(n);
@@ -225,6 +228,9 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
             if (!DataStore::ItemData) return Fail("no item record");
             for (int g : Numbers(arg(1))) DataStore::ItemData->CurrentGemsInInventory.Ensure().push_back(Gems(g));
             i += 1;
+        } else if (step == "oldgems") {
+            if (!DataStore::ItemData) return Fail("no item record");
+            DataStore::ItemData->RemoveGems = false;
         } else if (step == "drink") {
             HeroUnlocked* hero = DataStore::DataUser ? DataStore::DataUser->GetHeroUnlocked(std::stoi(arg(1))) : nullptr;
             if (!hero) return Fail("no owned hero " + arg(1));
@@ -335,6 +341,7 @@ int main(int argc, char** argv) {
     RegisterHeroWidgetsGallery();
     RegisterFighterPanelsGallery();
     RegisterChatGallery();
+    RegisterDialogueGallery();
     RegisterLobbyGallery();
     RegisterArenaFightGallery();
     RegisterMatchDisplayGallery();

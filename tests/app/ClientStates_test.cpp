@@ -110,6 +110,33 @@ TEST_F(ClientStates, MainMenuFadeAndConnectionMenu) {
         ExpectDrawn(s);
 }
 
+// The main menu's tutorial half typed and then whole with its next button, a letter opened by
+// the first story mission, the gem repairs' notice, and a mission dialogue with its next and
+// then its end button.
+TEST_F(ClientStates, LettersTutorialsAndAMissionDialogue) {
+    const std::string box = "MenuTutorial/Panel", guide = "MissionGuide/Panel";
+    ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "scene", "MainMenu", "frames", "400",
+                     "shot", "tutorial-half-typed", box,
+                     "click", box + "/TapArea", "frames", "2", "click", box + "/TapArea", "frames", "3",
+                     "shot", "tutorial-whole-line", box,
+                     "record", "Tutorial", "10", "record", "Mission", "0", "scene", "MainMenu", "frames", "40",
+                     "shot", "letter", "LetterCard/Panel",
+                     "click", "LetterCard/Panel/CloseButton", "oldgems", "scene", "MainMenu", "frames", "160",
+                     "click", "GemNotice/Panel/TapArea", "frames", "2", "click", "GemNotice/Panel/TapArea", "frames", "3",
+                     "shot", "gem-notice", "GemNotice/Panel",
+                     "scene", "DialogueGallery", "frames", "10", "click", guide + "/TapArea", "frames", "90",
+                     "shot", "dialogue-next", guide,
+                     "click", guide + "/NextButton", "frames", "2", "click", guide + "/TapArea", "frames", "90",
+                     "shot", "dialogue-end", guide,
+                     "language", "1", "scene", "DialogueGallery", "frames", "10", "click", guide + "/TapArea",
+                     "frames", "90", "shot", "dialogue-spanish", guide}),
+              0)
+        << "see " << (out / "driver.log");
+    for (const char* s : {"tutorial-half-typed", "tutorial-whole-line", "letter", "gem-notice", "dialogue-next",
+                          "dialogue-end", "dialogue-spanish"})
+        ExpectDrawn(s);
+}
+
 TEST_F(ClientStates, TavernTeamsAndTheirAvatars) {
     const std::string team = "Tavern/TeamSelection/TeamPanel/CurrentHeroTransform/";
     ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "hero", "0", "5", "hero", "1", "3", "hero", "2", "7",
@@ -514,7 +541,8 @@ TEST_F(ClientStates, NewsGiftCodesProfileAndRating) {
         std::vector<std::string> steps = {"setting", "DeveloperLoopbackHttp", "true", "setting", "LiveDownloadTimeout",
                                           "3", "setting", "GiftCodeUrl", files.Url("/slow"), "scene", "Boot",
                                           "frames", "150", "nick", "Ann", "record", "LanguageIndex", language,
-                                          "record", "Mission", "0", "record", "Mission", "3", "record", "HonorPoints",
+                                          "record", "Mission", "0", "record", "Tutorial", "501", "record", "Mission", "3",
+                                          "record", "HonorPoints",
                                           "1640", "record", "MaxHonorPoint", "1712", "record", "Rank", "41",
                                           "record", "OnlineGames", "57", "record", "OnlineGamesWon", "31",
                                           "record", "GameTimeMinutes", "5000"};

@@ -38,6 +38,19 @@ inline std::string TextAt(const std::string& path) {
     return t ? t->GetText() : "<none>";
 }
 
+// The game's translations on an object of `w` that outlives scene loads.
+inline void AddTranslations(engine::test::World& w) {
+    static auto words = [] {
+        auto db = std::make_shared<InternationalizationDb>();
+        std::string e;
+        InternationalizationDb::Load(InternationalizationDb::DefaultPath(), *db, e);
+        return db;
+    }();
+    engine::GameObject& translations = w.Create("Internationalization");
+    engine::DontDestroyOnLoad(translations);
+    translations.AddComponent<Internationalization>(words);
+}
+
 // A device's records, tables, translations and look for one test, in a fresh data folder; the
 // translations live on an object of `w` that outlives scene loads.
 class Device {
@@ -55,15 +68,7 @@ public:
         std::string error;
         EXPECT_TRUE(GameData::LoadAtStartUp(error)) << error;
         EXPECT_TRUE(StylePack::EnsureLoaded());
-        static auto words = [] {
-            auto db = std::make_shared<InternationalizationDb>();
-            std::string e;
-            InternationalizationDb::Load(InternationalizationDb::DefaultPath(), *db, e);
-            return db;
-        }();
-        engine::GameObject& translations = w.Create("Internationalization");
-        engine::DontDestroyOnLoad(translations);
-        translations.AddComponent<Internationalization>(words);
+        AddTranslations(w);
     }
     ~Device() {
         engine::SceneManager::ResetForTests();
