@@ -135,6 +135,9 @@ void NetworkManager::StopClient() {
     auto c = std::move(client_);
     c->Stop();
     OnStopClient();
+    // A client that leaves returns to the offline scene as one that lost its server does; a host
+    // returns once its server has stopped too.
+    if (!server_) LoadOffline();
 }
 
 bool NetworkManager::StartHost() {
@@ -203,8 +206,8 @@ void NetworkManager::OnClientConnect() {
 }
 
 void NetworkManager::OnClientDisconnect() {
-    StopClient();
-    LoadOffline();
+    if (client_) StopClient();
+    else LoadOffline();
 }
 
 }  // namespace engine

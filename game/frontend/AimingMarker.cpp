@@ -34,6 +34,8 @@ namespace {
 constexpr float kFacingMinDistance = 0.5f;
 // The ground ray passes through at most this many fighters' bodies.
 constexpr int kBodiesPassed = 8;
+// A marker held on the range circle lies on it within the rounding of its placement.
+constexpr float kOnTheCircle = 0.01f;
 
 // The fighter a ray met: a hero's selection volume stands for its hero.
 const engine::GameObject* BodyOf(const engine::GameObject* g) {
@@ -69,7 +71,7 @@ engine::Vector3 LaunchSkillMarker::Caster() const {
 }
 
 bool LaunchSkillMarker::CanCastSpell() const {
-    return engine::Distance(transform().Position(), Caster()) <= _skillToLaunch.AllowedCastDistance;
+    return engine::Distance(transform().Position(), Caster()) <= _skillToLaunch.AllowedCastDistance + kOnTheCircle;
 }
 
 bool LaunchSkillMarker::AllowedDistance(const engine::Vector3& position) const {
@@ -89,6 +91,9 @@ void LaunchSkillMarker::Update() {
         if (auto* keep = KeepCloseToPlayer.get()) keep->SetActive(true);
     }
     if (Input::GetMouseButtonUp(0)) {
+        // The caster may have moved since the last drag: the marker takes its place around where
+        // the caster stands now, the place the player lets go of.
+        if (_drag && !HeroStateMachine::IsPointerOverUiObject()) Drag();
         _drag = false;
         if (_launched) return;
         if (HeroStateMachine::IsPointerOverUiObject() || !CanCastSpell()) CancelSkill();

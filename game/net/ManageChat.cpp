@@ -100,10 +100,15 @@ void ManageChat::HandleNewMessage(const std::string& message) {
 
 void ManageChat::BuildWindow() {
     namespace ui = engine::ui;
-    engine::GameObject& canvas = ui::CreateCanvas(WindowName, {1920.f, 1080.f}, ui::kPopupSortingOrder - 1);
+    constexpr int kWindowOrder = 5;
+    constexpr float kWindowWidth = 300.f;
+    // A narrow column at the right edge, between a screen's header and its bottom row of
+    // buttons, where neither the lobby's panels nor the match display's controls stand; the
+    // lobby's lists, its match lobby and every pop-up lie over it.
+    engine::GameObject& canvas = ui::CreateCanvas(WindowName, {1920.f, 1080.f}, kWindowOrder);
     ui::Image& panel = ui::CreatePanel(canvas, "Chat");
     panel.RaycastTarget = false;
-    ui::RectOf(panel.gameObject()).Place({1.f, 0.f}, {640.f, 360.f}, {-20.f, 20.f});
+    ui::RectOf(panel.gameObject()).Place({1.f, 0.5f}, {kWindowWidth, 420.f}, {-20.f, -20.f});
     ui::Text& lines = ui::CreateLabel(panel.gameObject(), "ChatText", "", 24.f);
     // Players' lines are shown as typed, never as markup.
     lines.RichText = false;
@@ -111,7 +116,7 @@ void ManageChat::BuildWindow() {
     lines.RaycastOff();
     ui::RectOf(lines.gameObject()).Stretch(16.f, 76.f, 16.f, 12.f);
     ui::InputField& input = ui::CreateInputField(panel.gameObject(), "InputField", "Say something");
-    ui::RectOf(input.gameObject()).Place({0.5f, 0.f}, {616.f, 56.f}, {0.f, 12.f});
+    ui::RectOf(input.gameObject()).Place({0.5f, 0.f}, {kWindowWidth - 24.f, 56.f}, {0.f, 12.f});
     input.onEndEdit.AddListener([this](const std::string&) { Send(); });
     canvas.SetActive(false);
     ChatText = &lines;

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/PanelPicture.h"
 #include "tests/engine/io/LocalHttpServer.h"
 
 namespace {
@@ -64,28 +65,7 @@ protected:
     // The state's picture is the window's size and its panel, inside the window, is drawn: it
     // shows more than a flat fill.
     void ExpectDrawn(const std::string& state) const {
-        SCOPED_TRACE(state);
-        int width = 0, height = 0, channels = 0;
-        unsigned char* px = stbi_load((out / (state + ".png")).string().c_str(), &width, &height, &channels, 4);
-        ASSERT_NE(px, nullptr) << "no picture";
-        EXPECT_EQ(width, 1280);
-        EXPECT_EQ(height, 720);
-        float x = 0, y = 0, w = 0, h = 0;
-        std::ifstream(out / (state + ".rect")) >> x >> y >> w >> h;
-        EXPECT_GT(w, 40.f);
-        EXPECT_GT(h, 40.f);
-        EXPECT_GE(x, 0.f);
-        EXPECT_GE(y, 0.f);
-        EXPECT_LE(x + w, 1281.f);
-        EXPECT_LE(y + h, 721.f);
-        std::set<int> colours;
-        for (int row = static_cast<int>(y); row < std::min<int>(height, static_cast<int>(y + h)); row += 2)
-            for (int col = static_cast<int>(x); col < std::min<int>(width, static_cast<int>(x + w)); col += 2) {
-                const unsigned char* p = px + (static_cast<std::size_t>(row) * width + col) * 4;
-                colours.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
-            }
-        stbi_image_free(px);
-        EXPECT_GE(colours.size(), 8u) << "a blank or flat panel";
+        EXPECT_EQ(screentest::PanelDrawn(out / (state + ".png"), out / (state + ".rect")), "") << state;
     }
 
     fs::path out, home;

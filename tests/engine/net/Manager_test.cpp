@@ -152,17 +152,20 @@ TEST(NetworkManager, AServerAcceptsNoMoreThanItsConnectionLimit) {
     EXPECT_TRUE(s.world.Logged("refused: the server is full"));
 }
 
-TEST(NetworkManager, ClientsLoadTheOnlineSceneAfterConnectingAndTheOfflineSceneWhenRefusedOrLost) {
+TEST(NetworkManager, ClientsLoadTheOnlineSceneAfterConnectingAndTheOfflineSceneWhenRefusedLostOrLeft) {
     struct Case {
         const char* what;
         bool serverRuns;
         bool stopServerAfterConnect;
+        bool clientLeaves;
         const char* sceneAfter;
+        int disconnects;
     };
     const Case cases[] = {
-        {"connected", true, false, "Lobby"},
-        {"refused", false, false, "Offline"},
-        {"lost", true, true, "Offline"},
+        {"connected", true, false, false, "Lobby", 0},
+        {"refused", false, false, false, "Offline", 1},
+        {"lost", true, true, false, "Offline", 1},
+        {"left", true, false, true, "Offline", 0},
     };
     for (const auto& c : cases) {
         Session s;
@@ -180,9 +183,10 @@ TEST(NetworkManager, ClientsLoadTheOnlineSceneAfterConnectingAndTheOfflineSceneW
             EXPECT_NE(engine::FindObject("lobbyMarker"), nullptr);
         }
         if (c.stopServerAfterConnect) server.StopServer();
+        if (c.clientLeaves) client.StopClient();
         s.Pump(4);
         EXPECT_EQ(ActiveScene(), c.sceneAfter) << c.what;
-        EXPECT_EQ(client.clientDisconnects, std::string(c.sceneAfter) == "Offline" ? 1 : 0) << c.what;
+        EXPECT_EQ(client.clientDisconnects, c.disconnects) << c.what;
         EXPECT_EQ(client.IsClientActive(), std::string(c.sceneAfter) == "Lobby") << c.what;
     }
 }

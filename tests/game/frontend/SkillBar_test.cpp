@@ -285,6 +285,22 @@ TEST_F(Aim, BeyondRangeTheMarkerSitsOnTheCircleTowardThePointerAndTheReleaseCast
     EXPECT_LT(std::hypot(mark->transform().Position().x - at.x, mark->transform().Position().z - at.z), 0.2f);
 }
 
+// The caster walks on between the last drag and the release: the marker keeps to the circle
+// around where it stands, and the release still casts there.
+TEST_F(Aim, AReleaseAfterTheCasterMovedOnCastsOnTheCircleAroundItsNewPlace) {
+    const engine::Vector3 me = fighttest::Fight::Where(*caster);
+    Drag(me + engine::Vector3(2.f, 0.f, 0.f), me + engine::Vector3(15.f, 0.f, 0.f), false);
+    ASSERT_NE(Marker(), nullptr);
+    const engine::Vector3 moved = me - engine::Vector3(0.5f, 0.f, 0.f);
+    Mine().transform().SetPosition(moved);
+    engine::Input::SetMouseButton(0, false);
+    f.net.world.Frame();
+    EXPECT_EQ(Marker(), nullptr);
+    const engine::GameObject* mark = CastMark();
+    ASSERT_NE(mark, nullptr) << "the release cast the skill";
+    EXPECT_NEAR(std::hypot(mark->transform().Position().x - moved.x, mark->transform().Position().z - moved.z), 6.f, 0.1f);
+}
+
 TEST_F(Aim, AnotherHeroTakesTheMarkerAndTheCastersOwnBodyFallsThroughToTheGround) {
     const engine::Vector3 me = fighttest::Fight::Where(*caster);
     const engine::Vector3 friendAt = fighttest::Fight::Where(AllySeen());
