@@ -394,10 +394,11 @@ bool DismissInterruption(std::vector<std::string>& seen) {
         EventSystem::ClickByPath("LetterCard/Panel/CloseButton");
         return true;
     }
-    for (const char* box : {"MenuTutorial", "LobbyTutorial", "MatchTutorial", "GemNotice"}) {
-        const std::string panel = std::string(box) + "/Panel";
+    // The lobby's boxes sit under its interface's root, the others at the top.
+    for (const char* box : {"MenuTutorial", "--- UI/LobbyTutorial", "MatchTutorial", "GemNotice"}) {
+        const std::string path(box), panel = path + "/Panel";
         if (!Shown(panel)) continue;
-        note("the tutorial " + std::string(box));
+        note("the tutorial " + path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1));
         // The line types out; the next control comes once it is whole, a tap writes it at once.
         if (Shown(panel + "/NextButton")) EventSystem::ClickByPath(panel + "/NextButton");
         else EventSystem::ClickByPath(panel + "/TapArea");
