@@ -70,9 +70,7 @@ void DeclareAllSettings() {
     Settings::Declare("SaveRequestsWaitingPerConnection", "64",
                       "save server: requests one connection may have waiting for their turn; later ones are refused");
     ConnectionSettings::Declare();
-    Settings::Declare(ServerModes::BotFirstWaitSeconds, "20",
-                      "match server: seconds a lonely ranked match waits before the first bot may join it",
-                      Settings::Seconds());
+    ServerModes::DeclareSettings();
     TrainingGroundScreen::DeclareSettings();
     MatchMakerSettings::Declare();
     LiveSettings::Declare();

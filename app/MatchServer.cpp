@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/Launch.h"
@@ -7,6 +8,7 @@
 #include "engine/core/MainLoop.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/io/Settings.h"
 #include "game/battle/BattleSetup.h"
 #include "game/modes/OpponentsSetup.h"
@@ -16,7 +18,9 @@
 #include "game/modes/GameManagerPvE.h"
 #include "game/net/connect/ConnectionSettings.h"
 #include "game/net/connect/GameNetworkManager.h"
+#include "game/modes/BotMatchSoak.h"
 #include "game/modes/ServerModes.h"
+#include "game/net/server/MatchMakerSettings.h"
 #include "game/net/server/MatchServerScenes.h"
 
 namespace {
@@ -24,6 +28,9 @@ namespace {
 // Frames the start scene and the online scene take to load and start, and the most to wait.
 constexpr int kStartFrames = 3;
 constexpr int kMostStartFrames = 600;
+// Seconds a soak's last matches have beyond their time limit to end and leave (their bots go 4 s
+// after the end, the referee 6 s).
+constexpr double kSoakEndMargin = 30.;
 
 // The server is ready once it listens and its ranking store answers.
 enum class Readiness { Starting, Ready, Failed };
@@ -67,6 +74,14 @@ int RunMatchServer(const LaunchOptions&) {
                      MatchServerScenes::StartScene);
         return 2;
     }
+    std::optional<BotMatchSoak> soak;
+    if (const double minutes = std::stod(engine::Settings::GetString(ServerModes::SoakMinutes)); minutes > 0.) {
+        if (engine::Settings::GetInt(ServerModes::BotMatches) <= 0) {
+            std::fprintf(stderr, "cindervault: a soak (--soak-minutes) needs bot matches (--bot-matches)\n");
+            return 2;
+        }
+        soak.emplace(minutes, static_cast<double>(MatchMakerSettings::TimeToEnd()) + kSoakEndMargin);
+    }
     MatchServerScenes::Register(config);
     BattleSetup::Install();
     OpponentsSetup::Install();
@@ -78,9 +93,16 @@ int RunMatchServer(const LaunchOptions&) {
     int frames = 0;
     Readiness state = Readiness::Starting;
     std::string failure;
+    double readyAt = 0.;
+    BotMatchSoak::State soakState = BotMatchSoak::State::Running;
     engine::MainLoop::Run({}, [&] {
+        if (state == Readiness::Ready && soak) {
+            soakState = soak->Tick(engine::Time::RealtimeSinceStartupPrecise() - readyAt);
+            return soakState == BotMatchSoak::State::Running;
+        }
         if (state != Readiness::Starting || ++frames <= kStartFrames) return true;
         state = CheckReady(failure);
+        readyAt = engine::Time::RealtimeSinceStartupPrecise();
         if (state == Readiness::Starting && frames > kMostStartFrames) {
             failure = "its online scene did not start";
             state = Readiness::Failed;
@@ -92,6 +114,10 @@ int RunMatchServer(const LaunchOptions&) {
     engine::Runtime::Get().Reset();
     if (state == Readiness::Failed) {
         engine::Log::Error("The match server stops: " + failure);
+        return 1;
+    }
+    if (soakState == BotMatchSoak::State::Failed) {
+        engine::Log::Error("The soak failed: " + soak->Failure());
         return 1;
     }
     engine::Log::Info("The match server stopped");

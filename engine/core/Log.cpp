@@ -13,6 +13,7 @@ struct LogState {
     LogLevel consoleLevel = LogLevel::Info;
     bool consoleEnabled = true;
     std::string processKind = "cindervault";
+    std::uint64_t errors = 0;
 };
 
 LogState& State() {
@@ -56,6 +57,7 @@ void Log::Write(LogLevel level, std::string_view text) {
         s.gate = gate;
         if (!pass) return;
     }
+    if (level == LogLevel::Error) ++s.errors;
     for (LogCapture* c : s.captures) c->entries_.push_back(LogEntry{level, std::string(text)});
     if (s.consoleEnabled && level >= s.consoleLevel) {
         std::FILE* out = level <= LogLevel::Info ? stdout : stderr;
@@ -64,6 +66,8 @@ void Log::Write(LogLevel level, std::string_view text) {
         std::fflush(out);
     }
 }
+
+std::uint64_t Log::ErrorsWritten() { return State().errors; }
 
 void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
 LogLevel Log::ConsoleLevel() { return State().consoleLevel; }

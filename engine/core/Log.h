@@ -7,6 +7,7 @@
 // Tests capture the texts with LogCapture instead of reading the console.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +30,8 @@ public:
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
+    // Error lines written since the process started (a gate's held-back lines not among them).
+    static std::uint64_t ErrorsWritten();
 
     // Lines below this level are not printed (they still reach captures). Info by default.
     static void SetConsoleLevel(LogLevel level);

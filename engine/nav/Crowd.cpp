@@ -215,6 +215,7 @@ void Crowd::Avoid(NavMeshAgent& a, dtObstacleAvoidanceQuery& avoidance) {
     }
     if (count == 0) return;
     for (int i = 0; i < count; ++i) {
+        Registry::Get().CountCrossing(a.Group(), near[static_cast<std::size_t>(i)].second->Group());
         const AgentState& o = *near[static_cast<std::size_t>(i)].second->state_;
         avoidance.addCircle(F(o.position), near[static_cast<std::size_t>(i)].second->Radius(), F(o.velocity), F(o.desired));
     }
@@ -258,6 +259,7 @@ void Crowd::Separate() {
                 const float d = Length2D(diff);
                 const float overlap = a->Radius() + b->Radius() - d;
                 if (overlap <= 0.f) continue;
+                Registry::Get().CountCrossing(a->Group(), b->Group());
                 if (d < 1e-4f) diff = a < b ? Vector3(1.f, 0.f, 0.f) : Vector3(-1.f, 0.f, 0.f);
                 else diff /= d;
                 push += diff * (overlap * (b->ObstacleAvoidance() ? 0.5f : 1.f));

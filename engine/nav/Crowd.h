@@ -5,6 +5,7 @@
 #include <DetourObstacleAvoidance.h>
 #include <DetourPathCorridor.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -70,6 +71,11 @@ public:
     void Join(NavMeshAgent& a, const InterestGroup& group);
     void Leave(NavMeshAgent& a, const InterestGroup& group);
     int CrowdCount() const { return static_cast<int>(crowds_.size()); }
+    // An agent avoiding or pushed apart from an agent of another group: none ever should.
+    void CountCrossing(const InterestGroup& a, const InterestGroup& b) {
+        if (a != b) ++crossings_;
+    }
+    std::uint64_t Crossings() const { return crossings_; }
 
     void Step(float dt);
 
@@ -82,6 +88,7 @@ private:
     std::vector<Present> meshes_;
     std::map<InterestGroup, std::unique_ptr<Crowd>> crowds_;
     dtObstacleAvoidanceQuery avoidance_;
+    std::uint64_t crossings_ = 0;
 };
 
 }  // namespace engine::nav_detail

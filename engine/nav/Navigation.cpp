@@ -25,6 +25,7 @@ void Navigation::AssignGroup(GameObject& root, const InterestGroup& group) {
 
 void Navigation::Step(float dt) { nav_detail::Registry::Get().Step(dt); }
 int Navigation::CrowdCount() { return nav_detail::Registry::Get().CrowdCount(); }
+std::uint64_t Navigation::CrossGroupMeetings() { return nav_detail::Registry::Get().Crossings(); }
 int Navigation::MeshCount() { return nav_detail::Registry::Get().MeshCount(); }
 
 Navigation::QueryCounts& Navigation::Counts() {

@@ -28,6 +28,9 @@ public:
     static void Step(float dt);
 
     static int CrowdCount();
+    // Agents that avoided or were pushed apart from an agent of another group since the process
+    // started: one crowd a group keeps it at 0, and the server's soak checks that it does.
+    static std::uint64_t CrossGroupMeetings();
     static int MeshCount();
 
     // Searches asked of the meshes so far, for load figures: nearest-point samples (the agents'

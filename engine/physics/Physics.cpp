@@ -16,4 +16,6 @@ void Physics::SyncTransforms() { World::Get().Sync(); }
 void Physics::Step(float dt) { World::Get().Step(dt); }
 int Physics::GroupWorldCount() { return World::Get().GroupSpaceCount(); }
 
+std::uint64_t Physics::CrossGroupResults() { return World::Get().Crossings(); }
+
 }  // namespace engine

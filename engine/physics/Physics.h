@@ -87,6 +87,9 @@ public:
 
     // Number of group worlds alive (a world lives while its group has colliders).
     static int GroupWorldCount();
+    // Contacts and query results (of a one-group query) that joined two different groups since
+    // the process started: the partition keeps it at 0, and the server's soak checks that it does.
+    static std::uint64_t CrossGroupResults();
 
     // Queries asked so far, for load figures.
     struct QueryCounts {

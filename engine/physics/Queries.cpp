@@ -103,6 +103,7 @@ struct OverlapSearch {
     }
 
     void Add(Collider* c) {
+        if (!filterAll) World::Get().CountCrossing(group, c->Group());
         if (buffer) (*buffer)[static_cast<std::size_t>(count++)] = c;
         else list->push_back(c);
     }
@@ -110,6 +111,8 @@ struct OverlapSearch {
     bool Full() const { return buffer && count >= static_cast<int>(buffer->size()); }
 
     QueryFilter filter;
+    InterestGroup group;
+    bool filterAll = true;
     btVector3 center, lo, hi;
     btScalar radius = 0.f;
     btCollisionObject* probe = nullptr;
@@ -132,6 +135,8 @@ void RunOverlap(const Vector3& center, float radius, LayerMask mask, const Group
     search.lo = search.center - btVector3(radius, radius, radius);
     search.hi = search.center + btVector3(radius, radius, radius);
     search.filter = QueryFilter{mask, triggers == TriggerQuery::Collide};
+    search.group = group.Group();
+    search.filterAll = group.IsAll();
     w.ForEachQuerySpace(group, [&](physics_detail::Space& s) {
         if (search.Full() || (s.Layers() & mask) == 0) return;
         if (s.Tree()) physics_detail::QueryBox(s, search.lo, search.hi, w.QueryStack(), search);
@@ -180,6 +185,7 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerM
         found = true;
         best = d;
         hit.Collider = BodyOf(cb.m_collisionObject)->collider;
+        if (!group.IsAll()) w.CountCrossing(group.Group(), hit.Collider->Group());
         hit.Point = FromBt(cb.m_hitPointWorld);
         hit.Normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
         hit.Distance = d;

@@ -282,6 +282,7 @@ void World::Step(float dt) {
     for (Event& e : enters) {
         // A callback of this step may already have ended the contact.
         if (!current(e)) continue;
+        CountCrossing(e.a.get()->Group(), e.b.get()->Group());
         FindPending(e.idA, e.idB)->toldA = true;
         Notify(*e.a.get(), *e.b.get(), true);
         if (!current(e)) continue;

@@ -4,6 +4,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <cstdint>
 #include <unordered_map>
 #include <memory>
 #include <span>
@@ -44,6 +45,11 @@ public:
     bool Touching(btCollisionObject& a, btCollisionObject& b);
     bool Touching(Body& a, Body& b) { return Touching(a.object, b.object); }
     int GroupSpaceCount() const { return static_cast<int>(groups_.size()); }
+    // A contact or query result that joins two different groups: none ever should.
+    void CountCrossing(const InterestGroup& a, const InterestGroup& b) {
+        if (!a.IsNone() && !b.IsNone() && a != b) ++crossings_;
+    }
+    std::uint64_t Crossings() const { return crossings_; }
 
     btCollisionObject& QuerySphere(const Vector3& center, float radius);
     // Kept between queries so that walking a broadphase tree allocates nothing.
@@ -122,6 +128,7 @@ private:
     std::vector<std::unique_ptr<Scratch>> scratch_;
     std::size_t scratchUsed_ = 0;
     btNodeStack queryStack_;
+    std::uint64_t crossings_ = 0;
 };
 
 template <class F>

@@ -74,13 +74,17 @@ void AddBotsToPvP::SearchForEmptyMatches() {
     }
 }
 
-const Bot* AddBotsToPvP::GetBot(std::uint16_t currentTeamLevel, std::uint16_t) {
-    const ::BotDb& table = BotDb ? *BotDb : GameData::Current().BotDb();
-    const int level = currentTeamLevel;
-    candidates_.clear();
+const Bot* DrawBotNear(const BotDb& table, int level, engine::RandomSource& random,
+                       std::vector<const Bot*>& candidates, int heroes) {
+    candidates.clear();
     for (const Bot& bot : table.Bots)
-        if (level - 3 <= static_cast<int>(bot.BotLevel) && static_cast<int>(bot.BotLevel) <= level + 3)
-            candidates_.push_back(&bot);
-    if (candidates_.empty()) return nullptr;
-    return candidates_[static_cast<std::size_t>(Random.Range(0, static_cast<int>(candidates_.size())))];
+        if (level - 3 <= static_cast<int>(bot.BotLevel) && static_cast<int>(bot.BotLevel) <= level + 3 &&
+            (heroes <= 0 || bot.HeroUnlocks.Count() == heroes))
+            candidates.push_back(&bot);
+    if (candidates.empty()) return nullptr;
+    return candidates[static_cast<std::size_t>(random.Range(0, static_cast<int>(candidates.size())))];
+}
+
+const Bot* AddBotsToPvP::GetBot(std::uint16_t currentTeamLevel, std::uint16_t) {
+    return DrawBotNear(BotDb ? *BotDb : GameData::Current().BotDb(), currentTeamLevel, Random, candidates_);
 }

@@ -25,6 +25,12 @@ struct Match;
 // no owner and the match is asked to begin. None (logged) when the join is refused.
 PlayerController* AddBotToMatch(const Bot& bot, const std::string& matchId);
 
+// A bot of the table within 3 levels of `level` (signed), drawn uniformly in table order, of
+// any party size or only of `heroes` heroes; none when no bot fits. `candidates` is the
+// caller's, kept so that a draw allocates nothing once it has grown.
+const Bot* DrawBotNear(const BotDb& table, int level, engine::RandomSource& random,
+                       std::vector<const Bot*>& candidates, int heroes = 0);
+
 class AddBotsToPvP : public engine::Component {
 public:
     static constexpr float kFirstPass = 10.f;

@@ -90,9 +90,6 @@ public:
     // Server: the code of the automatic match this player's last failed search opened.
     std::string AutomaticMatchOpened;
 
-    // The slot a bot's player object takes: opposite the host's first slot.
-    static constexpr std::uint16_t BotPlayerSlot = 1;
-
     PlayerController();
 
     void Awake() override;

@@ -467,36 +467,46 @@ TEST_F(MatchServerProcess, SearchersMeetASpectatorWatchesAndTheMissionListFits) 
     EXPECT_EQ(server->Stop(SIGTERM), 0) << server->Output();
 }
 
-// A server whose lonely ranked matches wait only a second for a bot.
+// A server whose lonely ranked matches wait only a second for a bot, with a time limit the fights
+// below end well before.
 class BotFilledServer : public MatchServerProcess {
 protected:
-    std::vector<std::string> ServerArgs() const override { return {"--bot-first-wait-seconds", "1"}; }
+    static constexpr double kTimeLimit = 120.;
+    std::vector<std::string> ServerArgs() const override {
+        return {"--bot-first-wait-seconds", "1", "--time-to-end", std::to_string(static_cast<int>(kTimeLimit))};
+    }
     bool ServerLogged(const std::string& start) const {
         for (const auto& t : server->Texts())
             if (t.starts_with(start)) return true;
         return false;
     }
+    // The lobby's loop: the first search opens a match, a later one joins it; the player takes
+    // its slot, a bot joins it, the match begins and the bot's party spawns. The match's code.
+    std::string SearchUntilABotFights(GameNetworkManager& a) {
+        const auto start = Clock::now();
+        for (int request = 0; request < 4 && Local(a).matchID.Get().empty(); ++request) {
+            const double at = 2.5 + 3.0 * request;
+            Until([&] { return std::chrono::duration<double>(Clock::now() - start).count() >= at; }, at + 1);
+            const int check = Local(a)._checkNumber;
+            Local(a).SearchGame(0, 0, 10, Local(a).PlayerOnServerIndex.Get());
+            EXPECT_TRUE(Until([&] { return Local(a)._checkNumber != check || !Local(a).matchID.Get().empty(); }))
+                << server->Output();
+        }
+        EXPECT_FALSE(Local(a).matchID.Get().empty()) << server->Output();
+        lobby->GiveCard(Local(a));
+        Local(a).CmdSetInitialTeam();
+        const std::string code = Local(a).matchID.Get().str();
+        // The filler's passes come 10 s after the server starts and every 4 s.
+        EXPECT_TRUE(Until([&] { return ServerLogged("MatchMaker: " + code + " begins: "); }, 25.0)) << server->Output();
+        EXPECT_TRUE(Until([&] { return ServerLogged("Spawn bot heroes of "); }, 5.0)) << server->Output();
+        return code;
+    }
 };
 
 TEST_F(BotFilledServer, ALonelySearcherGetsABotTheMatchBeginsAndEndsCleanlyWhenThePlayerLeaves) {
     auto& a = Connect({.nick = "Ann", .dbId = "Ann-placeholder-11"}, HasAccountId);
-    // The lobby's loop: the first search opens a match, a later one joins it.
-    const auto start = Clock::now();
-    for (int request = 0; request < 4 && Local(a).matchID.Get().empty(); ++request) {
-        const double at = 2.5 + 3.0 * request;
-        Until([&] { return std::chrono::duration<double>(Clock::now() - start).count() >= at; }, at + 1);
-        const int check = Local(a)._checkNumber;
-        Local(a).SearchGame(0, 0, 10, Local(a).PlayerOnServerIndex.Get());
-        ASSERT_TRUE(Until([&] { return Local(a)._checkNumber != check || !Local(a).matchID.Get().empty(); }))
-            << server->Output();
-    }
-    ASSERT_FALSE(Local(a).matchID.Get().empty()) << server->Output();
-    lobby->GiveCard(Local(a));
-    Local(a).CmdSetInitialTeam();
-    const std::string code = Local(a).matchID.Get().str();
-    // The filler's passes come 10 s after the server starts and every 4 s.
-    ASSERT_TRUE(Until([&] { return ServerLogged("MatchMaker: " + code + " begins: "); }, 25.0)) << server->Output();
-    ASSERT_TRUE(Until([&] { return ServerLogged("Spawn bot heroes of "); }, 5.0)) << server->Output();
+    const std::string code = SearchUntilABotFights(a);
+    ASSERT_FALSE(HasFailure());
 
     // Ann gives up mid-fight: the bot leaves 4 s after the end, and the match goes with Ann.
     Local(a).CmdLeaveMatch();

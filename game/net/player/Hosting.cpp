@@ -186,7 +186,10 @@ void PlayerController::JoinGameLikeIaPlayerController(const engine::String& matc
         return mm.JoinGame(matchId, *this, index, engine::String(""));
     });
     if (!success) return;
-    PlayerSlot = BotPlayerSlot;
+    // The first free slot, as a player's own request takes it: a bot facing another bot stands on
+    // the other team.
+    PlayerSlot = GetAvailableSlot();
+    if (const std::shared_ptr<Match>& match = currentMatch.Get()) match->SlotInUseIndex.Add(PlayerSlot.Get());
     ReadyToStar = true;
 }
 

@@ -128,9 +128,10 @@ public:
     int SearchAgeLimitMinutes(std::int16_t gameType) const;
 
     // --- automatic matches: public, ownerless, in a drawn arena ---
-    // One code drawn; a code already in use opens nothing.
+    // One code drawn; a code already in use opens nothing. The code opened is written to
+    // `opened` when given.
     bool AutoHostPublicGame(std::int16_t matchType, std::uint16_t league, std::uint16_t matchLevel,
-                            const engine::String& playerId);
+                            const engine::String& playerId, std::string* opened = nullptr);
     void AutoCreateMatchesCustomMatch(std::int16_t gameType, std::uint16_t matchLevel, const engine::String& playerId,
                                       std::uint16_t playerLeague);
     // Keeps one open public one-against-one match of league 100.

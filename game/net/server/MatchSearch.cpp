@@ -154,8 +154,11 @@ std::string MatchMaker::OpenAutomaticMatch(std::int16_t matchType, std::uint16_t
 }
 
 bool MatchMaker::AutoHostPublicGame(std::int16_t matchType, std::uint16_t league, std::uint16_t matchLevel,
-                                    const engine::String& playerId) {
-    return !OpenAutomaticMatch(matchType, league, matchLevel, playerId).empty();
+                                    const engine::String& playerId, std::string* opened) {
+    std::string code = OpenAutomaticMatch(matchType, league, matchLevel, playerId);
+    const bool done = !code.empty();
+    if (opened) *opened = std::move(code);
+    return done;
 }
 
 void MatchMaker::AutoCreateMatchesCustomMatch(std::int16_t gameType, std::uint16_t matchLevel,

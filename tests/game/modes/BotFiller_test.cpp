@@ -10,6 +10,7 @@
 #include "game/modes/AddBotsToPvP.h"
 #include "game/modes/BotTeamCommander.h"
 #include "game/modes/OpponentsSetup.h"
+#include "game/net/referee/GameManager.h"
 #include "tests/game/battle/ArenaKit.h"
 
 using arenatest::Arena;
@@ -223,4 +224,20 @@ TEST(BotFiller, PassesRunTenSecondsAfterStartThenEveryFour) {
     EXPECT_EQ(m->players.Count(), 1);
     f.world.Advance(0.4f);
     EXPECT_EQ(m->players.Count(), 2);
+}
+
+TEST(BotFiller, TheBotsPartyFightsTheLonelyPlayersPartyUntilOneSideIsWiped) {
+    Filling f;
+    std::shared_ptr<Match> m = f.Lonely("FIGHT", 20.);
+    engine::NetworkManager& side = *f.clients.back();
+    f.StartFiller();
+    f.filler->BotDb = &GameData::Current().BotDb();
+    f.filler->SearchForEmptyMatches();
+    ASSERT_EQ(m->players.Count(), 2);
+    f.Spawn(side);
+    GameManager* referee = f.mm->RefereeOf("FIGHT");
+    ASSERT_NE(referee, nullptr);
+    for (int s = 0; s < 200 && !referee->Told; ++s) f.world.Advance(1.f);
+    ASSERT_TRUE(referee->Told);
+    EXPECT_LT(referee->_currentTime, referee->TimeToEnd) << "a side was wiped before the time limit";
 }
