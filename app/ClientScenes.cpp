@@ -20,6 +20,7 @@
 #include "game/economy/EconomyScreens.h"
 #include "game/economy/FirstHeroScreen.h"
 #include "game/economy/LiveScreens.h"
+#include "game/frontend/AccountScreen.h"
 #include "game/frontend/DialoguePanels.h"
 #include "game/frontend/FrontendScenes.h"
 #include "game/frontend/GuildWarsBoardScreen.h"
@@ -120,6 +121,7 @@ bool RegisterClientScenes(std::string& error) {
         ForgeScreen::AddToMainMenu(scene);
         DialoguePanels::AddToMainMenu(scene);
     });
+    engine::SceneManager::Register(AccountScreen::SceneName, AccountScreen::BuildScene);
     engine::SceneManager::Register(ForgeScreen::SceneName, [](engine::Scene& scene) {
         ForgeScreen::Build(scene);
         EconomyScreens::AddToForge(scene);

@@ -19,6 +19,7 @@
 #include "game/data/records/SetTranslationAtStart.h"
 #include "game/data/records/TranslatedText.h"
 #include "game/data/tables/GameData.h"
+#include "game/frontend/AccountScreen.h"
 #include "game/frontend/AutomaticSettingsScreen.h"
 #include "game/frontend/FirstHero.h"
 #include "game/frontend/Gates.h"
@@ -139,7 +140,7 @@ engine::GameObject& LockIcon(ui::Button& button) {
     return lock.gameObject();
 }
 
-void SettingsScreen(engine::GameObject& panel) {
+void SettingsScreen(engine::GameObject& panel, LoadScene& fade) {
     auto& settings = panel.AddComponent<Settings>();
     auto& frames = panel.AddComponent<SetFrameRate>();
     auto& tap = panel.AddComponent<SelectHeroOnScreen>();
@@ -196,6 +197,13 @@ void SettingsScreen(engine::GameObject& panel) {
     frames.CapToggle = engine::Ptr<ui::Toggle>(&cap);
     tap.AllowSelectionToggle = engine::Ptr<ui::Toggle>(&select);
     OnClick(camera, settings, &Settings::SetCameraType);
+
+    // The account screen: save the records on the save server or restore them on this device.
+    ui::Button& account = MenuKit::SmallButton(panel, "AccountButton", "Account");
+    ui::RectOf(account.gameObject()).Place({0.5f, 1.f}, {300.f, 80.f}, {-320.f, -616.f});
+    account.onClick.AddListener([ref = engine::Ptr<LoadScene>(&fade)] {
+        if (LoadScene* f = ref.get()) f->LoadNewScene(AccountScreen::SceneName);
+    });
 }
 
 }  // namespace
@@ -318,7 +326,7 @@ void BuildMainMenu(engine::Scene& scene) {
     versionLabel.PlusText = "Cindervault";
 
     engine::GameObject& settingsPopup = MenuKit::Popup("SettingsPopup", "Settings", "Empty", {1200.f, 860.f});
-    SettingsScreen(*settingsPopup.FindChild("Panel"));
+    SettingsScreen(*settingsPopup.FindChild("Panel"), fade);
     ui::Button& close = MenuKit::SmallButton(*settingsPopup.FindChild("Panel"), "CloseButton", "Close", InterfaceSounds::Back);
     ui::RectOf(close.gameObject()).Place({0.5f, 0.f}, {260.f, 84.f}, {0.f, 70.f});
     engine::Ptr<engine::GameObject> popupRef(&settingsPopup);

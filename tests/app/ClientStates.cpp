@@ -71,6 +71,7 @@
 #include "game/data/records/DataUser.h"
 #include "game/data/tables/GameData.h"
 #include "game/heroes/EquipmentRules.h"
+#include "tests/app/AccountGallery.h"
 #include "tests/app/ArenaFightGallery.h"
 #include "game/net/connect/GameNetworkManager.h"
 #include "game/net/connect/NetworkDiscoveryCustom.h"
@@ -342,6 +343,7 @@ int main(int argc, char** argv) {
     RegisterHeroWidgetsGallery();
     RegisterFighterPanelsGallery();
     RegisterChatGallery();
+    RegisterAccountGallery();
     RegisterDialogueGallery();
     RegisterLobbyGallery();
     RegisterArenaFightGallery();

@@ -729,6 +729,30 @@ TEST_F(ClientStates, TheDeveloperPanelWithTwoHostsAndTheChatWindow) {
     for (const char* s : {"developer-panel-two-hosts", "chat-window"}) ExpectDrawn(s);
 }
 
+// The account screen without an account, its creation form filled in with a too short
+// password and the pop-up that refuses it, the restore form, and the loading panel.
+TEST_F(ClientStates, TheAccountScreenItsFormsAndAPopup) {
+    ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "scene", "AccountGallery", "frames", "70",
+                     "shot", "account-screen", "AccountScreen/Account",
+                     "click", "AccountScreen/Account/SaveButton", "frames", "3",
+                     "type", "NewPlayerForm/Panel/EmailInput", "ann@example.com",
+                     "type", "NewPlayerForm/Panel/PasswordInput", "hunt5",
+                     "type", "NewPlayerForm/Panel/RepeatPasswordInput", "hunt5", "frames", "2",
+                     "shot", "account-create-form", "NewPlayerForm/Panel",
+                     "click", "NewPlayerForm/Panel/CreateButton", "frames", "3",
+                     "shot", "account-password-too-short", "PasswordNeeds/Panel",
+                     "click", "PasswordNeeds/Panel/CloseButton", "click", "NewPlayerForm/Panel/CloseButton",
+                     "click", "AccountScreen/Account/LoadDataButton", "frames", "3",
+                     "type", "LoadDataForm/Panel/EmailInput", "ann@example.com", "frames", "2",
+                     "shot", "account-restore-form", "LoadDataForm/Panel",
+                     "show", "LoadingPanel", "frames", "3", "shot", "account-loading", "LoadingPanel/Panel"}),
+              0)
+        << "see " << (out / "driver.log");
+    for (const char* s : {"account-screen", "account-create-form", "account-password-too-short",
+                          "account-restore-form", "account-loading"})
+        ExpectDrawn(s);
+}
+
 }  // namespace
 
 // The lobby in both languages: free, searching, the match lobby with a ready and a waiting card,

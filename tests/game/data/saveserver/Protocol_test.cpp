@@ -15,6 +15,7 @@
 #include "game/data/saveserver/SaveScene.h"
 #include "tests/engine/io/TempDir.h"
 #include "tests/game/data/saveserver/FullRecord.h"
+#include "tests/game/data/saveserver/MemorySaveServer.h"
 
 namespace {
 
@@ -28,16 +29,9 @@ protected:
         DataStore::Clear();
         RegisterSavePlayerTemplate(BuildPlainAccountScreen);
 
-        GameObject& s = world.Create("SaveServer");
-        s.AddComponent<engine::MemoryTransport>().Port = 0;
-        server = &s.AddComponent<engine::NetworkManager>();
-        server->PlayerTemplate = std::string(SavePlayerTemplate);
-        store = &s.AddComponent<ManageSaveData>();
-        store->DatabaseUri = serverDir.Path();
-        store->HashParameters = PasswordHashParameters::Cheapest();
-        std::string error;
-        EXPECT_TRUE(store->Open(error)) << error;
-        EXPECT_TRUE(server->StartServer());
+        savetest::MemorySaveServer made(world.Create("SaveServer"), serverDir.Path());
+        server = made.Manager;
+        store = made.Store;
 
         GameObject& c = world.Create("Device");
         c.AddComponent<engine::MemoryTransport>().Port = server->ServerPort();
