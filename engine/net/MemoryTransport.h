@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <unordered_map>
 
 #include "engine/net/Transport.h"
 
@@ -34,7 +35,7 @@ private:
     std::uint16_t port_ = 0;
     bool listening_ = false;
     int nextId_ = 1;
-    std::map<int, MemoryTransportClient*> clients_;
+    std::unordered_map<int, MemoryTransportClient*> clients_;  // found once per packet sent
     std::deque<TransportEvent> events_;
 };
 
