@@ -49,7 +49,9 @@ void PlayerController::CmdGetCurrentGuild(std::int16_t guildRank) {
 
 void PlayerController::CmdSetCurrentGuild(std::int16_t index) {
     if (SendCommand(&PlayerController::CmdSetCurrentGuild, index)) return;
-    if (index < 0 || static_cast<std::size_t>(index) >= Guilds.size()) return;
+    if (index < 0 || static_cast<std::size_t>(index) >= Guilds.size())
+        return engine::Log::Warning("PlayerController.CmdSetCurrentGuild: no guild listed at " +
+                                    std::to_string(index) + " of " + std::to_string(Guilds.size()));
     GuildData = std::make_shared<::GuildData>(Guilds[static_cast<std::size_t>(index)]);
 }
 
@@ -79,10 +81,19 @@ bool PlayerController::ClaimGuild(std::int16_t id, const engine::List<HeroUnlock
     auto guilds = store->GetCurrentGuildsData(known->GuildRank);
     if (StoreFailed(guilds, "CmdSetClaimThisGuild", "GetCurrentGuildsData")) return false;
     auto guild = std::find_if(guilds->begin(), guilds->end(), [id](const ::GuildData& g) { return g.GuildId == id; });
-    if (guild == guilds->end()) return false;
+    if (guild == guilds->end()) {
+        engine::Log::Warning("PlayerController.CmdSetClaimThisGuild: guild " + std::to_string(id) +
+                             " is no longer of rank " + std::to_string(known->GuildRank));
+        return false;
+    }
     const std::string account = PlayerOnServerIndex.Get().str();
     const auto wins = std::count(guild->PlayersWinnerList.begin(), guild->PlayersWinnerList.end(), account);
-    if (wins < GuildStore::kClaimWins) return false;
+    if (wins < GuildStore::kClaimWins) {
+        engine::Log::Warning("PlayerController.CmdSetClaimThisGuild: guild " + std::to_string(id) + " holds " +
+                             std::to_string(wins) + " wins of this account, a claim needs " +
+                             std::to_string(GuildStore::kClaimWins));
+        return false;
+    }
     // The store refuses defenders that fail the hero-record check.
     auto claimed = store->UpdateGuild(id, PlayerNickName.Get(), PlayerOnServerIndex.Get(), heroesToDefend);
     if (StoreFailed(claimed, "CmdSetClaimThisGuild", "UpdateGuild")) return false;
