@@ -206,6 +206,12 @@ bool MatchMaker::JoinGameLikeObserver(const engine::String& matchID, PlayerContr
     playerIndex = PlayerController::FailedPlayerIndex;
     std::shared_ptr<Match> match = ListedMatch(matchID);
     if (!match) return false;
+    // A begun match whose fight is over (its referee ended it or has gone) has nothing left to
+    // watch; it stays listed only until its players leave.
+    if (match->inMatch) {
+        const GameManager* referee = RefereeOf(matchID.str());
+        if (!referee || referee->EndGame) return false;
+    }
     player.currentMatch = match;
     player.Observer = true;
     match->ObserversPlayers.Add(&player.gameObject());
