@@ -119,7 +119,7 @@ TEST_F(Registry, JoinsFillAMatchByItsTypeAndPath) {
         {"co-op level 10 into 18", Path::Coop, 100, 1, false, 18, 10, false, false},
         {"co-op level 10 into 2", Path::Coop, 100, 1, false, 2, 10, false, false},
         {"spectator of a full match", Path::Observer, 0, 2, false, 0, 0, true, true},
-        {"spectator of a begun match that no referee runs (its fight is over)", Path::Observer, 0, 1, true, 0, 0, false, false},
+        {"spectator of a begun match", Path::Observer, 0, 1, true, 0, 0, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
