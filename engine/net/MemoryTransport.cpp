@@ -87,7 +87,7 @@ void MemoryTransportServer::Close() {
     listening_ = false;
     auto it = Listeners().find(port_);
     if (it != Listeners().end() && it->second == this) Listeners().erase(it);
-    auto clients = std::move(clients_);
+    std::map<int, MemoryTransportClient*> clients(clients_.begin(), clients_.end());  // told in the order they came
     clients_.clear();
     for (auto& [id, c] : clients) c->ServerGone("server closed");
     events_.Clear();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/net/Transport.h"
@@ -49,7 +50,7 @@ private:
     std::uint16_t port_ = 0;
     bool listening_ = false;
     int nextId_ = 1;
-    std::map<int, MemoryTransportClient*> clients_;
+    std::unordered_map<int, MemoryTransportClient*> clients_;  // found once per packet sent
     MemoryQueue events_;
 };
 

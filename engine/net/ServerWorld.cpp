@@ -411,7 +411,7 @@ void ServerWorld::SyncNow() {
     const std::size_t moving = moving_.size();
     for (std::size_t i = 0; i < moving; ++i) {
         // Each stage asks for what the one after it reads: the objects themselves, then their
-        // lists, then what the lists point at.
+        // lists, then what the lists point at, then the changed components' field lists.
         if (i + 16 < moving) {
             const Moving& ahead = moving_[i + 16];
             PrefetchLines(ahead.net, sizeof(NetworkTransform));
@@ -434,6 +434,10 @@ void ServerWorld::SyncNow() {
                 __builtin_prefetch(&c->local_);
                 PrefetchRange(&c->state_, &c->pending_ + 1);
             }
+        }
+        if (i + 2 < moving) {
+            for (const NetworkBehaviour* b : moving_[i + 2].object->behaviours_)
+                if (b->syncVarDirty_) __builtin_prefetch(b->syncVars_.data());
         }
         NetworkIdentity* o = moving_[i].object;
         if (o->observers_.empty()) continue;
