@@ -312,7 +312,7 @@ TEST_F(ClientStates, TheMatchDisplayOverTheArenaFightInEachState) {
 
 // The guild-war board on a device hosting its own guild-war lobby: the loading mark, the player's
 // own guild with its defenders, the combat panel on the way to 20 perfect wins, the claim panel,
-// the team preparation filled automatically, and the war's cover once the attack is confirmed.
+// the team preparation filled automatically, and the attack order's cover once play is pressed.
 TEST_F(ClientStates, TheGuildWarBoardAndItsTeamPreparation) {
     const std::string b = "GuildWarsBoard/GuildInfoPanel/";
     ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "scene", "GuildBoardGallery", "frames", "10",

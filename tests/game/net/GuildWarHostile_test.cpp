@@ -55,13 +55,13 @@ TEST_F(GuildWarServer, ClaimsWithoutTheSendersOwnTwentyWinsAreRefusedAndStoreNot
              t.store->Find(10)->PlayersWinnerList = engine::List<std::string>(Times(19, kAnn));
              t.s.Local(*t.ann).GetCurrentGuildsByRank(0);
          },
-         10, "guild 10 holds 19 wins of this account, a claim needs 20"},
+         10, "guild 10 refused: 19 of the 20 wins it needs"},
         {"another account's twenty wins",
          [](GuildWarServer& t) {
              t.store->Find(12)->PlayersWinnerList = engine::List<std::string>(Times(20, kBob));
              t.s.Local(*t.ann).GetCurrentGuildsByRank(0);
          },
-         12, "guild 12 holds 0 wins of this account, a claim needs 20"},
+         12, "guild 12 refused: 0 of the 20 wins it needs"},
         {"the guild left the listed rank",
          [](GuildWarServer& t) {
              t.store->Find(10)->PlayersWinnerList = engine::List<std::string>(Times(20, kAnn));
@@ -69,7 +69,7 @@ TEST_F(GuildWarServer, ClaimsWithoutTheSendersOwnTwentyWinsAreRefusedAndStoreNot
              t.Travel();
              t.store->Find(10)->GuildRank = 1;
          },
-         10, "guild 10 is no longer of rank 0"},
+         10, "guild 10 is no longer in its rank"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,7 +108,7 @@ TEST_F(GuildWarServer, AClaimRepeatedFromTheSameListIsRefusedOnceTheFirstResetTh
     Travel();
     EXPECT_EQ(board->claims, (std::vector<bool>{true, false}));
     EXPECT_EQ(*store->Find(10), claimed);
-    EXPECT_TRUE(s.world.Logged("PlayerController.CmdSetClaimThisGuild: guild 10 holds 0 wins of this account"));
+    EXPECT_TRUE(s.world.Logged("PlayerController.CmdSetClaimThisGuild: guild 10 refused: 0 of the 20 wins it needs"));
 }
 
 TEST_F(GuildWarServer, AttacksOnForgedGuildsAreNeitherCountedNorRecorded) {
