@@ -579,10 +579,18 @@ bool ServerWorld::Spawn(GameObject& object, NetworkConnection* owner) {
             if (!alive || o->server_ != this) return true;
         }
     }
-    for (NetworkConnection* c : CandidatesFor(*o, o->group_)) {
+    // The list's room is kept from one spawn to the next; a spawn made while this one tells its
+    // observers finds none kept and makes its own.
+    std::vector<NetworkConnection*> candidates;
+    candidates.swap(spawnCandidates_);
+    CandidatesFor(*o, o->group_, candidates);
+    o->observers_.reserve(candidates.size());
+    for (NetworkConnection* c : candidates) {
         if (!alive || o->server_ != this) break;
         Refresh(*c, *o);
     }
+    candidates.clear();
+    if (candidates.capacity() > spawnCandidates_.capacity()) spawnCandidates_.swap(candidates);
     return true;
 }
 
@@ -731,17 +739,22 @@ void ServerWorld::RefreshView(NetworkConnection& conn, std::vector<NetworkIdenti
 
 std::vector<NetworkConnection*> ServerWorld::CandidatesFor(const NetworkIdentity& o, const Guid& group) const {
     std::vector<NetworkConnection*> out;
+    CandidatesFor(o, group, out);
+    return out;
+}
+
+void ServerWorld::CandidatesFor(const NetworkIdentity& o, const Guid& group, std::vector<NetworkConnection*>& out) const {
+    out.clear();
     if (group.IsEmpty()) {
         for (const auto& [id, c] : connections_)
             if (c->ready_) out.push_back(c.get());
-        return out;
+        return;
     }
     auto it = connectionsByGroup_.find(group);
     if (it != connectionsByGroup_.end()) out.assign(it->second.begin(), it->second.end());
     if (o.owner_ && std::find(out.begin(), out.end(), o.owner_) == out.end()) out.push_back(o.owner_);
     std::sort(out.begin(), out.end(),
               [](const NetworkConnection* a, const NetworkConnection* b) { return a->id_ < b->id_; });
-    return out;
 }
 
 void ServerWorld::IndexConnectionGroup(NetworkConnection& conn, const Guid* oldGroup, const Guid* newGroup) {

@@ -166,6 +166,7 @@ private:
     void IndexGroup(NetworkIdentity& identity, const Guid& oldGroup, bool add);
     void IndexConnectionGroup(NetworkConnection& conn, const Guid* oldGroup, const Guid* newGroup);
     std::vector<NetworkConnection*> CandidatesFor(const NetworkIdentity& object, const Guid& group) const;
+    void CandidatesFor(const NetworkIdentity& object, const Guid& group, std::vector<NetworkConnection*>& out) const;
 
     void SendSpawn(NetworkConnection& conn, NetworkIdentity& object);
     void SyncObject(NetworkIdentity& identity);
@@ -192,6 +193,7 @@ private:
     std::unordered_set<NetworkIdentity*> ungrouped_;  // seen by every ready connection
     std::unordered_map<Guid, std::unordered_set<NetworkConnection*>, GuidHash> connectionsByGroup_;
     std::vector<NetworkIdentity*> dirty_;
+    std::vector<NetworkConnection*> spawnCandidates_;  // kept for the next spawn's list
     std::vector<NetworkIdentity*> syncing_;  // the dirty list being sent
     // The spawned objects that move, with the parts the tick's walk reads, so that it can ask
     // for all of them ahead of time without first reading one to find the next.
