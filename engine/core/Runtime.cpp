@@ -62,9 +62,13 @@ void Runtime::OnTagChanged(GameObject& g, const std::string& oldTag) {
 }
 
 void Runtime::OnComponentAttached(Component& c, std::uint8_t callbacks) {
-    if (callbacks & detail::kUpdate) updaters_.push_back(&c);
-    if (callbacks & detail::kLateUpdate) lateUpdaters_.push_back(&c);
-    if (callbacks & detail::kFixedUpdate) fixedUpdaters_.push_back(&c);
+    auto join = [&](std::vector<Component*>& list, int which) {
+        c.listAt_[which] = static_cast<std::uint32_t>(list.size());
+        list.push_back(&c);
+    };
+    if (callbacks & detail::kUpdate) join(updaters_, 0);
+    if (callbacks & detail::kLateUpdate) join(lateUpdaters_, 1);
+    if (callbacks & detail::kFixedUpdate) join(fixedUpdaters_, 2);
     if (constructionDepth_ > 0) {
         pendingWake_.emplace_back(&c);
         return;
@@ -329,22 +333,33 @@ void Runtime::ProcessDestroyQueue() {
             if (GameObject* g = p.get()) DestroyNow(g);
     }
     if (listsDirty_) {
-        auto clean = [](std::vector<Component*>& v) { v.erase(std::remove(v.begin(), v.end(), nullptr), v.end()); };
-        clean(updaters_);
-        clean(lateUpdaters_);
-        clean(fixedUpdaters_);
+        // Close the gaps of removed components, keeping the order and each survivor's place.
+        auto clean = [](std::vector<Component*>& v, int which) {
+            std::size_t kept = 0;
+            for (Component* c : v) {
+                if (!c) continue;
+                c->listAt_[which] = static_cast<std::uint32_t>(kept);
+                v[kept++] = c;
+            }
+            v.resize(kept);
+        };
+        clean(updaters_, 0);
+        clean(lateUpdaters_, 1);
+        clean(fixedUpdaters_, 2);
         listsDirty_ = false;
     }
 }
 
 void Runtime::Unregister(Component* c) {
-    auto null = [&](std::vector<Component*>& v) {
-        for (auto& p : v)
-            if (p == c) p = nullptr;
+    // Each component knows its place in the lists, so leaving them costs the same however many
+    // components the process runs.
+    auto leave = [&](std::vector<Component*>& v, int which) {
+        const std::uint32_t at = c->listAt_[which];
+        if (at < v.size() && v[at] == c) v[at] = nullptr;
     };
-    if (c->callbacks_ & detail::kUpdate) null(updaters_);
-    if (c->callbacks_ & detail::kLateUpdate) null(lateUpdaters_);
-    if (c->callbacks_ & detail::kFixedUpdate) null(fixedUpdaters_);
+    if (c->callbacks_ & detail::kUpdate) leave(updaters_, 0);
+    if (c->callbacks_ & detail::kLateUpdate) leave(lateUpdaters_, 1);
+    if (c->callbacks_ & detail::kFixedUpdate) leave(fixedUpdaters_, 2);
     listsDirty_ = true;
 }
 
