@@ -332,22 +332,26 @@ void Runtime::ProcessDestroyQueue() {
         for (auto& p : objs)
             if (GameObject* g = p.get()) DestroyNow(g);
     }
-    if (listsDirty_) {
-        // Close the gaps of removed components, keeping the order and each survivor's place.
-        auto clean = [](std::vector<Component*>& v, int which) {
-            std::size_t kept = 0;
-            for (Component* c : v) {
-                if (!c) continue;
-                c->listAt_[which] = static_cast<std::uint32_t>(kept);
-                v[kept++] = c;
-            }
-            v.resize(kept);
-        };
-        clean(updaters_, 0);
-        clean(lateUpdaters_, 1);
-        clean(fixedUpdaters_, 2);
-        listsDirty_ = false;
-    }
+    // The gaps of removed components are closed once they are an eighth of a list, so removals
+    // cost the same however many components run (the frame's walk skips a gap), and closing
+    // moves only the entries after the first gap, keeping the order and each one's place.
+    auto close = [&](std::vector<Component*>& v, int which) {
+        std::size_t& holes = listHoles_[which];
+        if (holes == 0 || holes * 8 < v.size()) return;
+        std::size_t kept = 0;
+        while (kept < v.size() && v[kept]) ++kept;
+        for (std::size_t i = kept; i < v.size(); ++i) {
+            Component* c = v[i];
+            if (!c) continue;
+            c->listAt_[which] = static_cast<std::uint32_t>(kept);
+            v[kept++] = c;
+        }
+        v.resize(kept);
+        holes = 0;
+    };
+    close(updaters_, 0);
+    close(lateUpdaters_, 1);
+    close(fixedUpdaters_, 2);
 }
 
 void Runtime::Unregister(Component* c) {
@@ -355,12 +359,14 @@ void Runtime::Unregister(Component* c) {
     // components the process runs.
     auto leave = [&](std::vector<Component*>& v, int which) {
         const std::uint32_t at = c->listAt_[which];
-        if (at < v.size() && v[at] == c) v[at] = nullptr;
+        if (at < v.size() && v[at] == c) {
+            v[at] = nullptr;
+            ++listHoles_[which];
+        }
     };
     if (c->callbacks_ & detail::kUpdate) leave(updaters_, 0);
     if (c->callbacks_ & detail::kLateUpdate) leave(lateUpdaters_, 1);
     if (c->callbacks_ & detail::kFixedUpdate) leave(fixedUpdaters_, 2);
-    listsDirty_ = true;
 }
 
 void Runtime::DestroyComponentNow(Component* c) {
@@ -468,6 +474,7 @@ void Runtime::Reset() {
     updaters_.clear();
     lateUpdaters_.clear();
     fixedUpdaters_.clear();
+    for (std::size_t& holes : listHoles_) holes = 0;
     pendingStart_.clear();
     pendingWake_.clear();
     destroyQueue_.clear();
