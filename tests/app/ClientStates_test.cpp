@@ -910,6 +910,23 @@ TEST_F(ClientStates, TheMatchCameraFollowsTheSelectedPriestAndGreysOutOnDefeat) 
     std::printf("match view: %.2f ms a frame\n", frameMs);
 }
 
+// The call to arms of the ranked online lobby at 21:30 in a window from 20:00 to the end of
+// 22:00: counting beside the search row, and still counting behind the searching overlay once
+// the search is clicked.
+TEST_F(ClientStates, TheCallToArmsCountsInTheOnlineLobby) {
+    ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "hero", "1", "7", "team", "1",
+                     "setting", "CallToArmsStartTime", "20", "setting", "CallToArmsDurationTime", "2",
+                     "clock", "21:30:00", "scene", "LobbyGallery/Free", "frames", "100",
+                     "shot", "call-to-arms", "Lobby/Menu/CallToArms",
+                     "click", "Lobby/Menu/Search1v1", "frames", "5",
+                     "shot", "call-to-arms-searching", "SearchOverlay/Panel",
+                     "language", "1", "click", "SearchOverlay/Panel/CancelButton", "scene", "LobbyGallery/Free", "frames", "100",
+                     "shot", "es-call-to-arms", "Lobby/Menu/CallToArms"}),
+              0)
+        << "see " << (out / "driver.log");
+    for (const char* state : {"call-to-arms", "call-to-arms-searching", "es-call-to-arms"}) ExpectDrawn(state);
+}
+
 // The ping overlay over the lobby, read from a client connected in memory: a normal reading in
 // the normal colour, a bad one in the bad colour.
 TEST_F(ClientStates, ThePingOverlayReadsTheRoundTripInTheLobby) {
