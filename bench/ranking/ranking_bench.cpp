@@ -230,10 +230,12 @@ Row Measure(const std::string& folder, long accounts, std::mt19937& rng) {
     row.QueuedMain = Summarise(us);
     row.QueuedLatency = Summarise(latency);
 
-    std::vector<Queued> burst(500);
+    // Distinct accounts, so that each stored rating is its own save's.
+    std::vector<Queued> burst(std::min<std::size_t>(500, ids.size()));
     us.clear();
     latency.clear();
-    for (Queued& q : burst) q.Id = ids[rng() % ids.size()].ToHex();
+    const std::size_t from = rng() % ids.size();
+    for (std::size_t k = 0; k < burst.size(); ++k) burst[k].Id = ids[(from + k) % ids.size()].ToHex();
     for (Queued& q : burst) queueSave(q);
     frames([&] { return burst.back().Done; });
     for (Queued& q : burst) {
