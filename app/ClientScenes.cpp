@@ -71,8 +71,8 @@ void RegisterLobbyScenes() {
         if (!name.empty() && !engine::SceneManager::IsRegistered(name))
             engine::SceneManager::Register(name, [values, lan, inn, guildBoard](engine::Scene& scene) {
                 // Each lobby carries the match registry with the values of its kind of server.
-                MatchMaker::Build(values);
-                FrontendScenes::BuildLobby(scene, lan);
+                MatchMaker& registry = MatchMaker::Build(values);
+                FrontendScenes::BuildLobby(scene, lan, values.OnlineMatchMaker ? &registry : nullptr);
                 if (inn) ManageInnScreen::AddToLobby(scene, lan);
                 if (guildBoard) GuildWarsBoardScreen::AddToLobby(scene);
                 if (inn) DialoguePanels::AddToLobby(scene);

@@ -50,25 +50,27 @@ NetworkConnection* NetworkBehaviour::ConnectionToServer() const {
 }
 
 bool NetworkBehaviour::OnSerialize(Writer& w, bool initialState) {
+    const std::size_t n = syncVars_.size();
     if (initialState) {
-        for (SyncVarBase* v : syncVars_) v->Write(w);
-        return !syncVars_.empty();
+        for (std::size_t i = 0; i < n; ++i) syncVars_[i].Kind->Write(*syncVars_[i].Field, w);
+        return n != 0;
     }
     w.WriteVarUInt(syncVarDirty_);
-    for (SyncVarBase* v : syncVars_)
-        if (syncVarDirty_ & v->Bit()) v->Write(w);
+    for (std::size_t i = 0; i < n && i < 64; ++i)
+        if (syncVarDirty_ & (1ull << i)) syncVars_[i].Kind->Write(*syncVars_[i].Field, w);
     return syncVarDirty_ != 0;
 }
 
 void NetworkBehaviour::OnDeserialize(Reader& r, bool initialState) {
+    const std::size_t n = syncVars_.size();
     if (initialState) {
-        for (SyncVarBase* v : syncVars_) v->ReadApply(r);
+        for (std::size_t i = 0; i < n; ++i) syncVars_[i].Kind->ReadApply(*syncVars_[i].Field, r);
         return;
     }
     std::uint64_t mask = r.ReadVarUInt();
-    if (syncVars_.size() < 64 && (mask >> syncVars_.size()) != 0) throw WireError("dirty bit of no field");
-    for (SyncVarBase* v : syncVars_)
-        if (mask & v->Bit()) v->ReadApply(r);
+    if (n < 64 && (mask >> n) != 0) throw WireError("dirty bit of no field");
+    for (std::size_t i = 0; i < n && i < 64; ++i)
+        if (mask & (1ull << i)) syncVars_[i].Kind->ReadApply(*syncVars_[i].Field, r);
 }
 
 void NetworkBehaviour::SerializeFull(Writer& w) {
@@ -119,9 +121,9 @@ void NetworkBehaviour::SetSyncListDirtyBit(int index) {
     if (identity_) identity_->MarkDirty();
 }
 
-int NetworkBehaviour::AddSyncVar(SyncVarBase* v) {
+int NetworkBehaviour::AddSyncVar(SyncVarBase* v, const syncvar_detail::Codec& codec) {
     if (syncVars_.size() >= 64) Log::Error("A networked component has more than 64 synchronised fields");
-    syncVars_.push_back(v);
+    syncVars_.push_back({v, &codec});
     return static_cast<int>(syncVars_.size()) - 1;
 }
 
@@ -198,7 +200,12 @@ void NetworkBehaviour::Route(CallKind kind, const CallInfo& info, const Writer& 
 
 // --- synchronised fields and lists ---
 
-SyncVarBase::SyncVarBase(NetworkBehaviour* owner) : owner_(owner), index_(owner->AddSyncVar(this)) {}
+SyncVarBase::SyncVarBase(NetworkBehaviour* owner, const syncvar_detail::Codec& codec)
+    : owner_(owner), index_(static_cast<std::uint16_t>(owner->AddSyncVar(this, codec))) {}
+
+void SyncVarBase::Write(Writer& w) const { owner_->syncVars_[index_].Kind->Write(*this, w); }
+
+void SyncVarBase::ReadApply(Reader& r) { owner_->syncVars_[index_].Kind->ReadApply(*this, r); }
 
 void SyncVarBase::MarkChanged() {
     NetworkIdentity* id = owner_->identity_;
@@ -211,14 +218,25 @@ bool SyncVarBase::SetterRunsHook() const {
     return id && id->IsServer() && id->Server()->HasLocalClient();
 }
 
-void SyncVarBase::RunHook(const std::function<void()>& hook) {
+void SyncVarBase::AddHook(const syncvar_detail::Hook& hook) {
+    owner_->syncVarHooks_.push_back(hook);
+    hook_ = static_cast<std::uint16_t>(owner_->syncVarHooks_.size());
+}
+
+void SyncVarBase::RunHook(const void* oldValue, const void* newValue) {
+    // By place, from a copy: the game's code runs in between.
+    const std::size_t at = static_cast<std::size_t>(hook_) - 1;
+    if (owner_->syncVarHooks_[at].Running) return;
+    owner_->syncVarHooks_[at].Running = true;
+    const syncvar_detail::Hook hook = owner_->syncVarHooks_[at];
     try {
-        hook();
+        hook.Invoke(*owner_, hook, oldValue, newValue);
     } catch (const std::exception& e) {
         Log::Error(std::string("Change hook failed: ") + e.what());
     } catch (...) {
         Log::Error("Change hook failed");
     }
+    owner_->syncVarHooks_[at].Running = false;
 }
 
 SyncListBase::SyncListBase(NetworkBehaviour* owner) : owner_(owner), index_(owner->AddSyncList(this)) {}

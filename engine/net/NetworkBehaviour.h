@@ -71,7 +71,7 @@ public:
     std::uint64_t SyncListDirtyBits() const { return syncListDirty_; }
     void SetSyncVarDirtyBit(std::uint64_t bits);
     bool IsDirty() const { return syncVarDirty_ != 0 || syncListDirty_ != 0; }
-    const std::vector<SyncVarBase*>& SyncVars() const { return syncVars_; }
+    syncvar_detail::FieldList SyncVars() const { return syncvar_detail::FieldList(syncVars_); }
     const std::vector<SyncListBase*>& SyncLists() const { return syncLists_; }
 
     // What the layer sends: the full state, or the changes since the last send.
@@ -149,12 +149,13 @@ private:
     bool Unwritable(const CallInfo& info, const char* why) const;
     void Route(CallKind kind, const CallInfo& info, const Writer& payload);
 
-    int AddSyncVar(SyncVarBase* v);
+    int AddSyncVar(SyncVarBase* v, const syncvar_detail::Codec& codec);
     int AddSyncList(SyncListBase* l);
     void SetSyncListDirtyBit(int index);
 
     NetworkIdentity* identity_ = nullptr;
-    std::vector<SyncVarBase*> syncVars_;
+    std::vector<syncvar_detail::Slot> syncVars_;
+    std::vector<syncvar_detail::Hook> syncVarHooks_;
     std::vector<SyncListBase*> syncLists_;
     std::uint64_t syncVarDirty_ = 0;
     std::uint64_t syncListDirty_ = 0;

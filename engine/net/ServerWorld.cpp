@@ -261,6 +261,7 @@ void ServerWorld::Poll() {
         if (!active_) break;
         HandleEvent(e);
     }
+    transport_->Recycle(events);
     events.clear();
     events_buffer_.swap(events);
     if (!active_) return;
@@ -410,7 +411,7 @@ void ServerWorld::SyncNow() {
     const std::size_t moving = moving_.size();
     for (std::size_t i = 0; i < moving; ++i) {
         // Each stage asks for what the one after it reads: the objects themselves, then their
-        // lists, then what the lists point at.
+        // lists, then what the lists point at, then the changed components' field lists.
         if (i + 16 < moving) {
             const Moving& ahead = moving_[i + 16];
             PrefetchLines(ahead.net, sizeof(NetworkTransform));
@@ -433,6 +434,10 @@ void ServerWorld::SyncNow() {
                 __builtin_prefetch(&c->local_);
                 PrefetchRange(&c->state_, &c->pending_ + 1);
             }
+        }
+        if (i + 2 < moving) {
+            for (const NetworkBehaviour* b : moving_[i + 2].object->behaviours_)
+                if (b->syncVarDirty_) __builtin_prefetch(b->syncVars_.data());
         }
         NetworkIdentity* o = moving_[i].object;
         if (o->observers_.empty()) continue;
@@ -630,7 +635,9 @@ void ServerWorld::Unspawn(NetworkIdentity& o) {
         for (NetworkBehaviour* b : o.behaviours_) Guarded("OnStopServer", *b, [&] { b->OnStopServer(); });
     }
     if (!alive) return;
-    std::vector<NetworkConnection*> observers = o.observers_;
+    // Every observer goes: the list is taken whole rather than copied.
+    std::vector<NetworkConnection*> observers;
+    observers.swap(o.observers_);
     for (NetworkConnection* c : observers) RemoveObserver(*c, o, true);
     spawned_.erase(o.netId_);
     ungrouped_.erase(&o);

@@ -10,6 +10,7 @@
 #include "game/data/saveserver/SaveScene.h"
 #include "game/frontend/FrontendScenes.h"
 #include "game/frontend/MenuKit.h"
+#include "game/frontend/Pings.h"
 #include "game/frontend/SceneSwitching.h"
 #include "game/frontend/Sounds.h"
 #include "game/frontend/StylePack.h"
@@ -18,6 +19,9 @@ namespace ui = engine::ui;
 
 namespace AccountScreen {
 namespace {
+
+// The save scene's canvas while it connects, under the screen once it shows.
+constexpr const char* kWaitingCanvas = "AccountWaiting";
 
 void Hide(engine::GameObject* g) {
     if (g) g->SetActive(false);
@@ -69,15 +73,16 @@ void Value(engine::GameObject& panel, const char* name, const char* key, float y
     };
 }
 
-// Draws the screen once the object knows which side it is on (the server's copy has none), and
-// takes it away with the object when the connection ends.
+// Draws the screen once the object knows which side it is on, and takes it away with the object
+// when the connection ends. Only the device's own player object has a screen: the server's copy
+// has none, nor the copies of other connections' objects that the server sends the device.
 class AccountScreenView : public engine::Component {
 public:
     engine::Ptr<SavePlayer> Player;
 
     void Start() override {
         SavePlayer* p = Player.get();
-        if (!p || p->IsServer()) return;
+        if (!p || p->IsServer() || !p->IsLocalPlayer()) return;
         Draw(*p);
         for (engine::GameObject* root :
              {p->CanvasGameObject, p->NewPlayerForm, p->LoadDataForm, p->DirectSaveDataPanel, p->ExistEmailPopUp,
@@ -131,7 +136,12 @@ void Draw(SavePlayer& p) {
     remove.onClick.AddListener(call(&SavePlayer::DeleteDataOnServer));
     ui::Button& back = MenuKit::SmallButton(panel.gameObject(), "BackButton", "Back", InterfaceSounds::Back);
     ui::RectOf(back.gameObject()).Place({0.5f, 0.f}, {260.f, 84.f}, {0.f, 60.f});
-    engine::Ptr<LoadScene> fade(&canvas.AddComponent<LoadScene>());
+    // The way back ends the connection, and the screen goes with it: the fade to the menu runs on
+    // the save scene's own canvas, which stays until the menu has loaded.
+    LoadScene& ownFade = canvas.AddComponent<LoadScene>();
+    engine::GameObject* waiting = engine::FindObject(kWaitingCanvas);
+    LoadScene* sceneFade = waiting ? waiting->GetComponent<LoadScene>() : nullptr;
+    engine::Ptr<LoadScene> fade(sceneFade ? sceneFade : &ownFade);
     back.onClick.AddListener([self, fade] {
         if (SavePlayer* s = self.get()) s->Disconnect();
         if (LoadScene* f = fade.get()) f->LoadNewScene(FrontendScenes::MainMenu);
@@ -193,11 +203,13 @@ void Draw(SavePlayer& p) {
 
 void BuildScene(engine::Scene& scene) {
     StylePack::EnsureLoaded();
-    engine::GameObject& canvas = ui::CreateCanvas("AccountWaiting");
+    engine::GameObject& canvas = ui::CreateCanvas(kWaitingCanvas);
     {
         engine::ConstructionScope scope;
         MenuKit::Backdrop(canvas);
         canvas.AddComponent<LoadScene>();
+        // A menu: the overlay would read the save connection's round trip.
+        canvas.AddComponent<HidePing>();
         ui::Text& waiting = MenuKit::Caption(canvas, "Connecting", "AccountConnecting", "Heading");
         ui::RectOf(waiting.gameObject()).Place({0.5f, 0.5f}, {1400.f, 100.f}, {0.f, 60.f});
         ui::Button& back = MenuKit::SceneButton(canvas, "BackButton", "Back", FrontendScenes::MainMenu);

@@ -18,8 +18,8 @@ namespace AccountScreen {
 // The scene of the save connection, opened from the settings screen.
 inline constexpr const char* SceneName = "AccountSave";
 
-// The screen hook of the save connection's player template: on the device's copy of the object,
-// once it starts, the screen is drawn (the server's copy has none).
+// The screen hook of the save connection's player template: on the device's own player object,
+// once it starts, the screen is drawn (the server's copy and other connections' objects have none).
 void Dress(engine::GameObject& playerObject, SavePlayer& player);
 // Builds the screen as root canvases (hidden until the player object shows it) and sets the
 // player's screen fields.

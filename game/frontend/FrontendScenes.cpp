@@ -532,11 +532,12 @@ void BuildBazaarPlaceholder(engine::Scene& scene) {
     });
 }
 
-void BuildLobby(engine::Scene& scene, bool lanLobby) {
+void BuildLobby(engine::Scene& scene, bool lanLobby, MatchMaker* callToArms) {
     Frame(scene, true, [&](engine::GameObject& canvas, ui::Button& leave) {
         ui::RectOf(leave.gameObject()).Place({0.f, 0.f}, {300.f, 96.f}, {60.f, 60.f});
         HonorShopButton(canvas);
         LobbyScreenBuilder::Build(canvas, lanLobby);
+        if (callToArms) LobbyScreenBuilder::AddCallToArms(canvas, *callToArms);
     });
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 class ShowEconomyStats;
+class MatchMaker;
 
 namespace engine {
 class GameObject;
@@ -34,8 +35,9 @@ void BuildMainMenu(engine::Scene& scene);
 // The honor shop's scene until it exists: says where the player is and leads to the main menu.
 void BuildBazaarPlaceholder(engine::Scene& scene);
 // A lobby scene: the lobby screen with its lists and ranking board; its Leave leaves the server.
-// A local-network lobby checks no energy.
-void BuildLobby(engine::Scene& scene, bool lanLobby);
+// A local-network lobby checks no energy. The lobby of a ranked online server passes its registry,
+// whose call to arms the lobby counts down.
+void BuildLobby(engine::Scene& scene, bool lanLobby, MatchMaker* callToArms = nullptr);
 // Adds the online-missions button with its level gate to the connection menu.
 void AddToConnectionMenu(engine::Scene& scene);
 // The currency header at the top right of a screen's canvas.

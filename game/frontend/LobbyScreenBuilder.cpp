@@ -24,6 +24,7 @@
 #include "game/frontend/StylePack.h"
 #include "game/frontend/UILobby.h"
 #include "game/net/screens/SlotLobbyButton.h"
+#include "game/net/server/MatchMaker.h"
 
 namespace ui = engine::ui;
 using MenuKit::OnClick;
@@ -517,6 +518,37 @@ void Ranking(engine::GameObject& canvas, UILobby& lobby, float x) {
 }
 
 }  // namespace
+
+CallToArms& AddCallToArms(engine::GameObject& canvas, MatchMaker& registry) {
+    engine::GameObject& menu = *canvas.FindChild("Menu");
+    engine::GameObject& strip = ui::CreateUiObject(menu, "CallToArms");
+    ui::RectOf(strip).Place({1.f, 1.f}, {640.f, 66.f}, {-50.f, -36.f});
+    ui::Image& back = ui::CreateImage(strip, "Back", "ui.field", StylePack::Color("Secondary"));
+    ui::RectOf(back.gameObject()).Stretch();
+    back.RaycastTarget = false;
+    ui::Image& diamond = ui::CreateImage(strip, "Diamond", "currency/diamond", ui::Color::White());
+    ui::RectOf(diamond.gameObject()).Place({0.f, 0.5f}, {56.f, 56.f}, {10.f, 0.f});
+    diamond.RaycastTarget = false;
+    ui::Text& caption = MenuKit::Caption(strip, "Caption", "CallToArms", "Body");
+    caption.Alignment = ui::TextAnchor::MiddleLeft;
+    caption.Wrap = false;
+    caption.BestFit = true;
+    ui::RectOf(caption.gameObject()).Stretch(78.f, 4.f, 180.f, 4.f);
+    ui::Text& timer = Label(strip, "Timer", "00:00:00", "Number");
+    timer.color = StylePack::Color("Accent");
+    timer.Bold = true;
+    timer.Wrap = false;
+    timer.Alignment = ui::TextAnchor::MiddleRight;
+    ui::RectOf(timer.gameObject()).Place({1.f, 0.5f}, {170.f, 60.f}, {-14.f, 0.f});
+    auto& calls = strip.AddComponent<CallToArms>();
+    calls.DiamondImage = Ref(diamond);
+    calls.TextMeshTimerToCall = Ref(timer);
+    calls.ActiveColor = StylePack::Color("Accent");
+    calls.DeactivateColor = StylePack::Color("MutedText");
+    calls.CallToArmsCanvasGroup = Ref(ui::AddCanvasGroup(strip));
+    calls.MatchMaker = Ref(registry);
+    return calls;
+}
 
 UILobby& Build(engine::GameObject& canvas, bool lanLobby) {
     engine::GameObject& holder = ui::CreateUiObject(canvas, "UILobby");

@@ -17,6 +17,8 @@ class Image;
 class Text;
 }  // namespace engine::ui
 
+class CallToArms;
+class MatchMaker;
 class UILobby;
 
 namespace LobbyScreenBuilder {
@@ -26,6 +28,9 @@ inline constexpr int kSpectateRows = 5;
 inline constexpr int kMissionRows = 4;
 
 UILobby& Build(engine::GameObject& canvas, bool lanLobby);
+// The call-to-arms strip at the right end of the search row's title: the countdown of the
+// registry's daily window, in which public matches pay more; hidden outside it.
+CallToArms& AddCallToArms(engine::GameObject& canvas, MatchMaker& registry);
 
 // --- the lobby's look, for the screens that stand beside it ---
 // A label in the font of `role`, showing `text` as it is; it takes no clicks.

@@ -30,7 +30,8 @@ void RegisterAccountGallery() {
         engine::GameObject& g = engine::Runtime::Get().CreateObject("SavePlayer");
         g.AddComponent<engine::NetworkIdentity>();
         auto& player = g.AddComponent<SavePlayer>();
-        AccountScreen::Dress(g, player);
+        // Without a connection the object is nobody's own player: the screen is drawn for it here.
+        AccountScreen::Draw(player);
         g.AddComponent<ShowAccountScreen>().Player = engine::Ptr<SavePlayer>(&player);
         FrontendScenes::Dress(scene);
     });

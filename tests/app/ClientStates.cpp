@@ -23,6 +23,7 @@
 //     show PATH          switch the object at PATH on
 //     minutes N          move the device clock N minutes forward (both clocks stand still from then on)
 //     seconds N          move both clocks N seconds forward (both stand still from then on)
+//     clock HH:MM:SS     set the device clock to that local time of today (it stands still from then on)
 //     timed NAME N       run N frames of 1/60 s and write OUT_DIR/NAME.txt: the mean real time of a frame in ms
 //     record FIELD N     set a field of the installed player record: Energy, Coins, Diamonds, Chests, EpicChests,
 //                        MaxHonorPoint, EnergyMinutesAgo, RewardStep, HonorPoints, LanguageIndex,
@@ -267,6 +268,16 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
         } else if (step == "seconds") {
             engine::Clock::SetDeviceTimeForTesting(engine::Clock::DeviceUtcNow());
             engine::Clock::AdvanceForTesting(engine::TimeSpan::FromSeconds(std::stoi(arg(1))));
+            i += 1;
+        } else if (step == "clock") {
+            int h = 0, m = 0, sec = 0;
+            if (std::sscanf(arg(1).c_str(), "%d:%d:%d", &h, &m, &sec) != 3) return Fail("no time " + arg(1));
+            const engine::DateTime local = engine::Clock::DeviceNow().Date() + engine::TimeSpan::FromHours(h) +
+                                           engine::TimeSpan::FromMinutes(m) + engine::TimeSpan::FromSeconds(sec);
+            const engine::DateTime guess(local.Ticks(), engine::DateTimeKind::Utc);
+            const engine::TimeSpan offset =
+                engine::DateTime(engine::Clock::ToLocal(guess).Ticks()) - engine::DateTime(guess.Ticks());
+            engine::Clock::SetDeviceTimeForTesting(engine::DateTime(local.Ticks() - offset.Ticks(), engine::DateTimeKind::Utc));
             i += 1;
         } else if (step == "setting") {
             engine::Settings::Set(arg(1), arg(2));

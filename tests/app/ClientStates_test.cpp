@@ -312,7 +312,7 @@ TEST_F(ClientStates, TheMatchDisplayOverTheArenaFightInEachState) {
 
 // The guild-war board on a device hosting its own guild-war lobby: the loading mark, the player's
 // own guild with its defenders, the combat panel on the way to 20 perfect wins, the claim panel,
-// and the team preparation filled automatically.
+// the team preparation filled automatically, and the attack order's cover once play is pressed.
 TEST_F(ClientStates, TheGuildWarBoardAndItsTeamPreparation) {
     const std::string b = "GuildWarsBoard/GuildInfoPanel/";
     ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "scene", "GuildBoardGallery", "frames", "10",
@@ -322,10 +322,13 @@ TEST_F(ClientStates, TheGuildWarBoardAndItsTeamPreparation) {
                      "click", b + "GuildButtons/GuildButton3", "frames", "3", "shot", "guild-claim", b + "GuildClaimPanel",
                      "click", b + "GuildButtons/GuildButton2", "frames", "3",
                      "click", b + "GuildCombatPanel/PrepareButton", "frames", "3",
-                     "shot", "guild-preparation", "GuildWarsBoard/GuildPreparationPanel/Pool"}),
+                     "shot", "guild-preparation", "GuildWarsBoard/GuildPreparationPanel/Pool",
+                     "click", "GuildWarsBoard/GuildPreparationPanel/PlayButton", "frames", "3",
+                     "shot", "guild-order-cover", "KeepGuildSelected"}),
               0)
         << "see " << (out / "driver.log");
-    for (const char* s : {"guild-loading", "guild-own", "guild-combat", "guild-claim", "guild-preparation"}) ExpectDrawn(s);
+    for (const char* s : {"guild-loading", "guild-own", "guild-combat", "guild-claim", "guild-preparation", "guild-order-cover"})
+        ExpectDrawn(s);
 }
 
 // The economy's panels on the main menu, in English and in Spanish: the energy bar mid-period
@@ -908,6 +911,23 @@ TEST_F(ClientStates, TheMatchCameraFollowsTheSelectedPriestAndGreysOutOnDefeat) 
     EXPECT_GT(fight.Saturation(), 40.f);
     EXPECT_LT(defeat.Saturation(), fight.Saturation() * 0.35f);
     std::printf("match view: %.2f ms a frame\n", frameMs);
+}
+
+// The call to arms of the ranked online lobby at 21:30 in a window from 20:00 to the end of
+// 22:00: counting beside the search row, and still counting behind the searching overlay once
+// the search is clicked.
+TEST_F(ClientStates, TheCallToArmsCountsInTheOnlineLobby) {
+    ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "hero", "1", "7", "team", "1",
+                     "setting", "CallToArmsStartTime", "20", "setting", "CallToArmsDurationTime", "2",
+                     "clock", "21:30:00", "scene", "LobbyGallery/Free", "frames", "100",
+                     "shot", "call-to-arms", "Lobby/Menu/CallToArms",
+                     "click", "Lobby/Menu/Search1v1", "frames", "5",
+                     "shot", "call-to-arms-searching", "SearchOverlay/Panel",
+                     "language", "1", "click", "SearchOverlay/Panel/CancelButton", "scene", "LobbyGallery/Free", "frames", "100",
+                     "shot", "es-call-to-arms", "Lobby/Menu/CallToArms"}),
+              0)
+        << "see " << (out / "driver.log");
+    for (const char* state : {"call-to-arms", "call-to-arms-searching", "es-call-to-arms"}) ExpectDrawn(state);
 }
 
 // The ping overlay over the lobby, read from a client connected in memory: a normal reading in

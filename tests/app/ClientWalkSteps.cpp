@@ -17,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/battle/Player.h"
@@ -383,6 +384,26 @@ std::string Seconds(double s) {
 
 const std::string kBar = "MatchDisplay/Controls/SkillBar/";
 
+// A click on the text field, then the text typed on the keyboard.
+std::vector<Input> TypeInto(const std::string& path, std::string text) {
+    return {Click(path), [text](std::string&) {
+                engine::Input::AddText(text);
+                return Tick::NextFrame;
+            }};
+}
+std::string FieldText(const std::string& path) {
+    engine::GameObject* g = Shown(path);
+    auto* field = g ? g->GetComponent<engine::ui::InputField>() : nullptr;
+    return field ? field->GetText() : std::string();
+}
+// The save server's answer has come and shows `popup`; any other answer fails the step.
+bool Answered(const std::string& popup, std::string& why) {
+    if (Shown("LoadingPanel")) return false;
+    for (const char* other : {"ExistEmailPopUp", "UserOrPasswordWrong", "PasswordNeeds", "PasswordNotMatch"})
+        if (Shown(other)) why = std::string("the save server answered with ") + other;
+    return Shown(popup + "/Panel") && ScreenClear();
+}
+
 }  // namespace
 
 bool DismissInterruption(std::vector<std::string>& seen) {
@@ -608,6 +629,64 @@ std::vector<Step> Steps() {
                            Until([] { return Shown("Association/Entrance") && ScreenClear(); }),
                            Click("Association/Entrance/ShopButton")},
                           "Association", "Association/Shop"));
+
+    // The account screen from the settings: an account made on the save server, then saved again.
+    steps.push_back(Scene("account-screen", 30,
+                          {Click("Association/BackButton"), Until([] { return Shown("Association/Entrance") != nullptr; }),
+                           Click("Association/BackButton"), Until([] { return Shown("MainMenu/Menu") && ScreenClear(); }),
+                           Click("MainMenu/Menu/SettingsButton"), Click("SettingsPopup/Panel/AccountButton")},
+                          "AccountSave", "AccountScreen/Account"));
+    steps.back().Reached = [](std::string& why) {
+        if (!Shown("AccountScreen/Account") || !ScreenClear()) return false;
+        if (!TextAt("PingOverlay/PingPanel/PingText").empty())
+            why = "a ping shows over the account screen: " + TextAt("PingOverlay/PingPanel/PingText");
+        else if (TextAt("AccountScreen/Account/Email") != "___________")
+            why = "the player has no account yet, but the screen shows \"" + TextAt("AccountScreen/Account/Email") + "\"";
+        return true;
+    };
+    const std::string form = "NewPlayerForm/Panel/";
+    Step filled = Panel("account-creation-form", 30,
+                        Join({{Click("AccountScreen/Account/SaveButton"), Until([form] { return Shown(form) != nullptr; })},
+                              TypeInto(form + "EmailInput", kPlayerEmail), TypeInto(form + "PasswordInput", kPlayerPassword),
+                              TypeInto(form + "RepeatPasswordInput", kPlayerPassword)}),
+                        "NewPlayerForm/Panel");
+    filled.Reached = [form](std::string&) {
+        return FieldText(form + "EmailInput") == kPlayerEmail && FieldText(form + "PasswordInput") == kPlayerPassword &&
+               FieldText(form + "RepeatPasswordInput") == kPlayerPassword;
+    };
+    steps.push_back(filled);
+    auto answered = std::make_shared<std::chrono::steady_clock::time_point>();
+    Step created = Panel("account-created", 30,
+                         {Click(form + "CreateButton"), [answered](std::string&) {
+                              *answered = std::chrono::steady_clock::now();
+                              return Tick::Now;
+                          }},
+                         "DataSaveSuccessFirstTime/Panel");
+    created.Reached = [](std::string& why) { return Answered("DataSaveSuccessFirstTime", why); };
+    created.Note = [answered] { return "answered in " + Seconds(SecondsSince(*answered)); };
+    steps.push_back(created);
+    Step saved = Panel("account-saved", 30,
+                       {Click("DataSaveSuccessFirstTime/Panel/CloseButton"), Click("AccountScreen/Account/SaveButton"),
+                        Click("DirectSaveDataPanel/Panel/ConfirmButton"),
+                        Until([] { return !Shown("LoadingPanel") && !Shown("DirectSaveDataPanel"); }),
+                        Click("DataSaveSuccess/Panel/CloseButton")},
+                       "AccountScreen/Account");
+    saved.Reached = [](std::string& why) {
+        if (Shown("DataSaveSuccess") || !Shown("AccountScreen/Account") || Shown("LoadingPanel")) return false;
+        if (Shown("UserOrPasswordWrong")) why = "the save was refused";
+        const std::string nick = TextAt("AccountScreen/Account/Nickname"), email = TextAt("AccountScreen/Account/Email"),
+                          last = TextAt("AccountScreen/Account/LastSave");
+        if (nick != kPlayerName || email != kPlayerEmail || last.empty() || last == "__/__/__")
+            why = "the labels read \"" + nick + "\", \"" + email + "\", \"" + last + "\"";
+        else if (!Shown("AccountScreen/Account/DeleteButton") || Shown("AccountScreen/Account/LoadDataButton"))
+            why = "the screen still offers a restore";
+        else if (!TextAt("PingOverlay/PingPanel/PingText").empty())
+            why = "a ping shows over the account screen: " + TextAt("PingOverlay/PingPanel/PingText");
+        return true;
+    };
+    saved.Note = [] { return "labels " + TextAt("AccountScreen/Account/Nickname") + ", " + TextAt("AccountScreen/Account/Email") +
+                             ", " + TextAt("AccountScreen/Account/LastSave"); };
+    steps.push_back(saved);
     return steps;
 }
 

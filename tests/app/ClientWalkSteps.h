@@ -50,6 +50,9 @@ engine::GameObject* Find(const std::string& path);
 inline constexpr const char* kPlayerName = "Walker";
 inline constexpr short kPlayerOldId = 4242;
 inline constexpr int kPlayerHonor = 600;
+// The account the walk makes on the save server.
+inline constexpr const char* kPlayerEmail = "walker@example.com";
+inline constexpr const char* kPlayerPassword = "cinder-walk-31";
 
 // Makes the installed records those of a player past every level gate: three heroes in the team
 // with their skills and a potion, energy, coins and chests, honor inside the bots' leagues and the

@@ -1,9 +1,10 @@
 // One walk through the whole client in its real window on a virtual display (software OpenGL,
 // 1280x720), against the built game run as a region match server (bots on, a short first bot
 // wait) and as an account save server, each on free loopback ports with its own data folder and
-// stopped however the test ends. The walk's numbered pictures and its report (step, check,
-// picture, frame times) stay in this test's artefact folder; the report is printed when a step
-// fails. The test fails on a step, never on the frame times.
+// stopped however the test ends. The walk ends at the account screen, which makes the player's
+// account on the save server and saves it again. The walk's numbered pictures and its report
+// (step, check, picture, frame times) stay in this test's artefact folder; the report is printed
+// when a step fails. The test fails on a step, never on the frame times.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "engine/core/TestWorld.h"
 #include "engine/io/Paths.h"
 #include "game/data/accounts/ManageUserDataOnBd.h"
+#include "game/data/accounts/Md5.h"
 #include "tests/app/ClientWalkSteps.h"
 #include "tests/app/PanelPicture.h"
 #include "tests/game/data/saveserver/SaveServerProcess.h"
@@ -110,6 +112,13 @@ TEST(ClientWalk, EveryStepFromTheBootToTheLastScreenShowsItsPanel) {
     }
     EXPECT_EQ(region.Stop(), 0) << region.Output();
     EXPECT_EQ(save.Stop(), 0) << save.Output();
+    // The account's password, typed at the account screen, is written by neither side.
+    Md5::SetKey(kPhrase);
+    for (const std::string& secret : {std::string(walk::kPlayerPassword), Md5::EncryptData(walk::kPlayerPassword)}) {
+        EXPECT_EQ(save.Output().find(secret), std::string::npos) << "the save server's log holds " << secret;
+        EXPECT_EQ(walk.Output().find(secret), std::string::npos) << "the client's log holds " << secret;
+    }
+    Md5::ClearKey();
 }
 
 }  // namespace

@@ -188,8 +188,8 @@ void RegisterLobbyGallery() {
         engine::SceneManager::Register(scene, [apply](engine::Scene& s) {
             MatchMaker::SceneValues values = MatchMakerSettings::ServerValues();
             values.OnlineMatchMaker = true;
-            MatchMaker::Build(values);
-            FrontendScenes::BuildLobby(s, false);
+            MatchMaker& registry = MatchMaker::Build(values);
+            FrontendScenes::BuildLobby(s, false, &registry);
             ManageInnScreen::AddToLobby(s, false);
             engine::Runtime::Get().CreateObject("GalleryState").AddComponent<GalleryState>().Apply = [apply] {
                 if (!UILobby::instance) return false;

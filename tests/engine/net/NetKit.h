@@ -128,6 +128,29 @@ struct Wide64 : engine::NetworkBehaviour {
     std::vector<std::unique_ptr<engine::SyncVar<int>>> fields;
 };
 
+// Change hooks declared on two levels of a class: each reaches its own member with its own
+// value type. The third field's hook sets the field again when it is given an odd number.
+struct HookedBase : engine::NetworkBehaviour {
+    engine::SyncVar<int> A{this, &HookedBase::OnA};  // bit 0
+    std::vector<std::pair<int, int>> a;
+    void OnA(int oldValue, int newValue) { a.emplace_back(oldValue, newValue); }
+};
+struct Hooked : HookedBase {
+    engine::SyncVar<float> B{this, &Hooked::OnB};  // bit 1
+    engine::SyncVar<int> C{this, &Hooked::OnC};    // bit 2
+    engine::SyncVar<int> Plain{this};              // bit 3
+    std::vector<std::pair<float, float>> b;
+    std::vector<std::pair<int, int>> c;
+    void OnB(const float& oldValue, const float& newValue) {
+        b.emplace_back(oldValue, newValue);
+        if (newValue < 0.f) throw std::runtime_error("below zero");
+    }
+    void OnC(int oldValue, int newValue) {
+        c.emplace_back(oldValue, newValue);
+        if (newValue % 2) C = newValue + 1;
+    }
+};
+
 inline void RegisterTemplates() {
     engine::Templates::Register("NetPlayer", [](engine::GameObject& g) {
         g.AddComponent<engine::NetworkIdentity>();
@@ -151,6 +174,10 @@ inline void RegisterTemplates() {
         g.AddComponent<engine::NetworkIdentity>();
         g.AddComponent<Probe>();
         g.AddComponent<Wide>();
+    });
+    engine::Templates::Register("NetHooked", [](engine::GameObject& g) {
+        g.AddComponent<engine::NetworkIdentity>();
+        g.AddComponent<Hooked>();
     });
     engine::Templates::Register("NetSecret", [](engine::GameObject& g) {
         g.AddComponent<engine::NetworkIdentity>();
@@ -180,7 +207,7 @@ public:
         else g.AddComponent<engine::EnetTransport>().Port = 0;
         auto& m = g.AddComponent<engine::NetworkManager>();
         m.PlayerTemplate = "NetPlayer";
-        m.SpawnTemplates = {"NetCube", "NetWide", "NetWide64", "NetDuo"};
+        m.SpawnTemplates = {"NetCube", "NetWide", "NetWide64", "NetDuo", "NetHooked"};
         return m;
     }
 

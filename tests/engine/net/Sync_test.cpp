@@ -159,6 +159,46 @@ TEST(SyncFields, HookArgumentsAreTheOldAndTheNewValue) {
     EXPECT_EQ(s.LocalPlayer(remote)->indexHooks, (Hooks{{0, 8}}));  // one state per interval
 }
 
+// The hooks of a base class and of the class built on it each get their own field's values; a
+// hook that sets its own field is not run again by that; a failing hook is logged, the value
+// stays, and the hook runs again at the next change.
+TEST(SyncFields, HooksOfEveryLevelOfAComponentRunWithTheirOwnValues) {
+    using nettest::Hooked;
+    engine::LogCapture log;
+    Session s;
+    s.StartHost();
+    auto& remote = s.AddClient();
+    ASSERT_TRUE(s.AllReady());
+    Hooked& sv = *s.SpawnOnServer("NetHooked").GetComponent<Hooked>();
+    const std::uint32_t id = sv.NetId();
+    ASSERT_TRUE(s.PumpUntil([&] { return s.On<Hooked>(remote, id) != nullptr; }));
+    sv.A = 1;
+    sv.B = 2.5f;
+    sv.C = 3;
+    sv.Plain = 9;
+    s.Pump(6);
+    Hooked& cl = *s.On<Hooked>(remote, id);
+    using Ints = std::vector<std::pair<int, int>>;
+    using Floats = std::vector<std::pair<float, float>>;
+    EXPECT_EQ(sv.a, (Ints{{0, 1}}));
+    EXPECT_EQ(sv.b, (Floats{{0.f, 2.5f}}));
+    EXPECT_EQ(sv.c, (Ints{{0, 3}}));
+    EXPECT_EQ(sv.C.Get(), 4);
+    EXPECT_EQ(cl.a, (Ints{{0, 1}}));
+    EXPECT_EQ(cl.b, (Floats{{0.f, 2.5f}}));
+    EXPECT_EQ(cl.c, (Ints{{0, 4}}));
+    EXPECT_EQ(cl.Plain.Get(), 9);
+
+    sv.B = -1.f;
+    s.Pump(6);
+    EXPECT_TRUE(log.Has(engine::LogLevel::Error, "Change hook failed: below zero"));
+    EXPECT_EQ(cl.B.Get(), -1.f);
+    sv.B = 7.f;
+    s.Pump(6);
+    EXPECT_EQ(sv.b, (Floats{{0.f, 2.5f}, {2.5f, -1.f}, {-1.f, 7.f}}));
+    EXPECT_EQ(cl.b, (Floats{{0.f, 2.5f}, {2.5f, -1.f}, {-1.f, 7.f}}));
+}
+
 TEST_F(SyncLists, OperationsReachClientsInOrderAndLateObserversGetTheWholeList) {
     auto& g = s.SpawnOnServer("NetCube");
     Probe& p = *g.GetComponent<Probe>();

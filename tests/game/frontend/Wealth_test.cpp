@@ -6,7 +6,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/frontend/Countdowns.h"
+#include "game/frontend/FrontendScenes.h"
 #include "game/frontend/Gates.h"
 #include "game/frontend/SceneSwitching.h"
 #include "game/frontend/Wealth.h"
@@ -156,6 +159,31 @@ TEST_F(Wealth, TheCallToArmsPanelShowsThroughTheWindowsLastHourAndCountsToItsEnd
     SetLocalTime(2026, 5, 4, 21, 0, 0);
     w.Advance(0.11f);
     EXPECT_EQ(group.Alpha(), 0.f) << "no registry, no panel";
+}
+
+TEST_F(Wealth, TheOnlineLobbyCountsTheCallToArmsBesideItsSearchRowCoveringNoControl) {
+    engine::SceneManager::Register("RegionLobby", [](engine::Scene& s) {
+        MatchMaker& registry = MatchMaker::Build({.OnlineMatchMaker = true, .CallToArmsStartTime = 20, .CallToArmsDurationTime = 2});
+        FrontendScenes::BuildLobby(s, false, &registry);
+    });
+    SetLocalTime(2026, 5, 4, 21, 30, 0);
+    engine::SceneManager::LoadScene("RegionLobby");
+    w.Advance(0.2f);
+    engine::GameObject* strip = At("Lobby/Menu/CallToArms");
+    ASSERT_NE(strip, nullptr);
+    auto* group = strip->GetComponent<engine::ui::CanvasGroup>();
+    EXPECT_EQ(group->Alpha(), 1.f);
+    EXPECT_EQ(TextAt("Lobby/Menu/CallToArms/Timer"), "01:30:00");
+    EXPECT_EQ(TextAt("Lobby/Menu/CallToArms/Caption"), "Call to arms: double rewards");
+    engine::ui::Canvas::ForceUpdateCanvases();
+    const engine::ui::Rect shown = engine::ui::RectOf(*strip).ScreenRect();
+    for (auto* b : At("Lobby")->GetComponentsInChildren<engine::ui::Button>())
+        EXPECT_FALSE(engine::ui::RectOf(b->gameObject()).ScreenRect().Overlaps(shown)) << b->gameObject().Name();
+
+    SetLocalTime(2026, 5, 4, 23, 0, 0);
+    w.Advance(0.11f);
+    EXPECT_EQ(group->Alpha(), 0.f);
+    EXPECT_FALSE(group->BlocksRaycasts);
 }
 
 TEST_F(Wealth, ThePreferenceCooldownLocksItsControlAndOutlivesARestart) {
