@@ -45,4 +45,6 @@ function(cv_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE cv_flags ${ARG_DEPS} benchmark::benchmark)
+  # Exported names let the allocation counter's stack samples name their functions.
+  set_property(TARGET ${name} PROPERTY ENABLE_EXPORTS ON)
 endfunction()

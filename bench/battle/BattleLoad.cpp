@@ -5,12 +5,15 @@
 // brackets), and so are their allocations.
 //
 //   bench_battle --matches N --seconds S --seed X --scenario pvp|coverage [--arena A]
+//                [--allocation-stacks K]
 //
 // Prints CPU per simulated second per match and per hero; the fixed step's mean, p50, p95, p99
 // and maximum (the frame's own work apart); the shares of navigation, physics, fighting
 // components, sequences and synchronisation; live sequences, invokes, skill objects and summons;
 // allocations per fixed step and per cast; bytes per client per second by kind; and the largest
-// N that keeps real time at this cost. Bounded: at most --seconds simulated seconds.
+// N that keeps real time at this cost. Bounded: at most --seconds simulated seconds. With
+// --allocation-stacks K it keeps the call stack of one server allocation in K of the measured
+// run and prints the most frequent ones.
 
 #include <time.h>
 
@@ -77,8 +80,8 @@ void InstallHooks() {
     engine::Runtime& rt = engine::Runtime::Get();
     using P = engine::FramePhase;
     // Server receive at -10, clients' at 0.
-    rt.AddHook(P::FrameStart, [] { clock_.To(Clock::Rest); }, -1);
-    rt.AddHook(P::FrameStart, [] { clock_.To(Clock::Clients); clock_.StepStart(); }, 1);
+    rt.AddHook(P::FrameStart, [] { clock_.To(Clock::Rest); bench::PauseStacks(true); }, -1);
+    rt.AddHook(P::FrameStart, [] { clock_.To(Clock::Clients); clock_.StepStart(); bench::PauseStacks(false); }, 1);
     // Each fixed step: FixedUpdate, then navigation at 0 and physics at 10.
     rt.AddHook(P::AfterFixedStep, [] { clock_.To(Clock::Fighting); }, -5);
     rt.AddHook(P::AfterFixedStep, [] { clock_.To(Clock::Navigation); }, 5);
@@ -86,8 +89,8 @@ void InstallHooks() {
     rt.AddHook(P::AfterUpdate, [] { clock_.To(Clock::Update); }, 1000);
     // Sequences, invokes and LateUpdate; then the server's synchronisation at 10, the clients' tick at 20.
     rt.AddHook(P::Late, [] { clock_.To(Clock::Sequences); }, 5);
-    rt.AddHook(P::Late, [] { clock_.To(Clock::Sync); }, 15);
-    rt.AddHook(P::Late, [] { clock_.To(Clock::Clients); }, 25);
+    rt.AddHook(P::Late, [] { clock_.To(Clock::Sync); bench::PauseStacks(true); }, 15);
+    rt.AddHook(P::Late, [] { clock_.To(Clock::Clients); bench::PauseStacks(false); }, 25);
     rt.AddHook(P::FrameEnd, [] { clock_.To(Clock::Rest); }, 1000);
 }
 
@@ -100,7 +103,8 @@ double Percentile(std::vector<double> v, double p) {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: bench_battle --matches N --seconds S --seed X --scenario pvp|coverage [--arena A]\n");
+                 "usage: bench_battle --matches N --seconds S --seed X --scenario pvp|coverage [--arena A] "
+                 "[--allocation-stacks K]\n");
     return 2;
 }
 
@@ -111,6 +115,7 @@ int main(int argc, char** argv) {
     float seconds = 30.f;
     unsigned long long seed = 1;
     std::string scenarioName = "pvp", arena;
+    int stackEvery = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (i + 1 >= argc) return Usage();
@@ -120,10 +125,11 @@ int main(int argc, char** argv) {
         else if (a == "--seed") seed = std::strtoull(v, nullptr, 10);
         else if (a == "--scenario") scenarioName = v;
         else if (a == "--arena") arena = v;
+        else if (a == "--allocation-stacks") stackEvery = std::atoi(v);
         else return Usage();
     }
     const auto scenario = battleharness::ScenarioNamed(scenarioName);
-    if (!scenario || matches < 1 || matches > 5000 || !(seconds > 0.f) || seconds > 600.f) return Usage();
+    if (!scenario || matches < 1 || matches > 5000 || stackEvery < 0 || !(seconds > 0.f) || seconds > 600.f) return Usage();
     if (!arena.empty() && std::find(battleharness::Server::Arenas().begin(), battleharness::Server::Arenas().end(),
                                     arena) == battleharness::Server::Arenas().end()) {
         std::fprintf(stderr, "bench_battle: no arena \"%s\"\n", arena.c_str());
@@ -159,6 +165,7 @@ int main(int argc, char** argv) {
     battleharness::Tally casts0;
     for (const auto& m : server.Matches()) casts0.Add(m->Counts());
 
+    if (stackEvery > 0) bench::RecordStacks(stackEvery);
     clock_.on = true;
     const int frames = static_cast<int>(std::lround(seconds * 60.f));
     std::size_t maxSequences = 0, maxInvokes = 0, maxObjects = 0, maxSummons = 0;
@@ -167,6 +174,7 @@ int main(int argc, char** argv) {
     for (int f = 1; f <= frames; ++f) {
         server.Frame();
         if (f % 60 == 0) {
+            bench::PauseStacks(true);
             clock_.on = false;
             const double now = CpuMs();
             worstSecond = std::max(worstSecond, (now - secondStart) - (clock_.part[Clock::Clients] - clientsAtSecond));
@@ -180,9 +188,11 @@ int main(int argc, char** argv) {
             secondStart = clock_.mark;
             clientsAtSecond = clock_.part[Clock::Clients];
             clock_.on = true;
+            bench::PauseStacks(false);
         }
     }
     clock_.on = false;
+    bench::PauseStacks(true);
     const double wallCpu = CpuMs() - run0;
 
     std::uint64_t bytes1 = 0;
@@ -263,6 +273,7 @@ int main(int argc, char** argv) {
     const double realTimeN = perSimSecond > 0 ? matches * 800.0 / perSimSecond : 0.0;
     std::printf("largest N in real time at this cost (0.8 s of CPU per simulated second): %.0f\n", realTimeN);
     std::printf("%s\n", counts.Text().c_str());
+    if (stackEvery > 0) bench::PrintStacks(stdout, 40);
 
     // Everything the matches made goes: what is still alive a few frames later was left behind.
     std::vector<engine::GameObject*> spawned;

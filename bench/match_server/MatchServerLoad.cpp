@@ -6,6 +6,7 @@
 // for the bytes a client receives, or two on every match for the cost of watchers.
 //
 //   bench_match_server --matches N --seconds S [--warm-up W] [--seed X] [--watchers K | --watch-all]
+//                      [--allocation-stacks K] [--trace]
 //
 // Prints the server's CPU per simulated second (per match and per hero) with the shares of the
 // fixed steps, the frame's own work and the synchronisation; the fixed step's mean, p99 and
@@ -13,7 +14,10 @@
 // that keeps real time at this cost; the filler's pass over the N listed matches; the keeper's
 // counts and the cross-match counts of the physics and navigation layers. Bounded: at most
 // --seconds simulated seconds after a warm-up of --warm-up seconds (30: the bots' openings are
-// over and their parties fight).
+// over and their parties fight). With --allocation-stacks K it keeps the call stack of one server
+// allocation in K of the measured run and prints the most frequent ones. --trace prints each
+// simulated second's CPU (watchers included) and the live counts, the warm-up's too, to see how
+// the cost follows the matches' course.
 
 #include <time.h>
 
@@ -26,6 +30,7 @@
 #include "bench/common/CountAllocations.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Templates.h"
 #include "engine/core/TestWorld.h"
 #include "engine/nav/Arena.h"
@@ -83,8 +88,8 @@ struct Meter {
         engine::Runtime& rt = engine::Runtime::Get();
         using P = engine::FramePhase;
         // Server receive runs at -10 and the watchers' at 0 of the frame's start.
-        rt.AddHook(P::FrameStart, [this] { Charge(Frame); }, -5);
-        rt.AddHook(P::FrameStart, [this] { Charge(Watchers); stepFrom = mark; }, 5);
+        rt.AddHook(P::FrameStart, [this] { Charge(Frame); bench::PauseStacks(true); }, -5);
+        rt.AddHook(P::FrameStart, [this] { Charge(Watchers); stepFrom = mark; bench::PauseStacks(false); }, 5);
         // A fixed step: the components' FixedUpdate, navigation at 0, physics at 10.
         rt.AddHook(P::AfterFixedStep, [this] {
             Charge(Steps);
@@ -93,8 +98,8 @@ struct Meter {
         }, 100);
         rt.AddHook(P::Late, [this] { Charge(Frame); }, 5);
         // The server's synchronisation at 10, the watchers' tick at 20.
-        rt.AddHook(P::Late, [this] { Charge(Sync); }, 15);
-        rt.AddHook(P::Late, [this] { Charge(Watchers); }, 25);
+        rt.AddHook(P::Late, [this] { Charge(Sync); bench::PauseStacks(true); }, 15);
+        rt.AddHook(P::Late, [this] { Charge(Watchers); bench::PauseStacks(false); }, 25);
         rt.AddHook(P::FrameEnd, [this] { Charge(Frame); }, 1000);
     }
     double Server() const { return ms[Steps] + ms[Frame] + ms[Sync]; }
@@ -108,7 +113,7 @@ double Percentile(std::vector<double> v, double p) {
 
 int Usage() {
     std::fprintf(stderr, "usage: bench_match_server --matches N --seconds S [--warm-up W] [--seed X] "
-                         "[--watchers K | --watch-all]\n");
+                         "[--watchers K | --watch-all] [--allocation-stacks K] [--trace]\n");
     return 2;
 }
 
@@ -120,14 +125,18 @@ struct Watcher {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int matches = 10, watchers = 4;
+    int matches = 10, watchers = 4, stackEvery = 0;
     float seconds = 30.f, warmUp = 30.f;
     unsigned long long seed = 1;
-    bool watchAll = false;
+    bool watchAll = false, trace = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--watch-all") {
             watchAll = true;
+            continue;
+        }
+        if (a == "--trace") {
+            trace = true;
             continue;
         }
         if (i + 1 >= argc) return Usage();
@@ -137,9 +146,10 @@ int main(int argc, char** argv) {
         else if (a == "--seed") seed = std::strtoull(v, nullptr, 10);
         else if (a == "--watchers") watchers = std::atoi(v);
         else if (a == "--warm-up") warmUp = static_cast<float>(std::atof(v));
+        else if (a == "--allocation-stacks") stackEvery = std::atoi(v);
         else return Usage();
     }
-    if (matches < 1 || matches > 5000 || !(seconds > 0.f) || seconds > 600.f || watchers < 0 || watchers > 64 ||
+    if (matches < 1 || matches > 5000 || !(seconds > 0.f) || seconds > 600.f || watchers < 0 || watchers > 64 || stackEvery < 0 ||
         !(warmUp >= 0.f) || warmUp > 600.f)
         return Usage();
     if (watchAll) watchers = 2 * matches;
@@ -207,10 +217,20 @@ int main(int argc, char** argv) {
         }
     };
 
+    double traceFrom = CpuMs();
+    auto traceSecond = [&](int second) {
+        if (!trace) return;
+        const double now = CpuMs();
+        std::printf("second %d: %.1f ms, %d live matches, %zu networked objects, %zu sequences, %zu invokes\n", second,
+                    now - traceFrom, registry.MatchesLive(), server.Server()->Spawned().size(),
+                    engine::Scheduler::Get().RunningCount(), engine::Scheduler::Get().InvokeCount());
+        traceFrom = CpuMs();
+    };
     const double setup0 = CpuMs();
     for (int f = 0; f < static_cast<int>(warmUp * 60.f); ++f) {
         world.Frame();
         if (f % 60 == 0) place();
+        if ((f + 1) % 60 == 0) traceSecond((f + 1) / 60);
     }
     const double warmUpMs = CpuMs() - setup0;
 
@@ -223,6 +243,7 @@ int main(int argc, char** argv) {
     meter.mark = CpuMs();
     meter.allocMark = bench::Allocations();
     meter.stepFrom = meter.mark;
+    if (stackEvery > 0) bench::RecordStacks(stackEvery);
     meter.on = true;
     const int frames = static_cast<int>(seconds * 60.f);
     double worstSecond = 0, secondFrom = meter.Server();
@@ -230,7 +251,9 @@ int main(int argc, char** argv) {
     for (int f = 1; f <= frames; ++f) {
         world.Frame();
         if (f % 60 == 0) {
+            bench::PauseStacks(true);
             meter.on = false;
+            traceSecond(static_cast<int>(warmUp) + f / 60);
             worstSecond = std::max(worstSecond, meter.Server() - secondFrom);
             secondFrom = meter.Server();
             mostObjects = std::max(mostObjects, server.Server()->Spawned().size());
@@ -239,9 +262,11 @@ int main(int argc, char** argv) {
             meter.allocMark = bench::Allocations();
             meter.stepFrom = meter.mark;
             meter.on = true;
+            bench::PauseStacks(false);
         }
     }
     meter.on = false;
+    bench::PauseStacks(true);
     std::uint64_t bytes1 = 0;
     int watching = 0;
     for (const Watcher& w : seen) {
@@ -288,6 +313,7 @@ int main(int argc, char** argv) {
     std::printf("cross-match contacts and query results %llu, agent meetings %llu\n",
                 static_cast<unsigned long long>(engine::Physics::CrossGroupResults()),
                 static_cast<unsigned long long>(engine::Navigation::CrossGroupMeetings()));
+    if (stackEvery > 0) bench::PrintStacks(stdout, 40);
     engine::Arena::ClearCache();
     return 0;
 }

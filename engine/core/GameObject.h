@@ -66,6 +66,9 @@ public:
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T>
     T* GetComponentInParent() const;
+    // Calls `f(T&)` for each component like GetComponentsInChildren finds, without a list.
+    template <class T, class F>
+    void ForEachComponentInChildren(bool includeInactive, F&& f) const;
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
@@ -145,6 +148,16 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
         for (T* t : child->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
     }
     return out;
+}
+
+template <class T, class F>
+void GameObject::ForEachComponentInChildren(bool includeInactive, F&& f) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_) {
+        if (c->destroyQueued_) continue;
+        if (auto* t = dynamic_cast<T*>(c.get())) f(*t);
+    }
+    for (GameObject* child : children_) child->ForEachComponentInChildren<T>(includeInactive, f);
 }
 
 template <class T>

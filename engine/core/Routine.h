@@ -16,6 +16,8 @@
 #include <functional>
 #include <utility>
 
+#include "engine/core/BlockPool.h"
+
 namespace engine {
 
 class Component;
@@ -37,6 +39,10 @@ public:
         std::coroutine_handle<> continuation;
         std::uint32_t slot = kNoRoutineSlot;
         bool failed = false;
+
+        // Sequences start and end all through a match: their frames are reused.
+        static void* operator new(std::size_t size) { return BlockPool::Take(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { BlockPool::Give(frame, size); }
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

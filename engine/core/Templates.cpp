@@ -63,7 +63,9 @@ GameObject* Templates::Instantiate(std::string_view name, const Vector3& positio
         Log::Error("The object you want to instantiate is null: no template '" + std::string(name) + "'");
         return nullptr;
     }
-    Builder builder = it->second;
+    // Registration happens at start-up, never inside a builder, so the builder is used in place:
+    // a copy would copy everything it holds at every spawn.
+    const Builder& builder = it->second;
     Ptr<GameObject> made;
     {
         ConstructionScope scope;

@@ -171,6 +171,7 @@ void ClientWorld::Poll() {
         if (!active_ || disconnectRequested_) break;
         HandleEvent(e);
     }
+    transport_->Recycle(events);
     events.clear();
     events_buffer_.swap(events);
     if (active_ && disconnectRequested_) {

@@ -8,15 +8,6 @@ std::map<std::uint16_t, MemoryTransportServer*>& Listeners() {
     return listeners;
 }
 
-TransportEvent DataEvent(int connection, Channel channel, const std::uint8_t* data, std::size_t size) {
-    TransportEvent e;
-    e.Type = TransportEvent::Kind::Data;
-    e.Connection = connection;
-    e.OnChannel = channel;
-    e.Payload.assign(data, data + size);
-    return e;
-}
-
 TransportEvent StateEvent(TransportEvent::Kind kind, int connection, std::string reason = {}) {
     TransportEvent e;
     e.Type = kind;
@@ -30,7 +21,37 @@ MemoryTransportServer* FindListener(std::uint16_t port) {
     return it == Listeners().end() ? nullptr : it->second;
 }
 
+// At most this many handled payload buffers wait for reuse; the rest are freed.
+constexpr std::size_t kSpareBuffers = 256;
+
 }  // namespace
+
+// --- queue ---
+
+void MemoryQueue::PushData(int connection, Channel channel, const std::uint8_t* data, std::size_t size) {
+    TransportEvent& e = events_.emplace_back();
+    e.Type = TransportEvent::Kind::Data;
+    e.Connection = connection;
+    e.OnChannel = channel;
+    if (!spare_.empty()) {
+        e.Payload.swap(spare_.back());
+        spare_.pop_back();
+    }
+    e.Payload.assign(data, data + size);
+}
+
+void MemoryQueue::MoveTo(std::vector<TransportEvent>& out) {
+    for (TransportEvent& e : events_) out.push_back(std::move(e));
+    events_.clear();
+}
+
+void MemoryQueue::Recycle(std::vector<TransportEvent>& handled) {
+    for (TransportEvent& e : handled) {
+        if (e.Payload.capacity() == 0 || spare_.size() >= kSpareBuffers) continue;
+        e.Payload.clear();
+        spare_.push_back(std::move(e.Payload));
+    }
+}
 
 // --- server ---
 
@@ -69,13 +90,13 @@ void MemoryTransportServer::Close() {
     std::map<int, MemoryTransportClient*> clients(clients_.begin(), clients_.end());  // told in the order they came
     clients_.clear();
     for (auto& [id, c] : clients) c->ServerGone("server closed");
-    events_.clear();
+    events_.Clear();
 }
 
 int MemoryTransportServer::Accept(MemoryTransportClient* client) {
     int id = nextId_++;
     clients_[id] = client;
-    events_.push_back(StateEvent(TransportEvent::Kind::Connected, id));
+    events_.Push(StateEvent(TransportEvent::Kind::Connected, id));
     return id;
 }
 
@@ -102,22 +123,19 @@ void MemoryTransportServer::FromClient(int connection, Channel channel, const st
         MemoryTransportClient* c = it->second;
         clients_.erase(it);
         c->ServerGone("packet larger than the limit");
-        events_.push_back(StateEvent(TransportEvent::Kind::Disconnected, connection, "packet larger than the limit"));
+        events_.Push(StateEvent(TransportEvent::Kind::Disconnected, connection, "packet larger than the limit"));
         return;
     }
-    events_.push_back(DataEvent(connection, channel, data, size));
+    events_.PushData(connection, channel, data, size);
 }
 
 void MemoryTransportServer::ClientGone(int connection, const std::string& reason) {
     if (clients_.erase(connection) == 0) return;
-    events_.push_back(StateEvent(TransportEvent::Kind::Disconnected, connection, reason));
+    events_.Push(StateEvent(TransportEvent::Kind::Disconnected, connection, reason));
 }
 
 void MemoryTransportServer::Poll(std::vector<TransportEvent>& out) {
-    while (!events_.empty()) {
-        out.push_back(std::move(events_.front()));
-        events_.pop_front();
-    }
+    events_.MoveTo(out);
 }
 
 std::string MemoryTransportServer::AddressOf(int connection) const { return "memory:" + std::to_string(connection); }
@@ -128,19 +146,19 @@ MemoryTransportClient::~MemoryTransportClient() { Disconnect(); }
 
 void MemoryTransportClient::Connect(const std::string& address, std::uint16_t port) {
     Disconnect();
-    events_.clear();
+    events_.Clear();
     if (address.empty()) {
-        events_.push_back(StateEvent(TransportEvent::Kind::Disconnected, 0, "no address"));
+        events_.Push(StateEvent(TransportEvent::Kind::Disconnected, 0, "no address"));
         return;
     }
     MemoryTransportServer* s = FindListener(port);
     if (!s) {
-        events_.push_back(StateEvent(TransportEvent::Kind::Disconnected, 0, "connection refused"));
+        events_.Push(StateEvent(TransportEvent::Kind::Disconnected, 0, "connection refused"));
         return;
     }
     server_ = s;
     id_ = s->Accept(this);
-    events_.push_back(StateEvent(TransportEvent::Kind::Connected, 0));
+    events_.Push(StateEvent(TransportEvent::Kind::Connected, 0));
 }
 
 void MemoryTransportClient::Disconnect() {
@@ -160,23 +178,20 @@ void MemoryTransportClient::FromServer(Channel channel, const std::uint8_t* data
     bytesReceived_ += size;
     if (size > maxPacket_) {
         Disconnect();
-        events_.push_back(StateEvent(TransportEvent::Kind::Disconnected, 0, "packet larger than the limit"));
+        events_.Push(StateEvent(TransportEvent::Kind::Disconnected, 0, "packet larger than the limit"));
         return;
     }
-    events_.push_back(DataEvent(0, channel, data, size));
+    events_.PushData(0, channel, data, size);
 }
 
 void MemoryTransportClient::ServerGone(const std::string& reason) {
     if (!server_) return;
     server_ = nullptr;
-    events_.push_back(StateEvent(TransportEvent::Kind::Disconnected, 0, reason));
+    events_.Push(StateEvent(TransportEvent::Kind::Disconnected, 0, reason));
 }
 
 void MemoryTransportClient::Poll(std::vector<TransportEvent>& out) {
-    while (!events_.empty()) {
-        out.push_back(std::move(events_.front()));
-        events_.pop_front();
-    }
+    events_.MoveTo(out);
 }
 
 }  // namespace engine

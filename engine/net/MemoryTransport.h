@@ -4,16 +4,30 @@
 // an in-process port table, so several servers can coexist; the address is not looked at.
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/net/Transport.h"
 
 namespace engine {
 
 class MemoryTransportClient;
+
+// The events waiting for an end's next poll, and the payload buffers handed back to it.
+class MemoryQueue {
+public:
+    void Push(TransportEvent e) { events_.push_back(std::move(e)); }
+    void PushData(int connection, Channel channel, const std::uint8_t* data, std::size_t size);
+    void MoveTo(std::vector<TransportEvent>& out);
+    void Recycle(std::vector<TransportEvent>& handled);
+    void Clear() { events_.clear(); }
+
+private:
+    std::vector<TransportEvent> events_;
+    std::vector<std::vector<std::uint8_t>> spare_;
+};
 
 class MemoryTransportServer : public TransportServer {
 public:
@@ -24,6 +38,7 @@ public:
     void Send(int connection, Channel channel, const std::uint8_t* data, std::size_t size) override;
     void Disconnect(int connection) override;
     void Poll(std::vector<TransportEvent>& out) override;
+    void Recycle(std::vector<TransportEvent>& handled) override { events_.Recycle(handled); }
     std::string AddressOf(int connection) const override;
 
 private:
@@ -36,7 +51,7 @@ private:
     bool listening_ = false;
     int nextId_ = 1;
     std::unordered_map<int, MemoryTransportClient*> clients_;  // found once per packet sent
-    std::deque<TransportEvent> events_;
+    MemoryQueue events_;
 };
 
 class MemoryTransportClient : public TransportClient {
@@ -47,6 +62,7 @@ public:
     bool IsConnected() const override { return server_ != nullptr; }
     void Send(Channel channel, const std::uint8_t* data, std::size_t size) override;
     void Poll(std::vector<TransportEvent>& out) override;
+    void Recycle(std::vector<TransportEvent>& handled) override { events_.Recycle(handled); }
     double RoundTripSeconds() const override { return server_ ? roundTrip_ : 0.0; }
     // Tests say what the round trip is.
     void SetRoundTripForTesting(double seconds) { roundTrip_ = seconds; }
@@ -59,7 +75,7 @@ private:
     MemoryTransportServer* server_ = nullptr;
     int id_ = 0;
     double roundTrip_ = 0.0;
-    std::deque<TransportEvent> events_;
+    MemoryQueue events_;
 };
 
 class MemoryTransport : public Transport {

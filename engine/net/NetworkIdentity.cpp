@@ -53,8 +53,15 @@ int NetworkIdentity::IndexOf(const NetworkBehaviour* b) const {
 }
 
 void NetworkIdentity::CollectBehaviours() {
-    behaviours_ = gameObject().GetComponentsInChildren<NetworkBehaviour>(true);
-    for (NetworkBehaviour* b : behaviours_) b->identity_ = this;
+    // Counted first, so that the list is sized once.
+    std::size_t count = 0;
+    gameObject().ForEachComponentInChildren<NetworkBehaviour>(true, [&](NetworkBehaviour&) { ++count; });
+    behaviours_.clear();
+    behaviours_.reserve(count);
+    gameObject().ForEachComponentInChildren<NetworkBehaviour>(true, [&](NetworkBehaviour& b) {
+        behaviours_.push_back(&b);
+        b.identity_ = this;
+    });
     netTransform_ = gameObject().GetComponent<NetworkTransform>();
     if (netTransform_) netTransform_->identity_ = this;
 }

@@ -261,6 +261,7 @@ void ServerWorld::Poll() {
         if (!active_) break;
         HandleEvent(e);
     }
+    transport_->Recycle(events);
     events.clear();
     events_buffer_.swap(events);
     if (!active_) return;
@@ -662,7 +663,9 @@ void ServerWorld::Unspawn(NetworkIdentity& o) {
         for (NetworkBehaviour* b : o.behaviours_) Guarded("OnStopServer", *b, [&] { b->OnStopServer(); });
     }
     if (!alive) return;
-    std::vector<NetworkConnection*> observers = o.observers_;
+    // Every observer goes: the list is taken whole rather than copied.
+    std::vector<NetworkConnection*> observers;
+    observers.swap(o.observers_);
     for (NetworkConnection* c : observers) RemoveObserver(*c, o, true);
     spawned_.erase(o.netId_);
     ungrouped_.erase(&o);

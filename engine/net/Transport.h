@@ -29,6 +29,9 @@ struct TransportEvent {
 class TransportEnd {
 public:
     virtual ~TransportEnd() = default;
+    // Takes back the payloads of events its Poll gave out once they are handled, so that a
+    // transport may reuse their buffers.
+    virtual void Recycle(std::vector<TransportEvent>& /*handled*/) {}
     // Largest packet accepted from a peer; bigger ones close that peer's connection.
     virtual void SetMaxPacketBytes(std::size_t bytes) { maxPacket_ = bytes; }
     std::uint64_t BytesSent() const { return bytesSent_; }

@@ -7,7 +7,7 @@ namespace engine {
 using physics_detail::World;
 
 void Physics::AssignGroup(GameObject& root, const InterestGroup& group) {
-    for (Collider* c : root.GetComponentsInChildren<Collider>(true)) c->SetInterestGroup(group);
+    root.ForEachComponentInChildren<Collider>(true, [&](Collider& c) { c.SetInterestGroup(group); });
 }
 
 Vector3 Physics::Gravity() { return World::Get().gravity; }

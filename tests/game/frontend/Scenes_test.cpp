@@ -11,6 +11,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/AccountScreen.h"
 #include "game/frontend/FirstHero.h"
 #include "game/frontend/FrontendScenes.h"
 #include "game/frontend/Pings.h"
@@ -159,6 +160,22 @@ TEST_F(Scenes, OnlineMissionsOpenAtLevelFiveAndTheLobbysHonorShopAtFour) {
     ASSERT_EQ(Click("ConnectionMenu/Menu/OnlineMissionsButton"), ClickResult::Clicked);
     EXPECT_TRUE(manager->IsClientActive()) << "connecting to the region's server";
     manager->StopClient();
+}
+
+// The account scene is a menu: the overlay, which reads whichever connection is up, would show
+// the save connection's round trip there.
+TEST_F(Scenes, TheAccountSceneHidesThePingAsTheOtherMenusDo) {
+    engine::Settings::Declare("SaveServerAddress", "127.0.0.1", "address of the account save server");
+    engine::Settings::Declare("SaveServerPort", std::to_string(processtest::FreeUdpPort()), "port of the account save server");
+    engine::SceneManager::Register(AccountScreen::SceneName, AccountScreen::BuildScene);
+    Open(ConnectionMenu::SceneName);
+    GameNetworkManager* manager = GameNetworkManager::Find();
+    ASSERT_NE(manager, nullptr);
+    Open("LanLobby");
+    ShowPings& pings = *manager->gameObject().GetComponent<ShowPings>();
+    ASSERT_FALSE(pings.HidePings);
+    Open(AccountScreen::SceneName);
+    EXPECT_TRUE(pings.HidePings);
 }
 
 TEST_F(Scenes, TheHonorShopPlaceholderLeadsToTheMainMenu) {
