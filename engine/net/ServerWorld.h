@@ -175,6 +175,7 @@ private:
     void MarkPending(NetworkConnection& conn);
     void Queue(NetworkConnection& conn, Channel channel, const Writer& message);
     void FlushConnection(NetworkConnection& conn);
+    static void PrefetchConnections(const std::vector<NetworkConnection*>& list, std::size_t i);
 
     std::unique_ptr<TransportServer> transport_;
     Settings settings_;
@@ -196,11 +197,13 @@ private:
     std::vector<NetworkConnection*> spawnCandidates_;  // kept for the next spawn's list
     std::vector<NetworkIdentity*> syncing_;  // the dirty list being sent
     // The spawned objects that move, with the parts the tick's walk reads, so that it can ask
-    // for all of them ahead of time without first reading one to find the next.
+    // for all of them ahead of time without first reading one to find the next; the pose its
+    // clients have sits in the entry itself.
     struct Moving {
-        NetworkTransform* net;
         NetworkIdentity* object;
         const engine::Transform* body;
+        std::uint64_t bodyVersion;  // of the body's last pose looked at
+        GridPose sent;
     };
     std::vector<Moving> moving_;
     std::vector<NetworkConnection*> pending_;  // connections with something queued

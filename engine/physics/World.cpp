@@ -140,7 +140,10 @@ void World::Remove(Collider& c, bool notify) {
     std::vector<Contact>& ended = scratch->ended;
     Space* own = b->space;
     own->RemoveBody(*b, ended);
-    if (own == shared_.get())
+    // Only a shared body that ever touched a match's body has contacts in the matches' spaces:
+    // one that never did (most often a new shot or skill object moving into its match) leaves
+    // without a walk over every match.
+    if (own == shared_.get() && b->crossed)
         for (auto& [g, s] : groups_) s->EndContactsOf(*b, ended);
     std::vector<Event>& events = scratch->exits;
     for (const Contact& ct : ended) events.push_back(Event{ct.a->collider, ct.b->collider, ct.idA, ct.idB});
@@ -335,7 +338,9 @@ void World::CrossContacts(Space& group, std::vector<Contact>& out) {
         QueryBox(*shared_, t->boxMin, t->boxMax, queryStack_,
                   [&](btBroadphaseProxy* p) {
                       Body* other = BodyOf(static_cast<const btCollisionObject*>(p->m_clientObject));
-                      if (Touching(*t, *other)) out.push_back(MakeContact(t, other));
+                      if (!Touching(*t, *other)) return;
+                      other->crossed = true;
+                      out.push_back(MakeContact(t, other));
                   });
     }
     // ... and shared triggers against the match's bodies.
@@ -343,7 +348,9 @@ void World::CrossContacts(Space& group, std::vector<Contact>& out) {
         QueryBox(group, t->boxMin, t->boxMax, queryStack_,
                   [&](btBroadphaseProxy* p) {
                       Body* other = BodyOf(static_cast<const btCollisionObject*>(p->m_clientObject));
-                      if (Touching(*t, *other)) out.push_back(MakeContact(t, other));
+                      if (!Touching(*t, *other)) return;
+                      t->crossed = true;
+                      out.push_back(MakeContact(t, other));
                   });
     }
 }

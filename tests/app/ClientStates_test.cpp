@@ -312,7 +312,7 @@ TEST_F(ClientStates, TheMatchDisplayOverTheArenaFightInEachState) {
 
 // The guild-war board on a device hosting its own guild-war lobby: the loading mark, the player's
 // own guild with its defenders, the combat panel on the way to 20 perfect wins, the claim panel,
-// and the team preparation filled automatically.
+// the team preparation filled automatically, and the attack order's cover once play is pressed.
 TEST_F(ClientStates, TheGuildWarBoardAndItsTeamPreparation) {
     const std::string b = "GuildWarsBoard/GuildInfoPanel/";
     ASSERT_EQ(Drive({"scene", "Boot", "frames", "150", "nick", "Ann", "scene", "GuildBoardGallery", "frames", "10",
@@ -322,10 +322,13 @@ TEST_F(ClientStates, TheGuildWarBoardAndItsTeamPreparation) {
                      "click", b + "GuildButtons/GuildButton3", "frames", "3", "shot", "guild-claim", b + "GuildClaimPanel",
                      "click", b + "GuildButtons/GuildButton2", "frames", "3",
                      "click", b + "GuildCombatPanel/PrepareButton", "frames", "3",
-                     "shot", "guild-preparation", "GuildWarsBoard/GuildPreparationPanel/Pool"}),
+                     "shot", "guild-preparation", "GuildWarsBoard/GuildPreparationPanel/Pool",
+                     "click", "GuildWarsBoard/GuildPreparationPanel/PlayButton", "frames", "3",
+                     "shot", "guild-order-cover", "KeepGuildSelected"}),
               0)
         << "see " << (out / "driver.log");
-    for (const char* s : {"guild-loading", "guild-own", "guild-combat", "guild-claim", "guild-preparation"}) ExpectDrawn(s);
+    for (const char* s : {"guild-loading", "guild-own", "guild-combat", "guild-claim", "guild-preparation", "guild-order-cover"})
+        ExpectDrawn(s);
 }
 
 // The economy's panels on the main menu, in English and in Spanish: the energy bar mid-period

@@ -17,14 +17,20 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/core/TestWorld.h"
 #include "engine/io/Paths.h"
 #include "engine/net/EnetTransport.h"
 #include "game/battle/BattleSetup.h"
+#include "game/battle/Player.h"
+#include "game/battle/Stats.h"
 #include "game/data/accounts/ManageUserDataOnBd.h"
+#include "game/data/records/ItemData.h"
+#include "game/data/tables/GameData.h"
 #include "game/net/PlayerController.h"
 #include "game/net/PlayerTemplate.h"
 #include "game/net/connect/ArenaScenes.h"
@@ -34,6 +40,7 @@
 #include "tests/game/net/ConnectKit.h"
 #include "tests/integration/ForkedProcess.h"
 #include "tests/integration/GameProcess.h"
+#include "tests/integration/RegionServerFixture.h"
 
 namespace {
 
@@ -117,8 +124,14 @@ private:
             const std::shared_ptr<DataUser> saved = DataStore::DataUser;
             DataStore::DataUser = live;
             Say("records " + Fields(*live) + " | " + (saved ? Fields(*saved) : std::string("none")));
+        } else if (verb == "party") {
+            Party(arg == "gems");
+        } else if (verb == "lives") {
+            Say("lives " + Lives());
         } else if (!me) {
             Say("error no player object for " + line);
+        } else if (verb == "team") {
+            Say("team " + std::to_string(me->PlayerTeam.Get()));
         } else if (verb == "search") {
             searchStart_ = Clock::now();
             searchRequests_ = 0;
@@ -144,6 +157,56 @@ private:
             Say("error unknown " + line);
         }
         return true;
+    }
+
+    // A team of heroes 0, 1 and 2 at level 5; hero 0's weapon is a copy with a record, the
+    // others' copies without one. With gems, that record carries the first two gems of the table
+    // that add life points alone. Reports the gems and the life they add, as the equipment rule
+    // counts it.
+    void Party(bool gems) {
+        DataUser& u = *DataStore::DataUser;
+        u.UnlockedHeroes = engine::List<HeroUnlocked>::Empty();
+        for (std::uint16_t i = 0; i < 3; ++i) {
+            HeroUnlocked h;
+            h.Index = i;
+            h.Level = 5;
+            h.CurrentEquipWeaponNumberInStock = i == 0 ? 0 : 1;
+            u.UnlockedHeroes.Add(h);
+        }
+        u.HeroesOnTeams = engine::List<std::uint16_t>({0, 1, 2});
+        DataStore::ItemData = std::make_shared<ItemData>();
+        std::string report = "party";
+        if (std::string error; !GameData::IsLoaded() && !GameData::LoadAtStartUp(error)) return Say("error " + error);
+        WeaponsExtraProperties weapon(0, GameData::Current().HeroDB().Heroes[0].WeaponDb->BdWeaponType, 0);
+        if (gems) {
+            const auto& table = GameData::Current().GemsDb().Gems;
+            auto chosen = engine::List<int>::Empty();
+            int life = 0;
+            for (std::size_t g = 0; g < table.size() && chosen.size() < 2; ++g)
+                if (table[g].MaxLifePoints > 0 && table[g].BuffLife == 0.f) {
+                    chosen.Add(static_cast<int>(g));
+                    life += 10 * table[g].MaxLifePoints;
+                }
+            weapon.GemsIndex = chosen;
+            report += " gems=" + std::to_string(chosen.size()) + " life+" + std::to_string(life);
+        }
+        DataStore::ItemData->WeaponsExtraProperties.Add(weapon);
+        DataStore::Save();
+        DataStore::ItemDataSave();
+        Say(report);
+    }
+
+    // The fighters this device sees, as the server set them up: "team:hero=max life" in order.
+    std::string Lives() {
+        std::vector<std::tuple<int, int, int>> seen;
+        for (Player* hero : engine::Runtime::Get().FindObjectsOfType<Player>())
+            if (hero->Stats)
+                seen.emplace_back(hero->Stats->HeroTeam.Get(), hero->HeroIndex.Get(), hero->Stats->MaxLifePoints.Get());
+        std::sort(seen.begin(), seen.end());
+        std::string all;
+        for (const auto& [team, index, life] : seen)
+            all += (all.empty() ? "" : " ") + std::to_string(team) + ":" + std::to_string(index) + "=" + std::to_string(life);
+        return all;
     }
 
     void Connect() {
@@ -251,17 +314,7 @@ public:
     void Send(const std::string& line) { process_.Send(line); }
     void Signal(int signal) { process_.Signal(signal); }
     // The next report starting with `start` within `seconds` (others are kept in the log); "" when none.
-    std::string Await(const std::string& start, double seconds = 15.0) {
-        const auto from = Clock::now();
-        while (Since(from) < seconds) {
-            for (std::string line; !(line = process_.Line()).empty();) {
-                log_ += line + "\n";
-                if (line.starts_with(start)) return line;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return "";
-    }
+    std::string Await(const std::string& start, double seconds = 15.0) { return process_.Await(start, seconds, log_); }
     // The records in memory and on disk.
     std::map<std::string, int> Memory() { return Records(0); }
     std::map<std::string, int> Saved() { return Records(1); }
@@ -288,31 +341,8 @@ private:
     std::string log_;
 };
 
-class Devices : public ::testing::Test {
+class Devices : public processtest::RegionServerWithDevices<Device> {
 protected:
-    void SetUp() override {
-        port = processtest::FreeUdpPort();
-        ASSERT_NE(port, 0);
-        server = std::make_unique<processtest::GameProcess>(serverFolder.Path() + "/server.log");
-        ASSERT_TRUE(server->Launch(CV_CINDERVAULT_EXE, {"--server", "--data-dir", serverFolder.Path(),
-                                                        "--match-server-port", std::to_string(port)}));
-        // The devices are forked before this process makes an engine of its own.
-        for (auto* d : {&ann, &bob, &cat}) {
-            *d = std::make_unique<Device>(port);
-            ASSERT_TRUE((*d)->Started());
-        }
-        ASSERT_TRUE(server->WaitForText("The match server listens on port " + std::to_string(port) +
-                                        " with its ranking store open"))
-            << server->Output();
-        ASSERT_TRUE(ranking.Open(serverFolder.Path()).Ok());
-    }
-    std::string Account(const char* nick, std::uint16_t honor) {
-        auto added = ranking.AddNewUser(engine::String(nick), -1);
-        EXPECT_TRUE(added.Ok());
-        const std::string id = added.Ok() ? added->Id.ToHex() : std::string();
-        EXPECT_TRUE(ranking.UpdateHonorPointsById(id, honor).Ok());
-        return id;
-    }
     std::pair<int, int> Stored(const std::string& id) {
         auto user = ranking.GetUserById(id);
         if (!user.Ok() || !user->has_value()) return {-1, -1};
@@ -326,13 +356,6 @@ protected:
         }
         return true;
     }
-    std::string Logs() { return server->Output() + "\n-- Ann\n" + ann->Log() + "-- Bob\n" + bob->Log() + "-- Cat\n" + cat->Log(); }
-
-    engine::test::TempDir serverFolder;
-    std::uint16_t port = 0;
-    std::unique_ptr<processtest::GameProcess> server;
-    std::unique_ptr<Device> ann, bob, cat;
-    ManageUserDataOnBd ranking;
 };
 
 TEST_F(Devices, EachDeviceBooksItsOwnEndAndTheServerAloneDecidesTheRatings) {
@@ -341,6 +364,13 @@ TEST_F(Devices, EachDeviceBooksItsOwnEndAndTheServerAloneDecidesTheRatings) {
     ann->Send("connect Ann " + annId);
     bob->Send("connect Bob " + bobId);
     cat->Send("connect Cat " + catId);
+    // Both players bring the same three heroes; only Ann's first carries gems on its weapon.
+    ann->Send("party gems");
+    bob->Send("party plain");
+    const std::string gems = ann->Await("party ");
+    ASSERT_EQ(gems.substr(0, 13), "party gems=2 ") << Logs();
+    const int gemLife = std::stoi(gems.substr(gems.find("life+") + 5));
+    ASSERT_EQ(bob->Await("party"), "party");
     ASSERT_EQ(ann->Await("connected"), "connected elo=1000") << Logs();
     ASSERT_EQ(bob->Await("connected"), "connected elo=1000") << Logs();
     ASSERT_EQ(cat->Await("connected"), "connected elo=500") << Logs();
@@ -357,6 +387,28 @@ TEST_F(Devices, EachDeviceBooksItsOwnEndAndTheServerAloneDecidesTheRatings) {
     cat->Send("watch " + code);
     ASSERT_EQ(cat->Await("observer "), "observer " + code) << Logs();
     ASSERT_EQ(cat->Await("begun"), "begun") << Logs();
+    // The gems reached the server: Ann's first hero has the life they add over Bob's, and the
+    // other heroes are alike.
+    ann->Send("team");
+    const int annTeam = std::stoi(ann->Await("team ").substr(5)), bobTeam = 3 - annTeam;
+    std::map<std::string, int> lives;
+    const auto life = [&](int team, int hero) { return lives[std::to_string(team) + ":" + std::to_string(hero)]; };
+    // Until every fighter's team and life have arrived.
+    EXPECT_TRUE(Until([&] {
+        cat->Send("lives");
+        std::istringstream in(cat->Await("lives ").substr(6));
+        lives.clear();
+        for (std::string pair; in >> pair;) lives[pair.substr(0, pair.find('='))] = std::stoi(pair.substr(pair.find('=') + 1));
+        for (int hero = 0; hero < 3; ++hero)
+            if (life(annTeam, hero) == 0 || life(bobTeam, hero) == 0) return false;
+        return lives.size() == 6;
+    })) << Logs();
+    EXPECT_EQ(life(annTeam, 0), life(bobTeam, 0) + gemLife);
+    EXPECT_EQ(life(annTeam, 1), life(bobTeam, 1));
+    EXPECT_EQ(life(annTeam, 2), life(bobTeam, 2));
+    // The begun public match is marked in each player's file as left early until it ends.
+    EXPECT_TRUE(Until([&] { return ann->Saved()["left"] == 1 && bob->Saved()["left"] == 1; })) << Logs();
+    EXPECT_EQ(cat->Saved()["left"], 0) << "a spectator leaves nothing early";
 
     // Ann's device stands still: it can send nothing, and is rated all the same when Bob gives up.
     ann->Signal(SIGSTOP);
@@ -438,6 +490,9 @@ TEST_F(Devices, EachDeviceBooksItsOwnEndAndTheServerAloneDecidesTheRatings) {
     bob->Send("ready");
     ASSERT_EQ(ann->Await("begun"), "begun") << Logs();
     ASSERT_EQ(bob->Await("begun"), "begun") << Logs();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(ann->Saved()["left"], 0) << "a private match is never marked";
+    EXPECT_EQ(bob->Saved()["left"], 0) << "a private match is never marked";
     bob->Send("surrender");
     ASSERT_FALSE(ann->Await("finished Enemy rating: 984").empty()) << Logs();
     ASSERT_FALSE(bob->Await("finished Enemy rating: 1016").empty()) << Logs();

@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace processtest {
 
@@ -84,6 +86,19 @@ public:
     void Send(const std::string& line) { WriteLine(commands_, line); }
     // The next whole report line, or "" when none has come yet.
     std::string Line() { return reports_.Line(); }
+    // The next report starting with `start` within `seconds`, every line read kept in `log`; ""
+    // when none came.
+    std::string Await(const std::string& start, double seconds, std::string& log) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            for (std::string line; !(line = Line()).empty();) {
+                log += line + "\n";
+                if (line.starts_with(start)) return line;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return "";
+    }
     // Stops the child where it stands (SIGSTOP), or lets it go on (SIGCONT).
     void Signal(int signal) const {
         if (pid_ > 0) ::kill(pid_, signal);

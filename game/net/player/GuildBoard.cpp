@@ -79,10 +79,19 @@ bool PlayerController::ClaimGuild(std::int16_t id, const engine::List<HeroUnlock
     auto guilds = store->GetCurrentGuildsData(known->GuildRank);
     if (StoreFailed(guilds, "CmdSetClaimThisGuild", "GetCurrentGuildsData")) return false;
     auto guild = std::find_if(guilds->begin(), guilds->end(), [id](const ::GuildData& g) { return g.GuildId == id; });
-    if (guild == guilds->end()) return false;
+    if (guild == guilds->end()) {
+        engine::Log::Warning("PlayerController.CmdSetClaimThisGuild: guild " + std::to_string(id) +
+                             " is no longer in its rank");
+        return false;
+    }
     const std::string account = PlayerOnServerIndex.Get().str();
     const auto wins = std::count(guild->PlayersWinnerList.begin(), guild->PlayersWinnerList.end(), account);
-    if (wins < GuildStore::kClaimWins) return false;
+    if (wins < GuildStore::kClaimWins) {
+        engine::Log::Warning("PlayerController.CmdSetClaimThisGuild: guild " + std::to_string(id) + " refused: " +
+                             std::to_string(wins) + " of the " + std::to_string(GuildStore::kClaimWins) +
+                             " wins it needs");
+        return false;
+    }
     // The store refuses defenders that fail the hero-record check.
     auto claimed = store->UpdateGuild(id, PlayerNickName.Get(), PlayerOnServerIndex.Get(), heroesToDefend);
     if (StoreFailed(claimed, "CmdSetClaimThisGuild", "UpdateGuild")) return false;

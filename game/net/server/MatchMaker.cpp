@@ -206,6 +206,9 @@ bool MatchMaker::JoinGameLikeObserver(const engine::String& matchID, PlayerContr
     playerIndex = PlayerController::FailedPlayerIndex;
     std::shared_ptr<Match> match = ListedMatch(matchID);
     if (!match) return false;
+    // A match whose fight is over (its referee ended it or has gone) has nothing left to watch;
+    // it stays listed only until its players leave.
+    if (FightOver(matchID.str())) return false;
     player.currentMatch = match;
     player.Observer = true;
     match->ObserversPlayers.Add(&player.gameObject());
@@ -297,6 +300,11 @@ void MatchMaker::CheckReadyPlayerToStartMach(const engine::String& matchId) {
         if (!p || !p->ReadyToStar) return;
     }
     BeginGame(matchId);
+}
+
+bool MatchMaker::FightOver(const std::string& matchId) const {
+    auto it = referees_.find(matchId);
+    return it != referees_.end() && (!it->second || it->second->EndGame);
 }
 
 GameManager* MatchMaker::RefereeOf(std::string_view matchId) const {

@@ -188,6 +188,8 @@ private:
     void RemoveMatch(const std::string& code);
     // Adds the player to the match's players and numbers them all 1..n.
     void AddPlayer(Match& match, PlayerController& player);
+    // A referee was spawned for the match and has ended its fight or gone.
+    bool FightOver(const std::string& matchId) const;
     // The referee from the template named, or from the arena referee's when it is not there.
     GameManager* SpawnReferee(Match& match, const std::string& templateName);
     void PlaceArena(const Match& match);

@@ -98,10 +98,23 @@ struct FakeMenu : MatchMenu {
 struct FakeDisplay : engine::Component, MatchDisplay {
     FakeMenu menu;
     int built = 0;
+    std::vector<double> builtAt;
     void InstantiateGameUi() override {}
-    void InstantiateGameUiGuildWar() override { ++built; }
+    void InstantiateGameUiGuildWar() override {
+        ++built;
+        builtAt.push_back(engine::Time::TimeSinceStartPrecise());
+    }
     void InstantiateGameUiObserver() override {}
     MatchMenu* InGameMenuUi() override { return &menu; }
+};
+
+// The device's music: how often it was started by the match.
+struct FakeMusic : engine::Component, MusicPlayer {
+    int started = 0;
+    void Awake() override { Install(*this); }
+    void OnDestroy() override { Uninstall(*this); }
+    void SoundStop() override {}
+    void StartMusicManually() override { ++started; }
 };
 
 // The attacker's device, server and client at once: it owns heroes 0 to 8 and plans them team
@@ -111,6 +124,8 @@ public:
     engine::test::TempDir dir;
     FakeGuildPanel* panel = nullptr;
     FakeDisplay* display = nullptr;
+    FakeMusic* music = nullptr;
+    connecttest::FakeLobby* lobby = nullptr;
     MatchMaker* mm = nullptr;
     engine::NetworkManager* host = nullptr;
 
@@ -141,7 +156,8 @@ public:
         host->StartHost();
         mm = &world.Spawn<MatchMaker>();
         mm->GameManagerPrefabGuildWar = GameManagerGuildWar::GuildWarTemplate;
-        world.Spawn<connecttest::FakeLobby>();
+        lobby = &world.Spawn<connecttest::FakeLobby>();
+        music = &world.Spawn<FakeMusic>();
         panel = &world.Spawn<FakeGuildPanel>();
         EXPECT_TRUE(PumpUntil([&] { return host->Client() && host->Client()->LocalPlayer(); }));
     }
@@ -257,6 +273,34 @@ TEST(GuildWar, ThreeFightsWonArePerfectAndThePlanAndTheGuildGiveEachFightItsTeam
     EXPECT_EQ(DataStore::DataUser->Diamonds, 3 * kDiamonds);
     EXPECT_EQ(DataStore::DataUser->CurrentEpicChests, 1);
     EXPECT_EQ(DataStore::AutomaticHeroConfigData->LasGuildWin, 7);
+}
+
+TEST(GuildWar, LaterFightsSetUpTheirTeamsWithoutTheFirstFightsFadeOrMusic) {
+    Device d;
+    GameManagerGuildWar* war = d.War(Guild(3, 1, 0));
+    ASSERT_NE(war, nullptr);
+    const std::vector<Fight> attackers{{0}, {1}, {2}}, defenders{{10}, {11}, {12}};
+    ASSERT_TRUE(d.FightReady(*war, attackers[0], defenders[0]));
+    ASSERT_TRUE(d.PumpUntil([&] { return d.music->started == 1; }, 600));
+    ASSERT_EQ(d.lobby->panelFaded.size(), 1u);
+    for (int fight = 1; fight < 3; ++fight) {
+        d.Kill(war->CurrentPlayerController.get(), 0);
+        d.UntilDecided(*war);
+        const double decided = engine::Time::TimeSinceStartPrecise();
+        // Asked 3 s after the decision, the request 2 s later, the display 2 s after the party
+        // and its first hero selected a second after that.
+        ASSERT_TRUE(d.PumpUntil([&] { return d.display->builtAt.size() == static_cast<std::size_t>(fight + 1); }, 600));
+        EXPECT_NEAR(d.display->builtAt.back() - decided, 7.0, 0.25) << fight;
+        EXPECT_EQ(d.Indices(&d.Attacker()), attackers[fight]);
+        EXPECT_FALSE(d.Attacker().PlayerParty->HeroesPlayerComponent[0]->Selected);
+        d.world.Advance(1.05f);
+        EXPECT_TRUE(d.Attacker().PlayerParty->HeroesPlayerComponent[0]->Selected) << fight;
+        ASSERT_TRUE(d.FightReady(*war, attackers[fight], defenders[fight])) << fight;
+        // The fight stands, past the set-up's last step: nothing of the first fight's opening came again.
+        EXPECT_EQ(d.lobby->panelFaded.size(), 1u) << fight;
+        EXPECT_EQ(d.music->started, 1) << fight;
+        EXPECT_EQ(d.lobby->panelShown.size(), 1u) << "no loading panel for a later fight";
+    }
 }
 
 TEST(GuildWar, ATieLosesTheFightAndAWipeInTheLastFightEndsTheWarAndTheRefereeGoes) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "game/data/tables/GameData.h"
 #include "tests/game/net/ConnectKit.h"
@@ -201,6 +202,73 @@ TEST_F(GuildWarServer, AClaimNeedsTwentyOwnWinsSoundDefendersAndIsAlwaysTheSende
         EXPECT_TRUE(after.ConquestTime().has_value()) << after.ConquestTimeDate.str();
     }
     EXPECT_TRUE(s.world.Logged("refused: bad heroesToDefend[1].Index"));
+}
+
+TEST_F(GuildWarServer, RepeatedForgedAndOutOfRangeBoardCommandsAreRefusedWithNothingChanged) {
+    *store->Find(10) = Guild(10, 0, Times(20, kAnn));
+    HeroUnlocked sound;
+    const auto defenders = engine::List<HeroUnlocked>{sound, sound};
+    s.Local(*ann).GetCurrentGuildsByRank(0);
+    s.Local(*bob).GetCurrentGuildsByRank(0);
+    Travel();
+    s.Local(*ann).CmdSetClaimThisGuild(10, engine::String("Ann"), engine::String(kAnn), defenders);
+    Travel();
+    ASSERT_EQ(board->claims, std::vector<bool>{true});
+    const std::vector<GuildData> held = store->guilds;
+    const auto attacks = store->attacks;
+
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        const char* logged;
+    } const cases[] = {
+        {"the same claim again", [&] { s.Local(*ann).CmdSetClaimThisGuild(10, engine::String("Ann"), engine::String(kAnn), defenders); },
+         "guild 10 refused: 0 of the 20 wins it needs"},
+        {"another player's guild, under the holder's name and account",
+         [&] { s.Local(*bob).CmdSetClaimThisGuild(10, engine::String("Ann"), engine::String(kAnn), defenders); },
+         "guild 10 refused: 0 of the 20 wins it needs"},
+        {"a guild of a rank not listed", [&] { s.Local(*bob).CmdSetClaimThisGuild(20, engine::String("Bob"), engine::String(kBob), defenders); },
+         "guild 20 was not listed to this connection"},
+        {"a guild that does not exist", [&] { s.Local(*bob).CmdSetClaimThisGuild(-7, engine::String("Bob"), engine::String(kBob), defenders); },
+         "guild -7 was not listed to this connection"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        board->claims.clear();
+        c.send();
+        Travel();
+        EXPECT_EQ(board->claims, std::vector<bool>{false});
+        EXPECT_TRUE(s.world.Logged(c.logged));
+        EXPECT_EQ(store->guilds, held);
+    }
+
+    // Selections past either end keep the one made; a rank past the board's lists nothing and
+    // attacks on guilds that do not exist are neither counted nor confirmed.
+    s.Local(*bob).CmdSetCurrentGuild(1);
+    Travel();
+    ASSERT_TRUE(s.OnServer(*bob).GuildData);
+    for (std::int16_t index : {-1, 3, 32767}) s.Local(*bob).CmdSetCurrentGuild(index);
+    s.Local(*bob).SetGuildWarAttempt(-1);
+    s.Local(*bob).SetGuildWarAttempt(32767);
+    Travel();
+    EXPECT_EQ(s.OnServer(*bob).GuildData->GuildId, 11);
+    EXPECT_EQ(board->attacksConfirmed, 0);
+    EXPECT_EQ(store->attacks, attacks);
+    EXPECT_EQ(store->guilds, held);
+    const std::size_t answered = board->ranks.size();
+    s.Local(*bob).GetCurrentGuildsByRank(-1);
+    s.Local(*bob).GetCurrentGuildsByRank(99);
+    Travel();
+    ASSERT_EQ(board->ranks.size(), answered + 2);
+    EXPECT_TRUE(board->ranks[answered].empty());
+    EXPECT_TRUE(board->ranks[answered + 1].empty());
+
+    // The server goes on answering: the holder's own guild at the head of its rank.
+    s.Local(*ann).GetCurrentGuildsByRank(0);
+    Travel();
+    ASSERT_FALSE(board->ranks.back().empty());
+    EXPECT_EQ(board->ranks.back()[0].CurrentPlayerDbId.str(), kAnn);
+    EXPECT_EQ(board->ranks.back()[0].CurrentPlayerNick.str(), "Ann");
 }
 
 TEST_F(GuildWarServer, AClaimOfAGuildNotListedToTheConnectionIsRefused) {

@@ -367,12 +367,20 @@ TEST_F(BegunMatch, OnlyReadinessBeginsAnArenaAndASurrenderCountsOnce) {
     ASSERT_TRUE(referee->Told.has_value());
     EXPECT_EQ(referee->Told->WinnerTeam, 1);
     EXPECT_TRUE(P(a).EndGame && P(b).EndGame && P(watcher).EndGame);
+    // Nothing is left to watch: a late spectator is refused.
+    s.Local(*lobbyPlayer).CmdJoinGameLikeObserver(engine::String("ONE11"));
+    ASSERT_TRUE(s.PumpUntil([&] { return lobby->Replies("observer", false) == 1; }));
 
-    // The referee goes 6 s after the end; the match stays listed until its players leave.
+    // The referee goes 6 s after the end; the match stays listed until its players leave, and
+    // still takes no spectator.
     s.world.Advance(6.1f);
     EXPECT_EQ(mm->RefereeOf("ONE11"), nullptr);
     EXPECT_EQ(GameManager::RefereesLive(), 0);
     EXPECT_NE(mm->GetMatchById("ONE11"), nullptr);
+    s.Local(*lobbyPlayer).CmdJoinGameLikeObserver(engine::String("ONE11"));
+    ASSERT_TRUE(s.PumpUntil([&] { return lobby->Replies("observer", false) == 2; }));
+    EXPECT_FALSE(P(lobbyPlayer).Observer.Get());
+    EXPECT_EQ(mm->GetMatchById("ONE11")->ObserversPlayers.Count(), 1) << "only the spectator of the fight";
 }
 
 TEST_F(OnAHost, AMissionBeginsOnceFromItsBeginButton) {

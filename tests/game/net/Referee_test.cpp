@@ -370,11 +370,17 @@ TEST_F(Begin, LateSpectatorsAreSentInOnceAndWithoutAReferee) {
     EXPECT_EQ(referee->Observer.size(), 2u);
     EXPECT_EQ(mm.MatchesBegun, 1u);
 
-    // Once the referee is gone, a spectator stays in the lobby.
+    // An ended fight takes no spectator, nor does the match once its referee is gone.
+    referee->EndGame = true;
+    PlayerController& last = world.Spawn<PlayerController>();
+    EXPECT_FALSE(mm.JoinGameLikeObserver(engine::String("LATE1"), last, index, {}));
+    referee->EndGame = false;
     engine::Destroy(&referee->gameObject());
     world.Frame();
-    PlayerController& last = world.Spawn<PlayerController>();
-    ASSERT_TRUE(mm.JoinGameLikeObserver(engine::String("LATE1"), last, index, {}));
+    EXPECT_FALSE(mm.JoinGameLikeObserver(engine::String("LATE1"), last, index, {}));
+    EXPECT_FALSE(last.Observer.Get());
+    EXPECT_EQ(last.currentMatch.Get(), nullptr);
+    // A begin asked of it then sends nobody in.
     mm.BeginGame(engine::String("LATE1"));
     EXPECT_FALSE(last.InGame);
     EXPECT_TRUE(world.Logged("no referee runs LATE1"));
