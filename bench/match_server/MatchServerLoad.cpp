@@ -6,7 +6,7 @@
 // for the bytes a client receives, or two on every match for the cost of watchers.
 //
 //   bench_match_server --matches N --seconds S [--warm-up W] [--seed X] [--watchers K | --watch-all]
-//                      [--allocation-stacks K]
+//                      [--allocation-stacks K] [--trace]
 //
 // Prints the server's CPU per simulated second (per match and per hero) with the shares of the
 // fixed steps, the frame's own work and the synchronisation; the fixed step's mean, p99 and
@@ -15,7 +15,9 @@
 // counts and the cross-match counts of the physics and navigation layers. Bounded: at most
 // --seconds simulated seconds after a warm-up of --warm-up seconds (30: the bots' openings are
 // over and their parties fight). With --allocation-stacks K it keeps the call stack of one server
-// allocation in K of the measured run and prints the most frequent ones.
+// allocation in K of the measured run and prints the most frequent ones. --trace prints each
+// simulated second's CPU (watchers included) and the live counts, the warm-up's too, to see how
+// the cost follows the matches' course.
 
 #include <time.h>
 
@@ -28,6 +30,7 @@
 #include "bench/common/CountAllocations.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Templates.h"
 #include "engine/core/TestWorld.h"
 #include "engine/nav/Arena.h"
@@ -110,7 +113,7 @@ double Percentile(std::vector<double> v, double p) {
 
 int Usage() {
     std::fprintf(stderr, "usage: bench_match_server --matches N --seconds S [--warm-up W] [--seed X] "
-                         "[--watchers K | --watch-all] [--allocation-stacks K]\n");
+                         "[--watchers K | --watch-all] [--allocation-stacks K] [--trace]\n");
     return 2;
 }
 
@@ -125,11 +128,15 @@ int main(int argc, char** argv) {
     int matches = 10, watchers = 4, stackEvery = 0;
     float seconds = 30.f, warmUp = 30.f;
     unsigned long long seed = 1;
-    bool watchAll = false;
+    bool watchAll = false, trace = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--watch-all") {
             watchAll = true;
+            continue;
+        }
+        if (a == "--trace") {
+            trace = true;
             continue;
         }
         if (i + 1 >= argc) return Usage();
@@ -210,10 +217,20 @@ int main(int argc, char** argv) {
         }
     };
 
+    double traceFrom = CpuMs();
+    auto traceSecond = [&](int second) {
+        if (!trace) return;
+        const double now = CpuMs();
+        std::printf("second %d: %.1f ms, %d live matches, %zu networked objects, %zu sequences, %zu invokes\n", second,
+                    now - traceFrom, registry.MatchesLive(), server.Server()->Spawned().size(),
+                    engine::Scheduler::Get().RunningCount(), engine::Scheduler::Get().InvokeCount());
+        traceFrom = CpuMs();
+    };
     const double setup0 = CpuMs();
     for (int f = 0; f < static_cast<int>(warmUp * 60.f); ++f) {
         world.Frame();
         if (f % 60 == 0) place();
+        if ((f + 1) % 60 == 0) traceSecond((f + 1) / 60);
     }
     const double warmUpMs = CpuMs() - setup0;
 
@@ -236,6 +253,7 @@ int main(int argc, char** argv) {
         if (f % 60 == 0) {
             bench::PauseStacks(true);
             meter.on = false;
+            traceSecond(static_cast<int>(warmUp) + f / 60);
             worstSecond = std::max(worstSecond, meter.Server() - secondFrom);
             secondFrom = meter.Server();
             mostObjects = std::max(mostObjects, server.Server()->Spawned().size());

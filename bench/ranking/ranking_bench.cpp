@@ -2,7 +2,8 @@
 // answered through the store's indexes, next to the way of reading every account and sorting
 // it, and the server's whole rating save (the held rating read, the new one stored, the rank and
 // the first page read back for the answer), with 10^4, 10^5 and 10^6 accounts on the embedded
-// store. Every answer of the slow way is checked against the indexed one, and every save against
+// store, both as the store's own steps and as the match server runs them, queued to the store's
+// worker with the answer taken on the main thread. Every answer of the slow way is checked against the indexed one, and every save against
 // the store.
 //
 //     bench_ranking [--sizes 10000,100000,1000000] [--folder DIR]
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/docdb/TypedCollection.h"
@@ -76,14 +78,17 @@ std::vector<UserData> ReadAndSort(engine::docdb::TypedCollection<UserData>& user
 struct Row {
     long Accounts;
     Timing RankIndexed, BestIndexed, AddIndexed, Save, SaveWrite, SaveAnswer;
+    Timing QueuedMain, QueuedLatency, BurstMain, BurstLatency;
+    std::vector<double> FrameUpdate;
     double RankReadAll = 0, BestReadAll = 0;
 };
 
 Row Measure(const std::string& folder, long accounts, std::mt19937& rng) {
     auto store = std::shared_ptr<engine::docdb::Store>(
         Must(engine::docdb::OpenStore(folder, ManageUserDataOnBd::DatabaseName), "open"));
+    // Opened on the folder, as the server does, so that its rating saves go through its worker.
     ManageUserDataOnBd ranking;
-    Must(ranking.Open(store), "open the ranking");
+    Must(ranking.Open(folder), "open the ranking");
     auto raw = Must(store->GetCollection(ManageUserDataOnBd::CollectionName), "collection");
     engine::docdb::TypedCollection<UserData> users(raw);
 
@@ -105,7 +110,7 @@ Row Measure(const std::string& folder, long accounts, std::mt19937& rng) {
         Must(raw->InsertMany(docs), "insert");
     }
 
-    Row row{accounts, {}, {}, {}, {}, {}, {}};
+    Row row{accounts, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     std::vector<std::string> sampled;
     std::vector<std::int64_t> positions;
     std::vector<double> us;
@@ -158,8 +163,10 @@ Row Measure(const std::string& folder, long accounts, std::mt19937& rng) {
     }
     row.BestReadAll = total / runs;
 
-    // Rating saves of ranked players, each against a random opponent: what the main thread spends
-    // between a match's end and its answer.
+    // Rating saves of ranked players, each against a random opponent. First the store's steps
+    // themselves, as the worker runs them; then the server's way, through the store's queue: the
+    // main thread's time per save (queuing it, and later taking the answer) and the time from the
+    // match's end to the answer on the main thread, one save at a time and in a burst of 500.
     us.clear();
     std::vector<double> writes, answerTimes;
     for (int i = 0; i < 500; ++i) {
@@ -167,7 +174,7 @@ Row Measure(const std::string& folder, long accounts, std::mt19937& rng) {
         const bool won = rng() % 2 == 0;
         const auto enemy = static_cast<std::uint16_t>(Rating(rng));
         auto s = Clock::now();
-        const std::uint16_t rating = Must(RatingSave::StoreRating(ranking, id, won, enemy), "rating save");
+        const std::uint16_t rating = Must(RatingSave::StoreRating(ranking, id, won, enemy, 3), "rating save");
         auto written = Clock::now();
         auto answer = Must(RatingSave::RankAndFirstPage(ranking, id), "rating answer");
         us.push_back(Micros(Clock::now() - s));
@@ -179,6 +186,66 @@ Row Measure(const std::string& folder, long accounts, std::mt19937& rng) {
     row.Save = Summarise(us);
     row.SaveWrite = Summarise(writes);
     row.SaveAnswer = Summarise(answerTimes);
+
+    // The main loop's side: queue, then call the store's frame update until the answer came.
+    struct Queued {
+        std::string Id;
+        RatingSave::Outcome Out;
+        Clock::time_point Start, Answered;
+        double MainUs = 0;
+        bool Done = false;
+    };
+    auto queueSave = [&](Queued& q) {
+        const bool won = rng() % 2 == 0;
+        const auto enemy = static_cast<std::uint16_t>(Rating(rng));
+        q.Start = Clock::now();
+        ranking.Queue([&q, won, enemy](ManageUserDataOnBd& w) { RatingSave::Save(w, q.Id, won, enemy, 3, q.Out); },
+                      [&q] {
+                          auto s = Clock::now();
+                          if (!*q.Out.Rating || !*q.Out.Page) Fail("a queued rating save failed");
+                          q.Done = true;
+                          q.Answered = Clock::now();
+                          q.MainUs += Micros(q.Answered - s);
+                      });
+        q.MainUs += Micros(Clock::now() - q.Start);
+    };
+    auto frames = [&](auto&& until) {
+        while (!until()) {
+            auto s = Clock::now();
+            ranking.Update();
+            row.FrameUpdate.push_back(Micros(Clock::now() - s));
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    };
+    std::vector<Queued> one(200);
+    us.clear();
+    std::vector<double> latency;
+    for (Queued& q : one) {
+        q.Id = ids[rng() % ids.size()].ToHex();
+        queueSave(q);
+        frames([&] { return q.Done; });
+        us.push_back(q.MainUs);
+        latency.push_back(Micros(q.Answered - q.Start));
+    }
+    row.QueuedMain = Summarise(us);
+    row.QueuedLatency = Summarise(latency);
+
+    // Distinct accounts, so that each stored rating is its own save's.
+    std::vector<Queued> burst(std::min<std::size_t>(500, ids.size()));
+    us.clear();
+    latency.clear();
+    const std::size_t from = rng() % ids.size();
+    for (std::size_t k = 0; k < burst.size(); ++k) burst[k].Id = ids[(from + k) % ids.size()].ToHex();
+    for (Queued& q : burst) queueSave(q);
+    frames([&] { return burst.back().Done; });
+    for (Queued& q : burst) {
+        if (!q.Done) Fail("a queued answer came out of order");
+        us.push_back(q.MainUs);
+        latency.push_back(Micros(q.Answered - q.Start));
+        if (Must(ranking.GetHonorPointById(q.Id), "stored rating") != **q.Out.Rating) Fail("a queued save is not stored");
+    }
+    row.BurstMain = Summarise(us);
+    row.BurstLatency = Summarise(latency);
 
     // A new account: the store looks up the last creation order, then a durable insert.
     us.clear();
@@ -230,6 +297,12 @@ int main(int argc, char** argv) {
         std::printf("%-10ld %-14s %14.1f %14.1f\n", n, "rating save", r.Save.Mean, r.Save.P99);
         std::printf("%-10ld %-14s %14.1f %14.1f\n", n, " of it: write", r.SaveWrite.Mean, r.SaveWrite.P99);
         std::printf("%-10ld %-14s %14.1f %14.1f\n", n, " rank, page 0", r.SaveAnswer.Mean, r.SaveAnswer.P99);
+        std::printf("%-10ld %-14s %14.1f %14.1f\n", n, "queued: main", r.QueuedMain.Mean, r.QueuedMain.P99);
+        std::printf("%-10ld %-14s %14.1f %14.1f\n", n, " to answer", r.QueuedLatency.Mean, r.QueuedLatency.P99);
+        std::printf("%-10ld %-14s %14.1f %14.1f\n", n, "burst: main", r.BurstMain.Mean, r.BurstMain.P99);
+        std::printf("%-10ld %-14s %14.1f %14.1f\n", n, " to answer", r.BurstLatency.Mean, r.BurstLatency.P99);
+        const Timing frame = Summarise(r.FrameUpdate);
+        std::printf("%-10ld %-14s %14.1f %14.1f\n", n, "frame update", frame.Mean, frame.P99);
         std::fflush(stdout);
         std::filesystem::remove_all(where);
     }

@@ -92,6 +92,7 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
     bool destroyQueued_ = false;
     std::uint8_t callbacks_ = 0;  // which per-frame callbacks the class overrides
+    std::uint32_t listAt_[3] = {};  // its places in the runtime's update, late and fixed lists
     std::vector<NamedMethod> methods_;
     std::vector<std::uint32_t> routines_;  // scheduler slots
     std::vector<std::uint32_t> invokes_;   // invoke slots

@@ -60,6 +60,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     }
     parent_ = parent;
     if (parent_) {
+        // Sized once for the few children an object usually has, not grown one by one.
+        if (parent_->children_.capacity() == 0) parent_->children_.reserve(4);
         parent_->children_.push_back(this);
         scene_ = parent_->scene_;
     }
@@ -120,6 +122,8 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c, std::uint8_t call
     Component& ref = *c;
     ref.owner_ = this;
     ref.callbacks_ = callbacks;
+    // Sized once for the few components an object usually has, not grown one by one.
+    if (components_.capacity() == 0) components_.reserve(8);
     components_.push_back(std::move(c));
     Runtime::Get().OnComponentAttached(ref, callbacks);
 }

@@ -62,9 +62,13 @@ void Runtime::OnTagChanged(GameObject& g, const std::string& oldTag) {
 }
 
 void Runtime::OnComponentAttached(Component& c, std::uint8_t callbacks) {
-    if (callbacks & detail::kUpdate) updaters_.push_back(&c);
-    if (callbacks & detail::kLateUpdate) lateUpdaters_.push_back(&c);
-    if (callbacks & detail::kFixedUpdate) fixedUpdaters_.push_back(&c);
+    auto join = [&](std::vector<Component*>& list, int which) {
+        c.listAt_[which] = static_cast<std::uint32_t>(list.size());
+        list.push_back(&c);
+    };
+    if (callbacks & detail::kUpdate) join(updaters_, 0);
+    if (callbacks & detail::kLateUpdate) join(lateUpdaters_, 1);
+    if (callbacks & detail::kFixedUpdate) join(fixedUpdaters_, 2);
     if (constructionDepth_ > 0) {
         pendingWake_.emplace_back(&c);
         return;
@@ -328,24 +332,41 @@ void Runtime::ProcessDestroyQueue() {
         for (auto& p : objs)
             if (GameObject* g = p.get()) DestroyNow(g);
     }
-    if (listsDirty_) {
-        auto clean = [](std::vector<Component*>& v) { v.erase(std::remove(v.begin(), v.end(), nullptr), v.end()); };
-        clean(updaters_);
-        clean(lateUpdaters_);
-        clean(fixedUpdaters_);
-        listsDirty_ = false;
-    }
+    // The gaps of removed components are closed once they are an eighth of a list, so removals
+    // cost the same however many components run (the frame's walk skips a gap), and closing
+    // moves only the entries after the first gap, keeping the order and each one's place.
+    auto close = [&](std::vector<Component*>& v, int which) {
+        std::size_t& holes = listHoles_[which];
+        if (holes == 0 || holes * 8 < v.size()) return;
+        std::size_t kept = 0;
+        while (kept < v.size() && v[kept]) ++kept;
+        for (std::size_t i = kept; i < v.size(); ++i) {
+            Component* c = v[i];
+            if (!c) continue;
+            c->listAt_[which] = static_cast<std::uint32_t>(kept);
+            v[kept++] = c;
+        }
+        v.resize(kept);
+        holes = 0;
+    };
+    close(updaters_, 0);
+    close(lateUpdaters_, 1);
+    close(fixedUpdaters_, 2);
 }
 
 void Runtime::Unregister(Component* c) {
-    auto null = [&](std::vector<Component*>& v) {
-        for (auto& p : v)
-            if (p == c) p = nullptr;
+    // Each component knows its place in the lists, so leaving them costs the same however many
+    // components the process runs.
+    auto leave = [&](std::vector<Component*>& v, int which) {
+        const std::uint32_t at = c->listAt_[which];
+        if (at < v.size() && v[at] == c) {
+            v[at] = nullptr;
+            ++listHoles_[which];
+        }
     };
-    if (c->callbacks_ & detail::kUpdate) null(updaters_);
-    if (c->callbacks_ & detail::kLateUpdate) null(lateUpdaters_);
-    if (c->callbacks_ & detail::kFixedUpdate) null(fixedUpdaters_);
-    listsDirty_ = true;
+    if (c->callbacks_ & detail::kUpdate) leave(updaters_, 0);
+    if (c->callbacks_ & detail::kLateUpdate) leave(lateUpdaters_, 1);
+    if (c->callbacks_ & detail::kFixedUpdate) leave(fixedUpdaters_, 2);
 }
 
 void Runtime::DestroyComponentNow(Component* c) {
@@ -453,6 +474,7 @@ void Runtime::Reset() {
     updaters_.clear();
     lateUpdaters_.clear();
     fixedUpdaters_.clear();
+    for (std::size_t& holes : listHoles_) holes = 0;
     pendingStart_.clear();
     pendingWake_.clear();
     destroyQueue_.clear();

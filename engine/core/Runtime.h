@@ -125,7 +125,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
     std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
-    bool listsDirty_ = false;
+    std::size_t listHoles_[3] = {};  // removed entries of each list, closed once they are many
     std::vector<Ptr<Component>> pendingStart_;
     std::vector<Ptr<Component>> pendingWake_;
     int constructionDepth_ = 0;

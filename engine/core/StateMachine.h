@@ -76,18 +76,29 @@ public:
     // The owner calls these from its Update and FixedUpdate.
     void RunUpdate() {
         if (!started_ || entering_) return;
-        if (auto* h = Find(state_); h && h->update) h->update();
+        if (auto* h = CurrentHandlers(); h && h->update) h->update();
     }
     void RunFixedUpdate() {
         if (!started_ || entering_) return;
-        if (auto* h = Find(state_); h && h->fixedUpdate) h->fixedUpdate();
+        if (auto* h = CurrentHandlers(); h && h->fixedUpdate) h->fixedUpdate();
     }
 
 private:
     template <class F>
     StateMachine& Set(State s, F&& f) {
         f(handlers_[static_cast<long long>(s)]);
+        currentKnown_ = false;
         return *this;
+    }
+    // The running state's handlers, looked up once per state rather than every frame (a map's
+    // elements stay where they are while others join).
+    Handlers* CurrentHandlers() {
+        if (!currentKnown_ || currentFor_ != state_) {
+            current_ = Find(state_);
+            currentFor_ = state_;
+            currentKnown_ = true;
+        }
+        return current_;
     }
     Handlers* Find(State s) {
         auto it = handlers_.find(static_cast<long long>(s));
@@ -140,6 +151,9 @@ private:
     bool started_ = false;
     bool entering_ = false;
     std::optional<State> queued_;
+    Handlers* current_ = nullptr;
+    State currentFor_{};
+    bool currentKnown_ = false;
 };
 
 }  // namespace engine

@@ -54,7 +54,7 @@ struct TweenData {
     float length = 0;
 
     std::function<void()> onComplete;
-    std::weak_ptr<LifeToken> link;
+    LifeWatch link;
     bool linked = false;
     bool unscaled = false;
     bool inSequence = false;
@@ -66,8 +66,7 @@ struct TweenData {
 
     bool LinkDead() const {
         if (!linked) return false;
-        auto l = link.lock();
-        return !l || !l->alive;
+        return !link.Alive();
     }
     float TotalLength() const { return isSequence ? length : delay + duration; }
 
@@ -144,7 +143,7 @@ std::shared_ptr<detail::TweenData> NewTween(float duration, const Object* link) 
     auto d = std::make_shared<detail::TweenData>();
     d->duration = std::max(duration, 0.f);
     if (link) {
-        d->link = link->LifeToken();
+        d->link = link->Watch();
         d->linked = true;
     }
     Track(d);
@@ -235,7 +234,7 @@ Sequence& Sequence::SetUnscaled(bool unscaled) {
 }
 
 Sequence& Sequence::SetLink(const Object& target) {
-    d_->link = target.LifeToken();
+    d_->link = target.Watch();
     d_->linked = true;
     return *this;
 }

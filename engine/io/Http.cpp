@@ -26,7 +26,7 @@ struct Transfer {
     std::shared_ptr<HttpRequest> request;
     Http::Callback done;
     bool hasOwner = false;
-    std::weak_ptr<detail::LifeToken> owner;
+    LifeWatch owner;
     CURL* easy = nullptr;  // null for a request refused before it started
     std::size_t maxBody = 0;
     bool tooLarge = false;
@@ -164,8 +164,7 @@ void Deliver(Transfer& t) {
     HttpAccess::Settle(*t.request, std::move(t.response));
     if (!t.done) return;
     if (t.hasOwner) {
-        auto owner = t.owner.lock();
-        if (!owner || !owner->alive) return;
+        if (!t.owner.Alive()) return;
     }
     try {
         t.done(t.request->Response());
@@ -185,7 +184,7 @@ std::shared_ptr<HttpRequest> Http::Get(std::string_view url, Callback done, cons
     t->done = std::move(done);
     if (owner) {
         t->hasOwner = true;
-        t->owner = owner->LifeToken();
+        t->owner = owner->Watch();
     }
     t->maxBody = options.MaxBodyBytes;
     std::shared_ptr<HttpRequest> request = t->request;

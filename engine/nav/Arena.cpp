@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Runtime.h"
+#include "engine/nav/Crowd.h"
 #include "engine/nav/NavMeshInstance.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PrimitiveColliders.h"
@@ -90,10 +91,15 @@ Vector3 Arena::PlaceOf(std::string_view sceneName) {
 ArenaLoad Arena::Present(const std::string& sceneName) {
     ArenaLoad load = Get(sceneName);
     if (!load) return load;
-    // The arena's root carries its mesh: an instance of that mesh means the arena is here.
+    // The arena's root carries its mesh: an instance of that mesh means the arena is here. The
+    // navigation layer knows the few meshes live in the scene, so a match on an arena already
+    // here costs no walk over every object; the walk is left for an arena not seen live yet
+    // (one made in a construction that has not ended is not live yet).
+    const auto& mesh = load.arena->Mesh();
+    if (mesh && nav_detail::Registry::Get().HasMesh(*mesh)) return load;
     bool present = false;
     for (NavMeshInstance* m : Runtime::Get().FindObjectsOfType<NavMeshInstance>())
-        if (m->Mesh() == load.arena->Mesh()) present = true;
+        if (m->Mesh() == mesh) present = true;
     if (!present) load.arena->Instantiate();
     return load;
 }

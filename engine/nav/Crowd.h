@@ -67,6 +67,7 @@ public:
     // The present mesh with the nearest walkable point within `maxDistance`.
     std::shared_ptr<NavMesh> Nearest(const Vector3& p, float maxDistance, Vector3& nearest) const;
     int MeshCount() const { return static_cast<int>(meshes_.size()); }
+    bool HasMesh(const NavMesh& mesh) const;
 
     void Join(NavMeshAgent& a, const InterestGroup& group);
     void Leave(NavMeshAgent& a, const InterestGroup& group);

@@ -44,6 +44,12 @@ void Registry::RemoveMesh(const std::shared_ptr<NavMesh>& mesh) {
     for (auto& [group, crowd] : crowds_) crowd->DropMesh(*mesh);
 }
 
+bool Registry::HasMesh(const NavMesh& mesh) const {
+    for (const Present& p : meshes_)
+        if (p.mesh.get() == &mesh) return true;
+    return false;
+}
+
 std::shared_ptr<NavMesh> Registry::Nearest(const Vector3& p, float maxDistance, Vector3& nearest) const {
     std::shared_ptr<NavMesh> best;
     float bestDistance = std::numeric_limits<float>::infinity();

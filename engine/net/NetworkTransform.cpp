@@ -60,46 +60,46 @@ void NetworkTransform::Update() {
 
 // --- server ---
 
-void NetworkTransform::MarkSent(const PoseGrid& grid) {
-    const Vector3 p = transform().Position();
-    const Quaternion q = transform().Rotation();
+void GridPose::MarkSent(const PoseGrid& grid, const Transform& body) {
+    const Vector3 p = body.Position();
+    const Quaternion q = body.Rotation();
     for (int k = 0; k < 3; ++k) {
         double cell = std::isfinite(p[k]) ? std::llround(static_cast<double>(p[k]) / grid.PositionStep) : 0;
-        cell_[k] = std::fabs(cell) < kMaxCell ? static_cast<std::int64_t>(cell) : 0;
+        Cell[k] = std::fabs(cell) < kMaxCell ? static_cast<std::int64_t>(cell) : 0;
     }
-    whole_ = !YawOnly(q);
-    heading_ = whole_ ? 0 : Modulo(std::llround(HeadingOf(q, grid.HeadingSteps)), grid.HeadingSteps);
-    sentRot_ = q;
+    Whole = !YawOnly(q);
+    Heading = Whole ? 0 : Modulo(std::llround(HeadingOf(q, grid.HeadingSteps)), grid.HeadingSteps);
+    SentRotation = q;
 }
 
-std::uint8_t NetworkTransform::WriteChanges(const PoseGrid& grid, Writer& w) {
-    const Vector3 p = transform().Position();
-    const Quaternion q = transform().Rotation();
+std::uint8_t GridPose::WriteChanges(const PoseGrid& grid, const Transform& body, Writer& w) {
+    const Vector3 p = body.Position();
+    const Quaternion q = body.Rotation();
     if (!Finite(p) || !std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
         return 0;
     std::uint8_t parts = 0;
     std::int64_t moves[3] = {0, 0, 0};
     for (int k = 0; k < 3; ++k) {
         const double g = static_cast<double>(p[k]) / grid.PositionStep;
-        if (std::fabs(g - static_cast<double>(cell_[k])) < 1.0 || std::fabs(g) >= static_cast<double>(kMaxCell)) continue;
-        moves[k] = std::llround(g) - cell_[k];
-        cell_[k] += moves[k];
+        if (std::fabs(g - static_cast<double>(Cell[k])) < 1.0 || std::fabs(g) >= static_cast<double>(kMaxCell)) continue;
+        moves[k] = std::llround(g) - Cell[k];
+        Cell[k] += moves[k];
         parts |= static_cast<std::uint8_t>(net::kPoseX << k);
     }
     std::int64_t turn = 0;
     if (YawOnly(q)) {
         const double h = HeadingOf(q, grid.HeadingSteps);
-        if (whole_ || std::fabs(Wrap(h - heading_, grid.HeadingSteps)) >= 1.0) {
+        if (Whole || std::fabs(Wrap(h - Heading, grid.HeadingSteps)) >= 1.0) {
             const std::int32_t next = Modulo(std::llround(h), grid.HeadingSteps);
-            turn = std::llround(Wrap(static_cast<double>(next - heading_), grid.HeadingSteps));
-            heading_ = next;
-            whole_ = false;
+            turn = std::llround(Wrap(static_cast<double>(next - Heading), grid.HeadingSteps));
+            Heading = next;
+            Whole = false;
             parts |= net::kPoseHeading;
         }
-    } else if (!whole_ || std::fabs(std::fabs(glm::dot(q, sentRot_)) - 1.f) > kRotationEpsilon) {
-        whole_ = true;
-        heading_ = 0;
-        sentRot_ = q;
+    } else if (!Whole || std::fabs(std::fabs(glm::dot(q, SentRotation)) - 1.f) > kRotationEpsilon) {
+        Whole = true;
+        Heading = 0;
+        SentRotation = q;
         parts |= net::kPoseRotation;
     }
     for (int k = 0; k < 3; ++k)
@@ -109,10 +109,10 @@ std::uint8_t NetworkTransform::WriteChanges(const PoseGrid& grid, Writer& w) {
     return parts;
 }
 
-void NetworkTransform::WriteBaseline(Writer& w) const {
-    for (std::int64_t c : cell_) w.WriteVarInt(c);
-    w.WriteVarUInt(static_cast<std::uint32_t>(heading_));
-    w.WriteBool(whole_);
+void GridPose::WriteBaseline(Writer& w) const {
+    for (std::int64_t c : Cell) w.WriteVarInt(c);
+    w.WriteVarUInt(static_cast<std::uint32_t>(Heading));
+    w.WriteBool(Whole);
 }
 
 // --- client ---
@@ -125,14 +125,14 @@ void NetworkTransform::Snap(const Vector3& position, const Quaternion& rotation)
 }
 
 void NetworkTransform::ReadBaseline(Reader& r) {
-    for (std::int64_t& c : cell_) {
+    for (std::int64_t& c : received_.Cell) {
         c = r.ReadVarInt();
         if (c >= kMaxCell || c <= -kMaxCell) throw WireError("pose out of range");
     }
     std::uint64_t heading = r.ReadVarUInt();
     if (heading > 0xFFFF) throw WireError("heading out of range");
-    heading_ = static_cast<std::int32_t>(heading);
-    whole_ = r.ReadBool();
+    received_.Heading = static_cast<std::int32_t>(heading);
+    received_.Whole = r.ReadBool();
 }
 
 void NetworkTransform::ReadChanges(std::uint8_t parts, Reader& r, const PoseGrid& grid, float interval) {
@@ -140,29 +140,29 @@ void NetworkTransform::ReadChanges(std::uint8_t parts, Reader& r, const PoseGrid
         if (!(parts & (net::kPoseX << k))) continue;
         const std::int64_t move = r.ReadVarInt();
         if (move >= 2 * kMaxCell || move <= -2 * kMaxCell) throw WireError("pose out of range");
-        cell_[k] += move;
-        if (cell_[k] >= kMaxCell || cell_[k] <= -kMaxCell) throw WireError("pose out of range");
+        received_.Cell[k] += move;
+        if (received_.Cell[k] >= kMaxCell || received_.Cell[k] <= -kMaxCell) throw WireError("pose out of range");
     }
     Quaternion rotation = toRot_;
     if (parts & net::kPoseHeading) {
         const std::int64_t turn = r.ReadVarInt();
         if (turn > grid.HeadingSteps || turn < -grid.HeadingSteps) throw WireError("turn out of range");
-        heading_ = Modulo(heading_ + turn, grid.HeadingSteps);
-        whole_ = false;
-        rotation = Heading(heading_, grid.HeadingSteps);
+        received_.Heading = Modulo(received_.Heading + turn, grid.HeadingSteps);
+        received_.Whole = false;
+        rotation = Heading(received_.Heading, grid.HeadingSteps);
     }
     if (parts & net::kPoseRotation) {
         Quaternion q = r.ReadQuaternion();
         const float length = glm::length(q);
         if (!std::isfinite(length) || length < 1e-6f) throw WireError("bad rotation");
-        whole_ = true;
-        heading_ = 0;
+        received_.Whole = true;
+        received_.Heading = 0;
         rotation = q / length;
     }
     Vector3 position = toPos_;
     if (parts & (net::kPoseX | net::kPoseY | net::kPoseZ))
         for (int k = 0; k < 3; ++k)
-            position[k] = static_cast<float>(static_cast<double>(cell_[k]) * grid.PositionStep);
+            position[k] = static_cast<float>(static_cast<double>(received_.Cell[k]) * grid.PositionStep);
     MoveToward(position, rotation, interval);
 }
 

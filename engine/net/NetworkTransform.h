@@ -24,6 +24,26 @@ struct PoseGrid {
     int HeadingSteps = 256;
 };
 
+class Transform;
+
+// The grid pose both ends hold of a moving object: on the server what its clients last got, on
+// a client what it last received. The server keeps its copies together in one list that its
+// tick walks in order.
+struct GridPose {
+    std::int64_t Cell[3] = {0, 0, 0};
+    std::int32_t Heading = 0;
+    bool Whole = false;  // the rotation is not a turn about the vertical axis
+    Quaternion SentRotation{1.f, 0.f, 0.f, 0.f};
+
+    // Server: the pose `body` has now becomes what the clients have.
+    void MarkSent(const PoseGrid& grid, const Transform& body);
+    // Server: writes the parts of `body`'s pose that moved by a step or more since the last
+    // send, makes them what the clients have, and returns their pose bits (0: nothing written).
+    std::uint8_t WriteChanges(const PoseGrid& grid, const Transform& body, Writer& w);
+    // What a newcomer's copy starts from: the grid position and heading the others have.
+    void WriteBaseline(Writer& w) const;
+};
+
 class NetworkTransform : public Component {
 public:
     void Update() override;
@@ -34,13 +54,6 @@ public:
     const Quaternion& TargetRotation() const { return toRot_; }
 
     // --- used by the worlds ---
-    // Server: the current pose becomes what the clients have.
-    void MarkSent(const PoseGrid& grid);
-    // Server: writes the parts that moved by a step or more since the last send, makes them
-    // what the clients have, and returns their pose bits (0: nothing written).
-    std::uint8_t WriteChanges(const PoseGrid& grid, Writer& w);
-    // What a newcomer's copy starts from: the grid position and heading the others have.
-    void WriteBaseline(Writer& w) const;
     // Client: the spawn's pose, then the baseline that later changes apply to.
     void Snap(const Vector3& position, const Quaternion& rotation);
     void ReadBaseline(Reader& r);
@@ -55,11 +68,7 @@ private:
     void MoveToward(const Vector3& position, const Quaternion& rotation, float interval);
 
     NetworkIdentity* identity_ = nullptr;
-    // The grid pose both ends hold (server: last sent; client: last received).
-    std::int64_t cell_[3] = {0, 0, 0};
-    std::int32_t heading_ = 0;
-    bool whole_ = false;  // the rotation is not a turn about the vertical axis
-    Quaternion sentRot_{1.f, 0.f, 0.f, 0.f};
+    GridPose received_;  // client: the last pose received
     Vector3 fromPos_{0.f}, toPos_{0.f};
     Quaternion fromRot_{1.f, 0.f, 0.f, 0.f}, toRot_{1.f, 0.f, 0.f, 0.f};
     float elapsed_ = 0.f;

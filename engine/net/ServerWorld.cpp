@@ -403,6 +403,20 @@ inline void PrefetchRange(const void* from, const void* to) {
 }
 }  // namespace
 
+// The walks over the connections with something queued ask for a connection's queues, then for
+// their buffers, a few connections ahead.
+void ServerWorld::PrefetchConnections(const std::vector<NetworkConnection*>& list, std::size_t i) {
+    if (i + 8 < list.size()) {
+        const NetworkConnection* c = list[i + 8];
+        PrefetchRange(&c->reliable_, &c->pending_ + 1);
+    }
+    if (i + 4 < list.size()) {
+        const NetworkConnection* c = list[i + 4];
+        __builtin_prefetch(c->state_.Bytes());
+        __builtin_prefetch(c->reliable_.Data().Bytes());
+    }
+}
+
 void ServerWorld::SyncNow() {
     if (!active_) return;
     ++syncSequence_;
@@ -414,10 +428,10 @@ void ServerWorld::SyncNow() {
         // lists, then what the lists point at, then the changed components' field lists.
         if (i + 16 < moving) {
             const Moving& ahead = moving_[i + 16];
-            PrefetchLines(ahead.net, sizeof(NetworkTransform));
             const NetworkIdentity* o = ahead.object;
             PrefetchRange(&o->netId_, &o->observers_ + 1);
-            PrefetchLines(ahead.body, sizeof(engine::Transform));
+            // The body and its object's parent, which follows it.
+            PrefetchLines(ahead.body, sizeof(engine::Transform) + sizeof(void*));
         }
         if (i + 8 < moving) {
             const NetworkIdentity* ahead = moving_[i + 8].object;
@@ -439,10 +453,17 @@ void ServerWorld::SyncNow() {
             for (const NetworkBehaviour* b : moving_[i + 2].object->behaviours_)
                 if (b->syncVarDirty_) __builtin_prefetch(b->syncVars_.data());
         }
-        NetworkIdentity* o = moving_[i].object;
+        Moving& m = moving_[i];
+        NetworkIdentity* o = m.object;
         if (o->observers_.empty()) continue;
-        pose_.Clear();
-        o->poseParts_ = moving_[i].net->WriteChanges(settings_.Grid, pose_);
+        // A body of no parent that has not been touched since it was last looked at has the
+        // pose its clients have.
+        const std::uint64_t version = m.body->Version();
+        if (version != m.bodyVersion || m.body->Parent()) {
+            m.bodyVersion = version;
+            pose_.Clear();
+            o->poseParts_ = m.sent.WriteChanges(settings_.Grid, *m.body, pose_);
+        }
         if (o->poseParts_ || o->inDirtyList_) SyncObject(*o);
     }
     syncing_.swap(dirty_);
@@ -453,13 +474,19 @@ void ServerWorld::SyncNow() {
         if (o->inDirtyList_) SyncObject(*o);
     }
     syncing_.clear();
-    for (NetworkConnection* c : pending_) CloseState(*c);
+    const std::size_t pending = pending_.size();
+    for (std::size_t i = 0; i < pending; ++i) {
+        PrefetchConnections(pending_, i);
+        CloseState(*pending_[i]);
+    }
 }
 
 void ServerWorld::Flush() {
     std::vector<NetworkConnection*> pending;
     pending.swap(pending_);
-    for (NetworkConnection* c : pending) {
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        PrefetchConnections(pending, i);
+        NetworkConnection* c = pending[i];
         c->pending_ = false;
         FlushConnection(*c);
     }
@@ -567,8 +594,9 @@ bool ServerWorld::Spawn(GameObject& object, NetworkConnection* owner) {
     if (owner) owner->owned_.insert(o);
     if (o->netTransform_) {
         o->movingIndex_ = static_cast<std::int32_t>(moving_.size());
-        moving_.push_back({o->netTransform_, o, &o->netTransform_->transform()});
-        o->netTransform_->MarkSent(settings_.Grid);
+        const Transform& body = o->netTransform_->transform();
+        moving_.push_back({o, &body, body.Version(), GridPose{}});
+        moving_.back().sent.MarkSent(settings_.Grid, body);
     }
     Ptr<NetworkIdentity> alive(o);
     o->startedOnServer_ = true;
@@ -579,10 +607,18 @@ bool ServerWorld::Spawn(GameObject& object, NetworkConnection* owner) {
             if (!alive || o->server_ != this) return true;
         }
     }
-    for (NetworkConnection* c : CandidatesFor(*o, o->group_)) {
+    // The list's room is kept from one spawn to the next; a spawn made while this one tells its
+    // observers finds none kept and makes its own.
+    std::vector<NetworkConnection*> candidates;
+    candidates.swap(spawnCandidates_);
+    CandidatesFor(*o, o->group_, candidates);
+    o->observers_.reserve(candidates.size());
+    for (NetworkConnection* c : candidates) {
         if (!alive || o->server_ != this) break;
         Refresh(*c, *o);
     }
+    candidates.clear();
+    if (candidates.capacity() > spawnCandidates_.capacity()) spawnCandidates_.swap(candidates);
     return true;
 }
 
@@ -731,17 +767,22 @@ void ServerWorld::RefreshView(NetworkConnection& conn, std::vector<NetworkIdenti
 
 std::vector<NetworkConnection*> ServerWorld::CandidatesFor(const NetworkIdentity& o, const Guid& group) const {
     std::vector<NetworkConnection*> out;
+    CandidatesFor(o, group, out);
+    return out;
+}
+
+void ServerWorld::CandidatesFor(const NetworkIdentity& o, const Guid& group, std::vector<NetworkConnection*>& out) const {
+    out.clear();
     if (group.IsEmpty()) {
         for (const auto& [id, c] : connections_)
             if (c->ready_) out.push_back(c.get());
-        return out;
+        return;
     }
     auto it = connectionsByGroup_.find(group);
     if (it != connectionsByGroup_.end()) out.assign(it->second.begin(), it->second.end());
     if (o.owner_ && std::find(out.begin(), out.end(), o.owner_) == out.end()) out.push_back(o.owner_);
     std::sort(out.begin(), out.end(),
               [](const NetworkConnection* a, const NetworkConnection* b) { return a->id_ < b->id_; });
-    return out;
 }
 
 void ServerWorld::IndexConnectionGroup(NetworkConnection& conn, const Guid* oldGroup, const Guid* newGroup) {
@@ -841,7 +882,10 @@ void ServerWorld::SendSpawn(NetworkConnection& conn, NetworkIdentity& o) {
     w.WriteVector3(t.Position());
     w.WriteQuaternion(t.Rotation());
     w.WriteVector3(t.LocalScale());
-    if (o.netTransform_) o.netTransform_->WriteBaseline(w);
+    if (o.netTransform_) {
+        if (o.movingIndex_ >= 0) moving_[static_cast<std::size_t>(o.movingIndex_)].sent.WriteBaseline(w);
+        else GridPose{}.WriteBaseline(w);
+    }
     w.WriteByte(static_cast<std::uint8_t>(o.behaviours_.size()));
     for (NetworkBehaviour* b : o.behaviours_) {
         std::size_t at = w.Size();

@@ -166,6 +166,7 @@ private:
     void IndexGroup(NetworkIdentity& identity, const Guid& oldGroup, bool add);
     void IndexConnectionGroup(NetworkConnection& conn, const Guid* oldGroup, const Guid* newGroup);
     std::vector<NetworkConnection*> CandidatesFor(const NetworkIdentity& object, const Guid& group) const;
+    void CandidatesFor(const NetworkIdentity& object, const Guid& group, std::vector<NetworkConnection*>& out) const;
 
     void SendSpawn(NetworkConnection& conn, NetworkIdentity& object);
     void SyncObject(NetworkIdentity& identity);
@@ -174,6 +175,7 @@ private:
     void MarkPending(NetworkConnection& conn);
     void Queue(NetworkConnection& conn, Channel channel, const Writer& message);
     void FlushConnection(NetworkConnection& conn);
+    static void PrefetchConnections(const std::vector<NetworkConnection*>& list, std::size_t i);
 
     std::unique_ptr<TransportServer> transport_;
     Settings settings_;
@@ -192,13 +194,16 @@ private:
     std::unordered_set<NetworkIdentity*> ungrouped_;  // seen by every ready connection
     std::unordered_map<Guid, std::unordered_set<NetworkConnection*>, GuidHash> connectionsByGroup_;
     std::vector<NetworkIdentity*> dirty_;
+    std::vector<NetworkConnection*> spawnCandidates_;  // kept for the next spawn's list
     std::vector<NetworkIdentity*> syncing_;  // the dirty list being sent
     // The spawned objects that move, with the parts the tick's walk reads, so that it can ask
-    // for all of them ahead of time without first reading one to find the next.
+    // for all of them ahead of time without first reading one to find the next; the pose its
+    // clients have sits in the entry itself.
     struct Moving {
-        NetworkTransform* net;
         NetworkIdentity* object;
         const engine::Transform* body;
+        std::uint64_t bodyVersion;  // of the body's last pose looked at
+        GridPose sent;
     };
     std::vector<Moving> moving_;
     std::vector<NetworkConnection*> pending_;  // connections with something queued

@@ -30,6 +30,9 @@ struct Body {
     std::uint64_t id = 0;
     InterestGroup group;
     bool trigger = false;
+    // A shared body (the arena's geometry) that has touched a match's body: only such a body
+    // can hold contacts in a match's space, which its removal must end.
+    bool crossed = false;
     int layerBit = 0;
     btVector3 boxMin{0.f, 0.f, 0.f}, boxMax{0.f, 0.f, 0.f};  // the loose broadphase box
     std::shared_ptr<btCollisionShape> shape;

@@ -90,6 +90,7 @@ void Collider::SetCenter(const Vector3& center) {
 }
 
 void Collider::ShapeChanged() {
+    spareShape_.reset();
     if (body_) World::Get().RebuildShape(*this);
     else if (live_) World::Get().Add(*this);
 }

@@ -74,6 +74,9 @@ private:
     Vector3 center_{0.f, 0.f, 0.f};
     bool live_ = false;  // between OnEnable and OnDisable
     physics_detail::Body* body_ = nullptr;
+    // The shape of the last registration, for a collider disabled and enabled again unchanged.
+    std::shared_ptr<btCollisionShape> spareShape_;
+    Vector3 spareScale_{1.f, 1.f, 1.f};
 };
 
 }  // namespace engine

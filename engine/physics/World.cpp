@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <utility>
 #include <exception>
 
@@ -87,10 +88,22 @@ btTransform World::WorldTransformOf(const Collider& c, Vector3& scale) const { r
 
 void World::Add(Collider& c) {
     if (c.body_) return;
-    auto body = std::make_unique<Body>();
+    std::unique_ptr<Body> body;
+    if (spareBodies_.empty()) {
+        body = std::make_unique<Body>();
+    } else {
+        body = std::move(spareBodies_.back());
+        spareBodies_.pop_back();
+    }
     const btTransform xf = WorldTransformOf(c, body->scale);
-    body->shape = c.MakeShape(body->scale);
-    if (!body->shape) return;  // nothing to collide with yet (a mesh collider without a mesh)
+    // A collider that comes back unchanged, at the same scale, takes its last shape again.
+    if (c.spareShape_ && c.spareScale_ == body->scale) body->shape = std::move(c.spareShape_);
+    else body->shape = c.MakeShape(body->scale);
+    c.spareShape_.reset();
+    if (!body->shape) {  // nothing to collide with yet (a mesh collider without a mesh)
+        spareBodies_.push_back(std::move(body));
+        return;
+    }
     body->id = nextId_++;
     body->collider = &c;
     body->group = c.Group();
@@ -127,17 +140,27 @@ void World::Remove(Collider& c, bool notify) {
     std::vector<Contact>& ended = scratch->ended;
     Space* own = b->space;
     own->RemoveBody(*b, ended);
-    if (own == shared_.get())
+    // Only a shared body that ever touched a match's body has contacts in the matches' spaces:
+    // one that never did (most often a new shot or skill object moving into its match) leaves
+    // without a walk over every match.
+    if (own == shared_.get() && b->crossed)
         for (auto& [g, s] : groups_) s->EndContactsOf(*b, ended);
     std::vector<Event>& events = scratch->exits;
     for (const Contact& ct : ended) events.push_back(Event{ct.a->collider, ct.b->collider, ct.idA, ct.idB});
     c.body_ = nullptr;
+    c.spareShape_ = std::move(b->shape);
+    c.spareScale_ = b->scale;
     const std::size_t idx = b->index;
+    std::unique_ptr<Body> gone = std::move(bodies_[idx]);
     if (idx + 1 != bodies_.size()) {
         bodies_[idx] = std::move(bodies_.back());
         bodies_[idx]->index = idx;
     }
     bodies_.pop_back();
+    // Made fresh in place, so that nothing of this collider's stays with it.
+    gone->~Body();
+    new (gone.get()) Body();
+    spareBodies_.push_back(std::move(gone));
     if (!notify) return;
     for (Event& e : events) {
         bool tellA = true, tellB = true;
@@ -315,7 +338,9 @@ void World::CrossContacts(Space& group, std::vector<Contact>& out) {
         QueryBox(*shared_, t->boxMin, t->boxMax, queryStack_,
                   [&](btBroadphaseProxy* p) {
                       Body* other = BodyOf(static_cast<const btCollisionObject*>(p->m_clientObject));
-                      if (Touching(*t, *other)) out.push_back(MakeContact(t, other));
+                      if (!Touching(*t, *other)) return;
+                      other->crossed = true;
+                      out.push_back(MakeContact(t, other));
                   });
     }
     // ... and shared triggers against the match's bodies.
@@ -323,7 +348,9 @@ void World::CrossContacts(Space& group, std::vector<Contact>& out) {
         QueryBox(group, t->boxMin, t->boxMax, queryStack_,
                   [&](btBroadphaseProxy* p) {
                       Body* other = BodyOf(static_cast<const btCollisionObject*>(p->m_clientObject));
-                      if (Touching(*t, *other)) out.push_back(MakeContact(t, other));
+                      if (!Touching(*t, *other)) return;
+                      t->crossed = true;
+                      out.push_back(MakeContact(t, other));
                   });
     }
 }

@@ -84,6 +84,8 @@ private:
     InterestGroup lastGroup_;
     Space* lastSpace_ = nullptr;
     std::vector<std::unique_ptr<Body>> bodies_;
+    // Bodies of removed colliders, made fresh again when the next collider joins.
+    std::vector<std::unique_ptr<Body>> spareBodies_;
     std::vector<Rigidbody*> rigidbodies_;
     std::uint64_t nextId_ = 1;
     btSphereShape querySphere_{1.f};

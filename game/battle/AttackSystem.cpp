@@ -62,9 +62,11 @@ void AttackSystem::Update() {
 
 void AttackSystem::FixedUpdate() {
     if (!OnServer()) return;
+    // Its own countdown first: while it runs, nothing else need be read.
+    if (AttackRate > 0.f) return;
     const ::Stats* own = Own();
     if (!own || !own->IsHealer || own->IsDead) return;
-    if (AttackRate > 0.f || !own->CanLaunchAttack() || Walking()) return;
+    if (Walking() || !own->CanLaunchAttack()) return;
     if (own->IsEnemyIa) {
         if (MissingHealOnIaParty()) HealEnemyIa();
     } else if (MissingHealOnParty()) {

@@ -33,11 +33,14 @@ void PlayerMovement::Update() {
 }
 
 void PlayerMovement::LateUpdate() {
-    if (!OnServer() || !NavMeshAgent) return;
+    if (!OnServer()) return;
+    // Standing still already: no new path search for a hero held in place, and nothing to ask
+    // of its fighting values.
+    engine::NavMeshAgent* agent = NavMeshAgent.get();
+    if (!agent || !(agent->HasPath() || agent->PathPending())) return;
     const ::Stats* stats = Player ? Player->Stats.get() : nullptr;
     if (!stats || (!stats->IsDead && stats->CanMoveToPosition())) return;
-    // Standing still already: no new path search for a hero held in place.
-    if (NavMeshAgent->HasPath() || NavMeshAgent->PathPending()) NavMeshAgent->ResetPath();
+    agent->ResetPath();
 }
 
 void PlayerMovement::MoveToPosition(const engine::Vector3& newPosition) {

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/nav/Navigation.h"
 #include "engine/net/NetworkIdentity.h"
 #include "game/battle/AdvanceAutomaticSkills.h"
 #include "game/battle/AttackSystem.h"
@@ -31,6 +32,18 @@ constexpr Difficulty kDifficulties[] = {
     {2.f, 20.f, true, true},
     {2.f, 18.f, true, true},
 };
+
+// How far from a reckoned destination the walkable point it stands for may lie.
+constexpr float kMeshSearch = 20.f;
+
+// The walkable point nearest a destination the commander reckons, or the point itself when no
+// mesh lies near. Its points are scattered in a ball around a spot between the parties, so most
+// lie above or below the floor or beyond a wall; the navigation refuses a destination off its
+// mesh and stops the hero where it stands.
+engine::Vector3 Walkable(const engine::Vector3& point) {
+    engine::NavMeshHit hit;
+    return engine::Navigation::SamplePosition(point, hit, kMeshSearch) ? hit.Position : point;
+}
 
 bool Hardest(IaDifficultLevel level) { return level == IaDifficultLevel::Hard || level == IaDifficultLevel::Master; }
 
@@ -160,7 +173,8 @@ void BotTeamCommander::GoToCenterWhitLeader() {
     Player* target = CurrentTarget.get();
     if (!leader || !target || !leader->HeroStateMachine) return;
     const engine::Vector3 from = At(*leader);
-    leader->HeroStateMachine->MoveToPosition(from + 0.4f * (At(*target) - from) + 10.f * Draws().InsideUnitSphere());
+    leader->HeroStateMachine->MoveToPosition(
+        Walkable(from + 0.4f * (At(*target) - from) + 10.f * Draws().InsideUnitSphere()));
 }
 
 void BotTeamCommander::MoveToHeroSelectedPosition(Player& heroSelected) {
@@ -172,7 +186,7 @@ void BotTeamCommander::MoveToHeroSelectedPosition(Player& heroSelected) {
         const std::size_t slot = k++;
         if (!movement || slot >= movement->FollowerPositions.size() || !movement->FollowerPositions[slot]) continue;
         if (hero->HeroStateMachine)
-            hero->HeroStateMachine->MoveToPosition(movement->FollowerPositions[slot]->transform().Position());
+            hero->HeroStateMachine->MoveToPosition(Walkable(movement->FollowerPositions[slot]->transform().Position()));
     }
     _timeBetweenOrders = TimeBetweenOrders;
 }
@@ -221,7 +235,7 @@ void BotTeamCommander::MoveToLessLifeAlly() {
     const Player* ally = GetAllyWithLessLife();
     if (engine::Distance(At(*healer), At(*ally)) < healer->Stats->AttackDistance) return;
     if (healer->HeroStateMachine)
-        healer->HeroStateMachine->MoveToPosition(At(*healer) + 0.6f * (At(*ally) - At(*healer)));
+        healer->HeroStateMachine->MoveToPosition(Walkable(At(*healer) + 0.6f * (At(*ally) - At(*healer))));
     _timeBetweenOrders = TimeBetweenOrders;
 }
 
@@ -249,8 +263,8 @@ void BotTeamCommander::RunOnLowLife() {
             const float a = static_cast<float>(Draws().Whole(3, 5));
             const float b = static_cast<float>(Draws().Whole(5, 8));
             const engine::Vector3 r = Draws().InsideUnitSphere();
-            movement->MoveToPosition(At(*hero) + hero->transform().Forward() * a +
-                                     r * (b * static_cast<float>(direction) * 3.f));
+            movement->MoveToPosition(
+                Walkable(At(*hero) + hero->transform().Forward() * a + r * (b * static_cast<float>(direction) * 3.f)));
             hero->HeroStateMachine->ChangeState(HeroStateMachine::States::Running);
             _timeForCheckLife = TimeForCheckLife;
             continue;
@@ -260,11 +274,11 @@ void BotTeamCommander::RunOnLowLife() {
         const float c = static_cast<float>(Draws().Whole(4, 5));
         const engine::Vector3 behind = At(anchor) - anchor.transform().Forward() * c;
         if (hero->HeroSkills.AttackType == HeroSkills::TypeOfAttack::Range) {
-            movement->MoveToPosition(behind + Draws().InsideUnitSphere() * 3.f);
+            movement->MoveToPosition(Walkable(behind + Draws().InsideUnitSphere() * 3.f));
             hero->HeroStateMachine->ChangeState(HeroStateMachine::States::Running);
             _timeForCheckLife = TimeForCheckLife;
         } else {
-            movement->MoveToPosition(behind + Draws().InsideUnitSphere() * 2.f);
+            movement->MoveToPosition(Walkable(behind + Draws().InsideUnitSphere() * 2.f));
             ++_movementCheckOnRun;
             _timeForCheckLife = _movementCheckOnRun > 2 ? TimeForCheckLife + 10.f : 0.f;
         }
@@ -283,12 +297,12 @@ void BotTeamCommander::MoveToAim() {
         if (attack->ConfirmHit >= 2) {
             const float a = static_cast<float>(Draws().Whole(3, 5));
             const float b = static_cast<float>(Draws().Whole(5, 8));
-            movement->MoveToPosition(At(*hero) + hero->transform().Forward() * a +
-                                     hero->transform().Right() * (b * static_cast<float>(direction)));
+            movement->MoveToPosition(Walkable(At(*hero) + hero->transform().Forward() * a +
+                                              hero->transform().Right() * (b * static_cast<float>(direction))));
             hero->HeroStateMachine->ChangeState(HeroStateMachine::States::Running);
             attack->ConfirmHit = 0;
         } else if (attack->WallHit >= 1 && CurrentTarget) {
-            movement->MoveToPosition(At(*CurrentTarget) + Draws().InsideUnitSphere() * 2.f);
+            movement->MoveToPosition(Walkable(At(*CurrentTarget) + Draws().InsideUnitSphere() * 2.f));
             hero->HeroStateMachine->ChangeState(HeroStateMachine::States::Running);
             attack->ConfirmHit = 0;
             attack->WallHit = 0;

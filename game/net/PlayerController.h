@@ -194,6 +194,10 @@ public:
     // The rating after a ranked match: K 32, a win at least 1, a loss below 1000 takes 2, 3 or 4,
     // never below 0, the fraction dropped. The device and the server reckon alike.
     static std::uint16_t RatingAfter(bool won, std::uint16_t own, std::uint16_t enemy);
+    // The same with the loss below 1000 given (2, 3 or 4), for a thread that must not draw it.
+    static std::uint16_t RatingAfter(bool won, std::uint16_t own, std::uint16_t enemy, int lowLoss);
+    // The loss below 1000, drawn.
+    static int DrawLowLoss();
     // Server: rates a human player still connected at the end of a public online
     // one-against-one, stores it under the connection's account, then sets PlayerElo and sends
     // the rank; once per match.
@@ -368,8 +372,6 @@ private:
     // The mission of the match from the registry's table, or null (logged).
     const Mission* MatchMission(std::string_view operation) const;
     int DeadHeroes() const;
-    // Sends the account's rank and the first page; false (logged) when the store fails.
-    bool AnswerRank(std::string_view call, ManageUserDataOnBd& store, const std::string& id);
     // Server: the claim of a guild this connection was listed, for its own account; false
     // (logged where it is a fault) when refused.
     // Server: a perfect win the device reports against a guild, counted against one ordered attack.

@@ -18,6 +18,7 @@
 #include "engine/net/EnetTransport.h"
 #include "game/data/accounts/ManageUserDataOnBd.h"
 #include "game/battle/BattleSetup.h"
+#include "game/battle/Stats.h"
 #include "game/net/Match.h"
 #include "game/net/PlayerController.h"
 #include "game/net/PlayerTemplate.h"
@@ -515,6 +516,39 @@ TEST_F(BotFilledServer, ALonelySearcherGetsABotTheMatchBeginsAndEndsCleanlyWhenT
     Disconnect(a);
     ASSERT_TRUE(Until([&] { return ServerLogged("No more players in Match. Terminating " + code); }, 5.0))
         << server->Output();
+    EXPECT_EQ(server->Stop(SIGTERM), 0) << server->Output();
+}
+
+// The fight to the end: Ann's lone hero, which she never orders, against the bot's party of
+// three. The bot's heroes find her hero, kill it well before the time limit and the referee ends
+// the match by the wipe; Ann's device is told the result, and what it sees of the arena agrees:
+// only the bot's heroes stand, hers lies dead.
+TEST_F(BotFilledServer, ALonelySearchersHeroAndTheBotsPartyFightUntilOneSideIsWiped) {
+    auto& a = Connect({.nick = "Ann", .dbId = "Ann-placeholder-12"}, HasAccountId);
+    const std::string code = SearchUntilABotFights(a);
+    ASSERT_FALSE(HasFailure());
+    const std::uint16_t annTeam = Local(a).PlayerTeam;
+    const std::string annDead = "<color=Red>Server:Player team " + std::to_string(annTeam) + " is dead in " + code;
+    ASSERT_TRUE(Until([&] { return ServerLogged(annDead) || ServerLogged("<color=Red>Server:Player team "); },
+                      kTimeLimit - 20.))
+        << server->Output();
+    EXPECT_TRUE(ServerLogged(annDead)) << server->Output();
+    EXPECT_FALSE(ServerLogged("Player team " + std::to_string(annTeam) + " alive: ")) << "not the time limit";
+    // The finish call reaches Ann's device.
+    ASSERT_TRUE(Until([&] { return w.Logged("Enemy rating: "); }, 5.0)) << server->Output();
+    // The last synchronised state of the fighters Ann's device holds, before the bot goes.
+    Until([] { return false; }, 0.5);
+    int annStanding = 0, annFallen = 0, botStanding = 0;
+    for (Stats* fighter : engine::FindObjectsOfType<Stats>()) {
+        if (!fighter->Player) continue;
+        const bool mine = fighter->HeroTeam.Get() == annTeam;
+        if (fighter->IsDead.Get()) annFallen += mine ? 1 : 0;
+        else (mine ? annStanding : botStanding) += 1;
+    }
+    EXPECT_EQ(annStanding, 0);
+    EXPECT_EQ(annFallen, 1);
+    EXPECT_GE(botStanding, 1);
+    Disconnect(a);
     EXPECT_EQ(server->Stop(SIGTERM), 0) << server->Output();
 }
 

@@ -96,23 +96,79 @@ void ManageUserDataOnBd::Start() {
     if (auto r = Open(Endpoint); !r) engine::Log::Error("The ranking store cannot be opened: " + r.Err().ToString());
 }
 
+void ManageUserDataOnBd::Update() {
+    if (worker_) worker_->RunFinished();
+    if (ranAtOnce_.empty()) return;
+    std::vector<std::function<void()>> due;
+    due.swap(ranAtOnce_);
+    for (auto& done : due)
+        if (done) done();
+}
+
 void ManageUserDataOnBd::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    // The stored ratings matter; the answers can reach no one any more.
+    StopWorker(ShutdownWait, false);
+    ranAtOnce_.clear();
+}
+
+ManageUserDataOnBd::~ManageUserDataOnBd() { StopWorker(ShutdownWait, false); }
+
+void ManageUserDataOnBd::StopWorker(std::chrono::milliseconds limit, bool runDone) {
+    if (!worker_) return;
+    const std::size_t queued = worker_->Pending();
+    if (!worker_->Drain(limit, runDone))
+        engine::Log::Error("The ranking store's worker did not finish its queued work within " +
+                           std::to_string(limit.count()) + " ms; up to " + std::to_string(queued) +
+                           " rating saves may be lost");
+    worker_.reset();
+    workerStore_.reset();
+}
+
+void ManageUserDataOnBd::Queue(std::function<void(ManageUserDataOnBd& store)> work, std::function<void()> done) {
+    if (!workerEndpoint_) {
+        work(*this);
+        ranAtOnce_.push_back(std::move(done));
+        return;
+    }
+    if (!worker_) worker_ = std::make_unique<engine::docdb::Worker>(WorkCapacity);
+    // The worker opens its own connection with its first piece of work, and tries again with
+    // the next one after a failure (each piece then meets the error).
+    auto run = [this, endpoint = *workerEndpoint_, work = std::move(work)] {
+        if (!workerStore_) workerStore_ = std::make_unique<ManageUserDataOnBd>();
+        if (!workerStore_->users_) (void)workerStore_->Open(endpoint);
+        work(*workerStore_);
+    };
+    if (worker_->Post(std::move(run), std::move(done)))
+        engine::Log::Warning("The ranking store's worker is " + std::to_string(WorkCapacity) +
+                             " pieces of work behind; the main thread waited for room");
+}
+
+bool ManageUserDataOnBd::Finish(std::chrono::milliseconds limit) {
+    Update();
+    return worker_ ? worker_->Drain(limit) : true;
 }
 
 ManageUserDataOnBd::Result<void> ManageUserDataOnBd::Open(std::string_view endpoint) {
     std::string where = endpoint.empty() ? engine::Paths::PersistentDataPath() : std::string(endpoint);
     auto store = engine::docdb::OpenStore(where, DatabaseName);
     if (!store) {
+        StopWorker(ShutdownWait, true);
+        workerEndpoint_.reset();
         users_.reset();
         store_.reset();
         openError_ = store.Err();
         return store.Err();
     }
-    return Open(std::shared_ptr<engine::docdb::Store>(std::move(store).Value()));
+    auto opened = Open(std::shared_ptr<engine::docdb::Store>(std::move(store).Value()));
+    workerEndpoint_ = where;
+    return opened;
 }
 
 ManageUserDataOnBd::Result<void> ManageUserDataOnBd::Open(std::shared_ptr<engine::docdb::Store> store) {
+    // Work queued for the store opened before goes to it.
+    StopWorker(ShutdownWait, true);
+    workerEndpoint_.reset();
     users_.reset();
     store_ = std::move(store);
     auto users = store_->GetCollection(CollectionName, Indexes());

@@ -21,7 +21,9 @@
 // numbers any account found without them (made by an older version or from outside) in the
 // collection's order before it answers a ranking query.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +33,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Nullable.h"
 #include "engine/docdb/Store.h"
+#include "engine/docdb/Worker.h"
 #include "engine/docdb/TypedCollection.h"
 #include "game/data/accounts/UserData.h"
 
@@ -105,12 +108,35 @@ public:
     // `page` (a row offset, not a page number; 0 or more).
     Result<std::vector<UserData>> GetBestPlayers(int page);
 
+    // Store work that must not hold the main thread (a rating save waits for its commit to reach
+    // the disk). `work` runs on the store's worker thread with the worker's own connection to
+    // the same store, one piece after the other in the order queued (so two saves of one account
+    // are stored in that order); `done` runs on the main thread in a later frame, in the same
+    // order, once its work has run. `work` touches nothing but the store it is handed and what
+    // it shares with its `done`. A store opened on a caller's Store object has no second
+    // connection: its work runs at once on the calling thread, its `done` still in a later frame.
+    // At most WorkCapacity pieces wait; queuing more waits for room (logged).
+    void Queue(std::function<void(ManageUserDataOnBd& store)> work, std::function<void()> done);
+    // Pieces of work queued whose `done` has not run yet.
+    std::size_t Queued() const { return worker_ ? worker_->Pending() : 0; }
+    // Waits up to `limit` for the queued work, then runs the finished pieces' `done`; false
+    // when some work is left.
+    bool Finish(std::chrono::milliseconds limit);
+    static constexpr std::size_t WorkCapacity = 4096;
+    // How long the store's destruction waits for queued work before giving it up (logged).
+    static constexpr std::chrono::milliseconds ShutdownWait{10'000};
+
     // The stored form of an account with the given creation order, for bulk loads that insert
     // documents themselves (in creation order, each order used once).
     static engine::docdb::Document StoredForm(const UserData& user, std::int64_t creationOrder);
 
 public:
+    ManageUserDataOnBd() = default;
+    ~ManageUserDataOnBd() override;
+    ManageUserDataOnBd(const ManageUserDataOnBd&) = delete;
+    ManageUserDataOnBd& operator=(const ManageUserDataOnBd&) = delete;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -129,4 +155,16 @@ private:
     // The next creation order this process hands out, at least: a guard for the database's
     // answer to "which is the last one".
     std::int64_t nextOrder_ = 0;
+
+    // Where the worker's connection opens the store: the endpoint of the last Open by endpoint,
+    // none after an Open on a caller's Store.
+    std::optional<std::string> workerEndpoint_;
+    // Waits for the queued work and lets the worker go; the finished pieces' `done` run only
+    // when `runDone`.
+    void StopWorker(std::chrono::milliseconds limit, bool runDone);
+    // The worker's connection, made and used on the worker thread only.
+    std::unique_ptr<ManageUserDataOnBd> workerStore_;
+    std::unique_ptr<engine::docdb::Worker> worker_;
+    // Pieces run at once (no worker) whose `done` waits for the next frame.
+    std::vector<std::function<void()>> ranAtOnce_;
 };

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -44,6 +46,15 @@ bool KeepRankPage(const engine::List<ServerUser>& rows, std::uint16_t rank) {
     return true;
 }
 
+// Sends the account's rank and the first page the store answered, or logs its failure.
+void AnswerRank(PlayerController& player, std::string_view call,
+                const ManageUserDataOnBd::Result<RatingSave::RankPage>& answer) {
+    if (!answer)
+        return engine::Log::Error("PlayerController." + std::string(call) + ": the ranking store failed: " +
+                                  answer.Err().ToString());
+    player.TargetUpdateRank(Rows(answer->Best), answer->Rank);
+}
+
 bool Parses(const engine::String& id) { return engine::docdb::ObjectId::TryParse(id.str()).has_value(); }
 
 }  // namespace
@@ -64,13 +75,20 @@ float PlayerController::EloRating(float ratingPlayer1, float ratingPlayer2, int 
     return ratingPlayer2 + k * ((player1Win ? 0.f : 1.f) - e2);
 }
 
+int PlayerController::DrawLowLoss() { return engine::Random::Range(2, 5); }
+
 std::uint16_t PlayerController::RatingAfter(bool won, std::uint16_t own, std::uint16_t enemy) {
+    if (won || own >= kFloorRating) return RatingAfter(won, own, enemy, 0);
+    return RatingAfter(won, own, enemy, DrawLowLoss());
+}
+
+std::uint16_t PlayerController::RatingAfter(bool won, std::uint16_t own, std::uint16_t enemy, int lowLoss) {
     float rating = 0.f;
     if (won) {
         rating = EloRating(own, enemy, kRankingK, true, true);
         if (rating <= 0.f) rating = 1.f;
     } else if (own < kFloorRating) {
-        rating = static_cast<float>(own - engine::Random::Range(2, 5));
+        rating = static_cast<float>(own - lowLoss);
     } else {
         rating = EloRating(own, enemy, kRankingK, false, true);
     }
@@ -82,10 +100,11 @@ std::uint16_t PlayerController::RatingAfter(bool won, std::uint16_t own, std::ui
 
 namespace RatingSave {
 
-Result<std::uint16_t> StoreRating(ManageUserDataOnBd& store, const std::string& id, bool won, std::uint16_t enemy) {
+Result<std::uint16_t> StoreRating(ManageUserDataOnBd& store, const std::string& id, bool won, std::uint16_t enemy,
+                                  int lowLoss) {
     auto held = store.GetHonorPointById(id);
     if (!held) return held.Err();
-    const std::uint16_t rating = PlayerController::RatingAfter(won, *held, enemy);
+    const std::uint16_t rating = PlayerController::RatingAfter(won, *held, enemy, lowLoss);
     if (auto written = store.UpdateHonorPointsById(id, rating); !written) return written.Err();
     return rating;
 }
@@ -98,18 +117,17 @@ Result<RankPage> RankAndFirstPage(ManageUserDataOnBd& store, const std::string& 
     return RankPage{*rank, std::move(*best)};
 }
 
-}  // namespace RatingSave
-
-bool PlayerController::AnswerRank(std::string_view call, ManageUserDataOnBd& store, const std::string& id) {
-    auto answer = RatingSave::RankAndFirstPage(store, id);
-    if (!answer) {
-        engine::Log::Error("PlayerController." + std::string(call) + ": the ranking store failed: " +
-                           answer.Err().ToString());
-        return false;
-    }
-    TargetUpdateRank(Rows(answer->Best), answer->Rank);
-    return true;
+void Save(ManageUserDataOnBd& store, const std::string& id, bool won, std::uint16_t enemy, int lowLoss, Outcome& out) {
+    out.Rating = StoreRating(store, id, won, enemy, lowLoss);
+    if (*out.Rating) out.Page = RankAndFirstPage(store, id);
 }
+
+void Read(ManageUserDataOnBd& store, const std::string& id, Outcome& out) {
+    out.Rating = store.GetHonorPointById(id);
+    if (*out.Rating) out.Page = RankAndFirstPage(store, id);
+}
+
+}  // namespace RatingSave
 
 void PlayerController::CmdUpdateRanking(const engine::String& userId, std::uint16_t page) {
     if (SendCommand(&PlayerController::CmdUpdateRanking, userId, page)) return;
@@ -132,14 +150,21 @@ void PlayerController::CmdSavePlayerEloOnServer(const engine::String& userId, co
     const std::string id = PlayerOnServerIndex.Get().str();
     if (!store || !Parses(PlayerOnServerIndex.Get()))
         return engine::Log::Warning("PlayerController.CmdSavePlayerEloOnServer: no account to answer for");
-    auto held = store->GetHonorPointById(id);
-    if (!held)
-        return engine::Log::Warning("PlayerController.CmdSavePlayerEloOnServer: the ranking store failed: " +
-                                    held.Err().ToString());
-    if (*held != newElo)
-        engine::Log::Warning("PlayerController.CmdSavePlayerEloOnServer: the device reckons " + std::to_string(newElo) +
-                             ", the server holds " + std::to_string(*held));
-    AnswerRank("CmdSavePlayerEloOnServer", *store, id);
+    // Read behind any rating save of this account still on its way to the store.
+    auto read = std::make_shared<RatingSave::Outcome>();
+    store->Queue([read, id](ManageUserDataOnBd& worker) { RatingSave::Read(worker, id, *read); },
+                 [read, newElo, self = engine::Ptr<PlayerController>(this)] {
+                     const RatingSave::Result<std::uint16_t>& held = *read->Rating;
+                     if (!held)
+                         return engine::Log::Warning(
+                             "PlayerController.CmdSavePlayerEloOnServer: the ranking store failed: " +
+                             held.Err().ToString());
+                     if (*held != newElo)
+                         engine::Log::Warning("PlayerController.CmdSavePlayerEloOnServer: the device reckons " +
+                                              std::to_string(newElo) + ", the server holds " + std::to_string(*held));
+                     if (PlayerController* player = self.get())
+                         AnswerRank(*player, "CmdSavePlayerEloOnServer", *read->Page);
+                 });
 }
 
 void PlayerController::RateRankedEnd(std::uint16_t winnerTeamIndex, std::uint16_t winnerElo, std::uint16_t loserElo) {
@@ -154,14 +179,23 @@ void PlayerController::RateRankedEnd(std::uint16_t winnerTeamIndex, std::uint16_
     if (!store || !Parses(PlayerOnServerIndex.Get()))
         return engine::Log::Warning("PlayerController.RateRankedEnd: no account to rate in " + ratedMatch_);
     const bool won = winnerTeamIndex == PlayerTeam;
-    auto stored = RatingSave::StoreRating(*store, id, won, won ? loserElo : winnerElo);
-    if (!stored)
-        return engine::Log::Error("PlayerController.RateRankedEnd: the rating was not stored: " +
-                                  stored.Err().ToString());
-    const std::uint16_t rating = *stored;
-    PlayerElo = rating;
-    if (rating > PlayerMaxElo) PlayerMaxElo = rating;
-    AnswerRank("RateRankedEnd", *store, id);
+    const std::uint16_t enemy = won ? loserElo : winnerElo;
+    // The store's steps run off the main thread; the rating and the answer come back in a later
+    // frame, to this player object if it is still there (the stored rating stands either way).
+    auto saved = std::make_shared<RatingSave::Outcome>();
+    store->Queue([saved, id, won, enemy, lowLoss = DrawLowLoss()](
+                     ManageUserDataOnBd& worker) { RatingSave::Save(worker, id, won, enemy, lowLoss, *saved); },
+                 [saved, self = engine::Ptr<PlayerController>(this)] {
+                     const RatingSave::Result<std::uint16_t>& stored = *saved->Rating;
+                     if (!stored)
+                         return engine::Log::Error("PlayerController.RateRankedEnd: the rating was not stored: " +
+                                                   stored.Err().ToString());
+                     PlayerController* player = self.get();
+                     if (!player) return;
+                     player->PlayerElo = *stored;
+                     if (*stored > player->PlayerMaxElo) player->PlayerMaxElo = *stored;
+                     AnswerRank(*player, "RateRankedEnd", *saved->Page);
+                 });
 }
 
 // --- the owning client ---

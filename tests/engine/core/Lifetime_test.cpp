@@ -114,6 +114,40 @@ TEST_F(LifetimeTest, DestructionWaitsForTheEndOfTheFrame) {
     EXPECT_EQ(CountOf("k.OnDestroy"), 1);
 }
 
+TEST_F(LifetimeTest, AReferenceStaysNullWhenANewObjectTakesTheDeadOnesPlace) {
+    std::vector<engine::Ptr<GameObject>> old;
+    for (int i = 0; i < 50; ++i) old.emplace_back(&world.Create("old"));
+    for (auto& p : old) engine::Destroy(p.get());
+    std::vector<engine::Ptr<GameObject>> fresh;
+    for (int i = 0; i < 50; ++i) fresh.emplace_back(&world.Create("new"));
+    for (const auto& p : old) EXPECT_FALSE(p);
+    for (const auto& p : fresh) ASSERT_TRUE(p) << "a new object reads as gone";
+    EXPECT_EQ(fresh.front()->Name(), "new");
+}
+
+TEST_F(LifetimeTest, DestroyedComponentsLeaveTheFrameAndTheRestKeepTheirOrder) {
+    auto& a = world.Create("a").AddComponent<Recorder>("a");
+    auto& b = world.Create("b").AddComponent<Recorder>("b");
+    world.Create("c").AddComponent<Recorder>("c");
+    world.Frame();
+    auto updates = [&] {
+        std::vector<std::string> u;
+        for (const auto& c : calls)
+            if (c.ends_with(".Update")) u.push_back(c);
+        calls.clear();
+        return u;
+    };
+    calls.clear();
+    engine::Destroy(&b);
+    world.Frame();
+    EXPECT_EQ(updates(), (std::vector<std::string>{"a.Update", "c.Update"}));
+    engine::Destroy(&a.gameObject());
+    world.Create("d").AddComponent<Recorder>("d");
+    world.Frame();
+    world.Frame();
+    EXPECT_EQ(updates(), (std::vector<std::string>{"c.Update", "d.Update", "c.Update", "d.Update"}));
+}
+
 TEST_F(LifetimeTest, InactiveObjectsGetNoFramesAndWakeWhenActivated) {
     auto& g = world.Create("a");
     g.SetActive(false);

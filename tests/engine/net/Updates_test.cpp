@@ -234,6 +234,20 @@ TEST_F(TickState, MovingObjectsKeepTravellingWhenOthersAmongThemAreDestroyed) {
         }
 }
 
+// The tick passes over bodies nobody touched, but a body carried by a moving parent has moved
+// all the same.
+TEST_F(TickState, AnObjectCarriedByItsParentTravelsAndAnUntouchedOneCostsNothing) {
+    engine::GameObject& cube = Spawn("NetCube");
+    engine::GameObject& carrier = s.world.Create("Carrier");
+    cube.SetParent(&carrier);
+    EXPECT_EQ(SyncedBytes(), 0u);
+    carrier.transform().SetPosition(engine::Vector3(2.f, 0.f, 0.f));
+    EXPECT_GT(SyncedBytes(), 0u);
+    auto* copy = client->Client()->Find(NetIdOf(cube))->gameObject().GetComponent<engine::NetworkTransform>();
+    EXPECT_NEAR(copy->TargetPosition().x, 2.f, 1e-5f);
+    EXPECT_EQ(SyncedBytes(), 0u);
+}
+
 TEST(ProtocolVersion, AClientOfTheFirstVersionIsRefusedWithBothVersionsNamed) {
     Session s;
     s.StartServer();

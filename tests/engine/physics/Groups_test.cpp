@@ -74,6 +74,32 @@ TEST(Groups, SharedGeometryIsSeenAndTouchedByEveryMatch) {
     EXPECT_EQ(Names(Physics::OverlapSphereList({0, 2.5f, 8}, 0.1f, kAllLayers, kMatchB)), Names_{"Pool"});
 }
 
+TEST(Groups, SharedGeometryThatGoesEndsItsContactsInEveryMatchAndANewOneJoinsItsMatchUntouched) {
+    test::World w;
+    GameObject& pool = Place(w, "Pool", {0, 1, 0});
+    Sphere(pool, 2.f, true);
+    GameObject& a = Member(w, "InA", {0.5f, 1, 0}, kMatchA);
+    auto& logA = a.AddComponent<TriggerLog>();
+    GameObject& b = Member(w, "InB", {-0.5f, 1, 0}, kMatchB);
+    auto& logB = b.AddComponent<TriggerLog>();
+    w.Frame(0.02f);
+    ASSERT_EQ(logA.events, std::vector<std::string>{"enter Pool"});
+    ASSERT_EQ(logB.events, std::vector<std::string>{"enter Pool"});
+    Destroy(&pool);
+    w.Frame(0.02f);
+    EXPECT_EQ(logA.events, (std::vector<std::string>{"enter Pool", "exit Pool"}));
+    EXPECT_EQ(logB.events, (std::vector<std::string>{"enter Pool", "exit Pool"}));
+
+    // A shot made without a match, then put into one, touches only what is in its match.
+    GameObject& shot = Place(w, "Shot", {0, 1, 0});
+    Sphere(shot, 1.f, true);
+    auto& shotLog = shot.AddComponent<TriggerLog>();
+    Physics::AssignGroup(shot, kMatchA);
+    w.Frame(0.02f);
+    EXPECT_EQ(shotLog.events, std::vector<std::string>{"enter InA"});
+    EXPECT_EQ(logB.events.size(), 2u);
+}
+
 TEST(Groups, ChangingGroupEndsTheContactsOfTheOldMatch) {
     test::World w;
     GameObject& zone = Place(w, "ZoneA", {0, 0, 0});

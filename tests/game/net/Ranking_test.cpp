@@ -2,7 +2,10 @@
 // between a dedicated server with its ranking store and registry and clients of this process.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/data/accounts/ManageUserDataOnBd.h"
@@ -57,6 +60,15 @@ protected:
         EXPECT_TRUE(s.PumpUntil([&] { return s.Local(c).PlayerOnServerIndex.Get().str() == id; }));
         s.Pump(10);
         return c;
+    }
+    // Frames a millisecond of real time apart until `done` holds: the ranking store's worker
+    // writes to the disk meanwhile, and its answers come in the frames.
+    bool Settle(const std::function<bool()>& done) {
+        for (int i = 0; i < 5000 && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            s.world.Frame();
+        }
+        return done();
     }
     int Lines(const std::string& text) {
         int n = 0;
@@ -158,10 +170,10 @@ TEST_F(Ranking, TheServerRatesARankedMatchOnceAndTheDevicesSaveAndARepeatedFinis
     GameManager* referee = mm->RefereeOf(code);
     ASSERT_NE(referee, nullptr);
     s.Local(b).CmdLeaveMatch();
-    ASSERT_TRUE(s.PumpUntil([&] { return Stored(annId) != 1000 && Stored(bobId) != 1000; }));
+    ASSERT_TRUE(Settle([&] { return Stored(annId) != 1000 && Stored(bobId) != 1000; }));
     EXPECT_EQ(Stored(annId), 1016);
     EXPECT_EQ(Stored(bobId), 984);
-    EXPECT_TRUE(s.PumpUntil([&] { return s.Local(a).PlayerElo.Get() == 1016 && s.Local(b).PlayerElo.Get() == 984; }));
+    EXPECT_TRUE(Settle([&] { return s.Local(a).PlayerElo.Get() == 1016 && s.Local(b).PlayerElo.Get() == 984; }));
     EXPECT_EQ(s.Local(a).PlayerMaxElo.Get(), 1016);
 
     // Tampered saves: another value, twice, for another id: the store keeps the server's rating,
@@ -169,7 +181,7 @@ TEST_F(Ranking, TheServerRatesARankedMatchOnceAndTheDevicesSaveAndARepeatedFinis
     s.world.Log().Clear();
     s.Local(b).CmdSavePlayerEloOnServer(engine::String(annId), engine::String("Ann"), 65535);
     s.Local(b).CmdSavePlayerEloOnServer(engine::String(bobId), engine::String("Bob"), 65535);
-    s.Pump(10);
+    EXPECT_TRUE(Settle([&] { return Lines("the device reckons 65535, the server holds 984") == 2; }));
     EXPECT_EQ(Stored(annId), 1016);
     EXPECT_EQ(Stored(bobId), 984);
     EXPECT_EQ(Lines("the device reckons 65535, the server holds 984"), 2);
@@ -203,7 +215,7 @@ TEST_F(Ranking, APrivateMatchIsNotRated) {
     s.Local(b).CmdLeaveMatch();
     s.Pump(20);
     s.Local(a).CmdSavePlayerEloOnServer(engine::String(annId), engine::String("Ann"), 1300);
-    s.Pump(10);
+    EXPECT_TRUE(Settle([&] { return s.world.Logged("the device reckons 1300, the server holds 1200"); }));
     EXPECT_EQ(Stored(annId), 1200);
     EXPECT_EQ(Stored(bobId), 1100);
 }
