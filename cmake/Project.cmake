@@ -34,9 +34,12 @@ function(cv_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  # The document driver keeps its counters in a shared-memory segment named after the process
+  # id; a test process that is killed leaves its segment behind, and a later process given the
+  # same id complains on its console. Tests run without the counters.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
+    PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "MONGOC_DISABLE_SHM=1" LABELS "${ARG_LABELS}"
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endfunction()
 

@@ -342,6 +342,8 @@ void SkillController::RpcActivateSkillsByTime(std::uint16_t index, std::int16_t 
 
 void SkillController::StartCast(engine::Routine sequence) { cast_ = StartCoroutine(std::move(sequence)); }
 
+void SkillController::OnStopServer() { StopCoroutine(cast_); }
+
 void SkillController::EndSteps(std::uint16_t i, const Skill& skill) {
     CoolDownStep(i, skill);
     MonsterFollowUp(i);

@@ -72,6 +72,9 @@ public:
 
     void Awake() override;
     void Update() override;
+    // A cast under way ends with its fighter's server: it neither places objects nor calls
+    // clients for a fighter that is gone from its match.
+    void OnStopServer() override;
 
     // --- the record ---
     // Builds HeroSkills from the hero type's skills (a monster starts at half of every cool-down)

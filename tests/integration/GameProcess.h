@@ -27,19 +27,26 @@
 
 namespace processtest {
 
-// A UDP port on loopback that was free a moment ago.
+// A UDP port on loopback that was free a moment ago. It is drawn below the system's range of
+// passing ports: every client socket of the tests running alongside takes one of those, so a port
+// the system handed out could be taken again before the server binds it.
 inline std::uint16_t FreeUdpPort() {
-    int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    std::uint16_t port = 0;
-    if (s >= 0 && ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    if (s >= 0) ::close(s);
-    return port;
+    static std::uint32_t state = static_cast<std::uint32_t>(::getpid()) * 2654435761u ^
+                                 static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        state = state * 1664525u + 1013904223u;
+        const auto port = static_cast<std::uint16_t>(20000 + (state >> 8) % 12000);  // 20000..31999
+        const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+        if (s < 0) return 0;
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(port);
+        const bool free = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::close(s);
+        if (free) return port;
+    }
+    return 0;
 }
 
 class GameProcess {

@@ -312,6 +312,37 @@ TEST(CasterCasts, PartySkillsReachTheCastersSideAsTheRefereeListsIt) {
     }
 }
 
+TEST(CasterCasts, ACastWhoseFighterLeavesTheServerStopsQuietly) {
+    // A match that ends takes its heroes off the server in the middle of a frame, and their
+    // objects go only at the frame's end: a cast under way neither places its objects nor calls
+    // the clients for them afterwards, whichever frame of the cast it happens in.
+    for (const Type type : {Type::MultipleSkill, Type::LaunchOnAllParty}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        Casting k;
+        Skill skill = Cast(type);
+        skill.LaunchMultipleTimesValue = 1;
+        std::vector<Stats*> heroes;
+        for (int i = 0; i < 16; ++i) {
+            Stats& hero = k.f.Fighter({.at = kHere + engine::Vector3(2.f * static_cast<float>(i), 0.f, 0.f)});
+            Casting::Arm(hero, {skill}).LaunchSkillOnServer(0);
+            heroes.push_back(&hero);
+        }
+        // Hero i leaves in frame 37 + i, around the frame (40 or 45) when the cast lets go of
+        // its animation.
+        int frame = 0;
+        engine::ServerWorld& server = *k.f.net.server->Server();
+        const auto hook = engine::Runtime::Get().AddHook(engine::FramePhase::AfterUpdate, [&] {
+            const int i = ++frame - 37;
+            if (i >= 0 && i < static_cast<int>(heroes.size())) server.Destroy(heroes[static_cast<std::size_t>(i)]->gameObject());
+        });
+        engine::LogCapture log;
+        k.f.Advance(3.f);
+        engine::Runtime::Get().RemoveHook(hook);
+        EXPECT_TRUE(Casting::Objects().empty());
+        for (const engine::LogEntry& e : log.Entries()) EXPECT_NE(e.Level, engine::LogLevel::Error) << e.Text;
+    }
+}
+
 TEST(CasterCasts, ASelfBuffWithInvisibilityHoldsTheNextBasicAttack) {
     for (bool givenUp : {false, true}) {
         SCOPED_TRACE(givenUp ? "given up" : "completed");
