@@ -28,7 +28,6 @@ inline long long Allocations() { return allocationCount.load(std::memory_order_r
 // --- sampled call stacks ---
 namespace stacks {
 constexpr int kDepth = 28;
-constexpr int kSkip = 2;  // the counting function and the allocation function itself
 constexpr int kCapacity = 1 << 14;
 struct Sample {
     void* frames[kDepth];
@@ -81,6 +80,21 @@ inline void PrintFrame(std::FILE* out, const char* lead, void* frame) {
         std::fprintf(out, "%s%s +0x%zx\n", lead, found && info.dli_fname ? info.dli_fname : "?", offset);
     std::free(plain);
 }
+// The frames of the counting itself (the allocation function and what it calls here, inlined or
+// not) come first in every sample; the first frame shown is the code that asked for memory.
+inline bool Counting(void* frame) {
+    Dl_info info{};
+    if (!dladdr(frame, &info) || !info.dli_sname) return false;
+    const char* n = info.dli_sname;
+    return std::strncmp(n, "_Znw", 4) == 0 || std::strncmp(n, "_Zna", 4) == 0 ||
+           std::strstr(n, "CountedAllocation") || std::strstr(n, "CountedAlignedAllocation") ||
+           std::strstr(n, "6stacks4Take");
+}
+inline int Skip(const Sample& s) {
+    int f = 0;
+    while (f < s.depth && Counting(s.frames[f])) ++f;
+    return f;
+}
 // The function a frame's address lies in, so that calls from different places of it count once.
 inline void* FunctionOf(void* frame) {
     Dl_info info{};
@@ -96,7 +110,7 @@ inline void PrintStacks(std::FILE* out, int top, int depth = 10) {
     using stacks::Sample;
     const int n = stacks::count;
     stacks::every = 0;
-    auto key = [depth](const Sample& s) { return std::min(s.depth, stacks::kSkip + depth); };
+    auto key = [depth](const Sample& s) { return std::min(s.depth, stacks::Skip(s) + depth); };
     auto less = [&](const Sample* a, const Sample* b) {
         const int ka = key(*a), kb = key(*b);
         if (ka != kb) return ka < kb;
@@ -123,7 +137,7 @@ inline void PrintStacks(std::FILE* out, int top, int depth = 10) {
     for (int k = 0; k < g && k < top; ++k) {
         const Sample& s = *groups[k].first;
         std::fprintf(out, "#%d  %d samples (%.1f %%)\n", k + 1, groups[k].size, 100.0 * groups[k].size / n);
-        for (int f = stacks::kSkip; f < key(s); ++f) stacks::PrintFrame(out, "    ", s.frames[f]);
+        for (int f = stacks::Skip(s); f < key(s); ++f) stacks::PrintFrame(out, "    ", s.frames[f]);
     }
     // Inclusive counts by function.
     struct Under {
@@ -136,7 +150,7 @@ inline void PrintStacks(std::FILE* out, int top, int depth = 10) {
         const Sample& s = stacks::samples[i];
         void* seen[stacks::kDepth];
         int m = 0;
-        for (int f = stacks::kSkip; f < s.depth; ++f) {
+        for (int f = stacks::Skip(s); f < s.depth; ++f) {
             void* fn = stacks::FunctionOf(s.frames[f]);
             if (std::find(seen, seen + m, fn) != seen + m) continue;
             seen[m++] = fn;

@@ -12,6 +12,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SmallList.h"
 
 namespace engine {
 
@@ -94,8 +95,8 @@ private:
     std::uint8_t callbacks_ = 0;  // which per-frame callbacks the class overrides
     std::uint32_t listAt_[3] = {};  // its places in the runtime's update, late and fixed lists
     std::vector<NamedMethod> methods_;
-    std::vector<std::uint32_t> routines_;  // scheduler slots
-    std::vector<std::uint32_t> invokes_;   // invoke slots
+    SmallList<std::uint32_t, 2> routines_;  // scheduler slots
+    SmallList<std::uint32_t, 2> invokes_;   // invoke slots
 };
 
 namespace detail {

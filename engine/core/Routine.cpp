@@ -139,9 +139,15 @@ bool Scheduler::IsRunning(RoutineHandle h) const {
     return s.used && s.generation == h.Generation && !s.stopRequested;
 }
 
+// From the end, as CancelInvokes does: a finished routine leaves the list by the last one taking
+// its place, and that one has been seen already.
 void Scheduler::StopAllOf(Component& owner) {
-    std::vector<std::uint32_t> copy = owner.routines_;
-    for (std::uint32_t slot : copy) Stop(RoutineHandle{slot, slots_[slot].generation});
+    const auto& list = owner.routines_;
+    for (std::size_t i = list.size(); i-- > 0;)
+        if (i < list.size()) {
+            const std::uint32_t slot = list[i];
+            Stop(RoutineHandle{slot, slots_[slot].generation});
+        }
 }
 
 void Scheduler::MarkFailed(std::uint32_t slot) {

@@ -114,10 +114,12 @@ void Runtime::EndConstruction() {
     if (constructionDepth_ <= 0) return;
     if (--constructionDepth_ > 0) return;
     CallbackScope scope(*this);
-    std::vector<Ptr<Component>> list;
+    Borrowed<Ptr<Component>> waking(spareComponentRefs_);
+    std::vector<Ptr<Component>>& list = waking.list;
     list.swap(pendingWake_);
     // Awake for all first, so that OnEnable sees every sibling awake.
-    std::vector<Component*> woken;
+    Borrowed<Component*> awake(spareComponents_);
+    std::vector<Component*>& woken = awake.list;
     for (auto& p : list) {
         Component* c = p.get();
         if (!c || c->awoken_ || c->destroyQueued_ || !c->owner_->ActiveInHierarchy()) continue;
@@ -162,7 +164,8 @@ void Runtime::OnComponentEnabled(Component& c, bool enabled) {
 
 void Runtime::RunPendingStarts() {
     if (pendingStart_.empty()) return;
-    std::vector<Ptr<Component>> list;
+    Borrowed<Ptr<Component>> starting(spareComponentRefs_);
+    std::vector<Ptr<Component>>& list = starting.list;
     list.swap(pendingStart_);
     for (auto& p : list) {
         Component* c = p.get();

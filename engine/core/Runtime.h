@@ -144,8 +144,8 @@ private:
     void AddDelayed(double due, Ptr<GameObject> object, Ptr<Component> component);
     std::vector<Delayed> delayed_;
     std::uint64_t nextDelayed_ = 0;
-    // Lists the destruction walks borrow and give back, so that destroying allocates no list;
-    // a destruction that starts inside another borrows its own.
+    // Lists the construction, start and destruction walks borrow and give back, so that making
+    // and destroying objects allocates no list; a walk that starts inside another borrows its own.
     template <class T>
     struct SpareLists {
         std::vector<std::vector<T>> spare;
@@ -172,6 +172,7 @@ private:
     SpareLists<GameObject*> spareObjects_;
     SpareLists<Ptr<GameObject>> spareObjectRefs_;
     SpareLists<Ptr<Component>> spareComponentRefs_;
+    SpareLists<Component*> spareComponents_;
     std::vector<Hook> hooks_;
     std::vector<Hook> addedHooks_;
     bool runningHooks_ = false;

@@ -118,6 +118,34 @@ TEST_F(RoutineTest, StopsWithItsComponent) {
     world.Advance(2.f);  // nothing resumes into the freed component
 }
 
+// More routines and invokes than a component keeps in place: stopping one by its handle, one
+// ending by itself and the component's destruction each leave exactly the others running.
+TEST_F(RoutineTest, ManyRoutinesAndInvokesOfOneComponentStopTogetherWithIt) {
+    auto& scheduler = engine::Scheduler::Get();
+    std::vector<engine::RoutineHandle> handles;
+    for (int i = 0; i < 5; ++i) handles.push_back(host.StartCoroutine(host.Scaled(1.f)));
+    host.StartCoroutine(host.Inner());
+    int calls = 0;
+    for (const char* name : {"a", "b", "c", "d"}) host.InvokeRepeating(name, 0.1f, 0.1f, [&calls] { ++calls; });
+    host.StopCoroutine(handles[2]);
+    world.Advance(0.75f);
+    EXPECT_EQ(scheduler.RunningCount(), 4u);
+    EXPECT_FALSE(host.IsRunning(handles[2]));
+    EXPECT_TRUE(host.IsRunning(handles[0]) && host.IsRunning(handles[4]));
+    EXPECT_EQ(host.steps.back(), "inner");
+    EXPECT_EQ(scheduler.InvokeCount(), 4u);
+    host.CancelInvoke("b");
+    EXPECT_TRUE(host.IsInvoking("a") && !host.IsInvoking("b") && host.IsInvoking("d"));
+    const int callsBefore = calls;
+    const std::size_t stepsBefore = host.steps.size();
+    engine::Destroy(&host);
+    EXPECT_EQ(scheduler.RunningCount(), 0u);
+    EXPECT_EQ(scheduler.InvokeCount(), 0u);
+    world.Advance(2.f);
+    EXPECT_EQ(calls, callsBefore);
+    EXPECT_EQ(stepsBefore, 6u);  // five begins and the inner step, no end
+}
+
 TEST_F(RoutineTest, StopsWhenDeactivatedAndByHandle) {
     auto h1 = host.StartCoroutine(host.Scaled(1.f));
     host.StopCoroutine(h1);
