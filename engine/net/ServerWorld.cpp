@@ -480,7 +480,7 @@ void ServerWorld::SyncNow() {
     // what they point at is asked for a few records ahead, so that it does not wait on memory.
     const std::size_t moving = moving_.size();
     for (std::size_t i = 0; i < moving; ++i) {
-        if (i + 16 < moving) __builtin_prefetch(&moving_[i + 16]);
+        if (i + 16 < moving) PrefetchLines(&moving_[i + 16], sizeof(Moving));
         if (i + 8 < moving) PrefetchMoving(moving_[i + 8], 1);
         if (i + 4 < moving) PrefetchMoving(moving_[i + 4], 2);
         Moving& m = moving_[i];
