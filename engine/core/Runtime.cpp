@@ -309,7 +309,7 @@ void Runtime::Frame(float unscaledDelta, double realDelta) {
 void Runtime::Destroy(GameObject* object, float delay) {
     if (!object || !object->IsAlive()) return;
     if (delay > 0.f) {
-        delayed_.push_back(Delayed{Time::Driver::FrameTime() + delay, Ptr<GameObject>(object), {}});
+        AddDelayed(Time::Driver::FrameTime() + delay, Ptr<GameObject>(object), {});
         return;
     }
     if (object->destroyQueued_) return;
@@ -321,7 +321,7 @@ void Runtime::Destroy(GameObject* object, float delay) {
 void Runtime::Destroy(Component* component, float delay) {
     if (!component || !component->IsAlive()) return;
     if (delay > 0.f) {
-        delayed_.push_back(Delayed{Time::Driver::FrameTime() + delay, {}, Ptr<Component>(component)});
+        AddDelayed(Time::Driver::FrameTime() + delay, {}, Ptr<Component>(component));
         return;
     }
     if (component->destroyQueued_) return;
@@ -330,14 +330,17 @@ void Runtime::Destroy(Component* component, float delay) {
     if (ActsAtOnce()) ProcessDestroyQueue();
 }
 
+void Runtime::AddDelayed(double due, Ptr<GameObject> object, Ptr<Component> component) {
+    delayed_.push_back(Delayed{due, nextDelayed_++, object, component});
+    std::push_heap(delayed_.begin(), delayed_.end(), std::greater<>{});
+}
+
 void Runtime::ProcessDelayedDestroys() {
-    if (delayed_.empty()) return;
     const double now = Time::Driver::FrameTime();
-    std::vector<Delayed> due;
-    auto it = std::partition(delayed_.begin(), delayed_.end(), [&](const Delayed& d) { return d.due > now; });
-    due.assign(it, delayed_.end());
-    delayed_.erase(it, delayed_.end());
-    for (auto& d : due) {
+    while (!delayed_.empty() && delayed_.front().due <= now) {
+        std::pop_heap(delayed_.begin(), delayed_.end(), std::greater<>{});
+        const Delayed d = delayed_.back();
+        delayed_.pop_back();
         if (GameObject* g = d.object.get()) Destroy(g);
         if (Component* c = d.component.get()) Destroy(c);
     }
@@ -345,13 +348,15 @@ void Runtime::ProcessDelayedDestroys() {
 
 void Runtime::ProcessDestroyQueue() {
     for (int guard = 0; guard < 64 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++guard) {
-        std::vector<Ptr<Component>> comps;
-        comps.swap(componentDestroyQueue_);
-        for (auto& p : comps)
-            if (Component* c = p.get()) DestroyComponentNow(c);
-        std::vector<Ptr<GameObject>> objs;
-        objs.swap(destroyQueue_);
-        for (auto& p : objs)
+        {
+            Borrowed<Ptr<Component>> comps(spareComponentRefs_);
+            comps.list.swap(componentDestroyQueue_);
+            for (auto& p : comps.list)
+                if (Component* c = p.get()) DestroyComponentNow(c);
+        }
+        Borrowed<Ptr<GameObject>> objs(spareObjectRefs_);
+        objs.list.swap(destroyQueue_);
+        for (auto& p : objs.list)
             if (GameObject* g = p.get()) DestroyNow(g);
     }
     // The gaps of removed components are closed once they are an eighth of a list, so removals
@@ -415,10 +420,13 @@ void Runtime::DestroyImmediate(GameObject* object) {
 
 void Runtime::DestroyNow(GameObject* g) {
     CallbackScope scope(*this);  // what OnDisable and OnDestroy destroy goes after this hierarchy
-    std::vector<GameObject*> all;
+    Borrowed<GameObject*> hierarchy(spareObjects_);
+    std::vector<GameObject*>& all = hierarchy.list;
     CollectHierarchy(g, all);
     // Callbacks may destroy objects of this hierarchy themselves: walk weak references.
-    std::vector<Ptr<GameObject>> alive(all.begin(), all.end());
+    Borrowed<Ptr<GameObject>> refs(spareObjectRefs_);
+    std::vector<Ptr<GameObject>>& alive = refs.list;
+    alive.assign(all.begin(), all.end());
     for (GameObject* o : all) o->destroyQueued_ = true;
     for (auto& p : alive) {
         GameObject* o = p.get();

@@ -140,12 +140,46 @@ private:
     int callbackDepth_ = 0;
     std::vector<Ptr<GameObject>> destroyQueue_;
     std::vector<Ptr<Component>> componentDestroyQueue_;
+    // Delayed destroys wait in a heap ordered by due time, and among equal times by the order
+    // they were asked for; the frame looks only at the earliest and the storage is kept.
     struct Delayed {
         double due;
+        std::uint64_t order;
         Ptr<GameObject> object;
         Ptr<Component> component;
+        bool operator>(const Delayed& o) const { return due != o.due ? due > o.due : order > o.order; }
     };
+    void AddDelayed(double due, Ptr<GameObject> object, Ptr<Component> component);
     std::vector<Delayed> delayed_;
+    std::uint64_t nextDelayed_ = 0;
+    // Lists the destruction walks borrow and give back, so that destroying allocates no list;
+    // a destruction that starts inside another borrows its own.
+    template <class T>
+    struct SpareLists {
+        std::vector<std::vector<T>> spare;
+        std::vector<T> Take() {
+            if (spare.empty()) return {};
+            std::vector<T> v = std::move(spare.back());
+            spare.pop_back();
+            return v;
+        }
+        void Give(std::vector<T>& v) {
+            v.clear();
+            spare.push_back(std::move(v));
+        }
+    };
+    template <class T>
+    struct Borrowed {
+        explicit Borrowed(SpareLists<T>& from) : spares(from), list(from.Take()) {}
+        ~Borrowed() { spares.Give(list); }
+        Borrowed(const Borrowed&) = delete;
+        Borrowed& operator=(const Borrowed&) = delete;
+        SpareLists<T>& spares;
+        std::vector<T> list;
+    };
+    SpareLists<GameObject*> spareObjects_;
+    SpareLists<Ptr<GameObject>> spareObjectRefs_;
+    SpareLists<Ptr<Component>> spareComponentRefs_;
     std::vector<Hook> hooks_;
     std::vector<Hook> addedHooks_;
     bool runningHooks_ = false;

@@ -240,6 +240,51 @@ TEST_F(LifetimeTest, DestroyingAParentDestroysItsChildrenAndDelayedDestroyWaits)
     EXPECT_EQ(CountOf("c.OnDestroy"), 1);
 }
 
+// Delayed destroys go when due, earliest first, and those due together in the order they were
+// asked for, however they were asked (later asks for earlier times, components as well as objects).
+TEST_F(LifetimeTest, DelayedDestroysGoWhenDueEarliestFirstAndInAskingOrderWhenTied) {
+    struct Ask {
+        const char* name;
+        float delay;
+        bool component;
+    };
+    const Ask asks[] = {{"late", 2.f, false}, {"tieA", 1.f, false}, {"tieB", 1.f, false},
+                        {"soon", 0.5f, true}, {"tieC", 1.f, false}, {"never", 60.f, false}};
+    std::vector<engine::Ptr<GameObject>> objects;
+    for (const Ask& a : asks) objects.emplace_back(&world.Create(a.name));
+    for (std::size_t i = 0; i < std::size(asks); ++i) objects[i]->AddComponent<Recorder>(asks[i].name);
+    world.Frame();
+    calls.clear();
+    for (std::size_t i = 0; i < std::size(asks); ++i) {
+        if (asks[i].component) engine::Destroy(objects[i]->GetComponent<Recorder>(), asks[i].delay);
+        else engine::Destroy(objects[i].get(), asks[i].delay);
+    }
+    auto destroyed = [&] {
+        std::vector<std::string> out;
+        for (const std::string& c : calls)
+            if (c.ends_with(".OnDestroy")) out.push_back(c.substr(0, c.size() - 10));
+        calls.clear();
+        return out;
+    };
+    world.Advance(0.45f);
+    EXPECT_TRUE(destroyed().empty());
+    world.Advance(0.1f);
+    EXPECT_EQ(destroyed(), (std::vector<std::string>{"soon"}));
+    EXPECT_TRUE(objects[3]) << "a component's delayed destroy leaves its object";
+    world.Advance(0.5f);
+    EXPECT_EQ(destroyed(), (std::vector<std::string>{"tieA", "tieB", "tieC"}));
+    world.Advance(1.f);
+    EXPECT_EQ(destroyed(), (std::vector<std::string>{"late"}));
+    EXPECT_TRUE(objects[5]);
+    // An object destroyed at once before its time comes leaves nothing due behind.
+    engine::Destroy(objects[5].get());
+    world.Frame();
+    EXPECT_FALSE(objects[5]);
+    EXPECT_EQ(destroyed(), (std::vector<std::string>{"never"}));
+    world.Advance(60.f);
+    EXPECT_TRUE(destroyed().empty());
+}
+
 TEST_F(LifetimeTest, AnOnDestroyThatDestroysAnAncestorOutsideAFrameRunsOnce) {
     // The last member of a group takes the whole group with it.
     struct TakesGroupAlong : Recorder {
