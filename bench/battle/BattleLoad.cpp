@@ -276,12 +276,17 @@ int main(int argc, char** argv) {
     if (stackEvery > 0) bench::PrintStacks(stdout, 40);
 
     // Everything the matches made goes: what is still alive a few frames later was left behind.
-    std::vector<engine::GameObject*> spawned;
-    for (const auto& [id, identity] : server.Manager().Server()->Spawned()) spawned.push_back(&identity->gameObject());
+    // Held by reference, since destroying one object can take others with it.
+    std::vector<engine::Ptr<engine::GameObject>> spawned;
+    for (const auto& [id, identity] : server.Manager().Server()->Spawned()) spawned.emplace_back(&identity->gameObject());
     const std::size_t observed = server.Observers().size();
-    for (engine::GameObject* g : spawned) engine::NetworkServer::Destroy(*g);
+    for (auto& p : spawned)
+        if (engine::GameObject* g = p.get()) engine::NetworkServer::Destroy(*g);
+    std::vector<engine::Ptr<engine::GameObject>> referees;
     for (GameManager* referee : engine::Runtime::Get().FindObjectsOfType<GameManager>())
-        engine::Runtime::Get().Destroy(&referee->gameObject());
+        referees.emplace_back(&referee->gameObject());
+    for (auto& referee : referees)
+        if (engine::GameObject* g = referee.get()) engine::Runtime::Get().Destroy(g);
     for (int f = 0; f < 120; ++f) server.Frame();
     const auto left = server.CountLive();
     std::printf("left once every spawned object is gone: sequences %zu, invokes %zu, skill objects %zu, fighters %zu, "

@@ -72,12 +72,13 @@ inline void PrintFrame(std::FILE* out, const char* lead, void* frame) {
     int status = 0;
     char* plain = name ? abi::__cxa_demangle(name, nullptr, nullptr, &status) : nullptr;
     const char* shown = plain ? plain : name;
+    // The offset in its file goes with every frame, for addr2line to name the line.
+    const auto offset = static_cast<std::size_t>(static_cast<char*>(frame) -
+                                                 static_cast<char*>(found ? info.dli_fbase : nullptr));
     if (shown)
-        std::fprintf(out, "%s%.200s\n", lead, shown);
+        std::fprintf(out, "%s%.200s  [+0x%zx]\n", lead, shown, offset);
     else
-        std::fprintf(out, "%s%s +0x%zx\n", lead, found && info.dli_fname ? info.dli_fname : "?",
-                     static_cast<std::size_t>(static_cast<char*>(frame) -
-                                              static_cast<char*>(found ? info.dli_fbase : nullptr)));
+        std::fprintf(out, "%s%s +0x%zx\n", lead, found && info.dli_fname ? info.dli_fname : "?", offset);
     std::free(plain);
 }
 // The function a frame's address lies in, so that calls from different places of it count once.

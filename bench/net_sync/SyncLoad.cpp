@@ -8,10 +8,16 @@
 //             after every client has connected (they see each other until then)
 // Prints the server's CPU time per synchronisation tick (mean, p99), per client, the bytes each
 // client receives per second split into positions, fields and framing, and the memory of the
-// process (server and clients) per client. Targets at 2,000 clients: per-client cost at most
+// process (server and clients) per client, and the clients' own CPU time per tick (taken after
+// the server's window, never counted in it). Targets at 2,000 clients: per-client cost at most
 // 1.2 times that at 250, p99 at most 2 ms, at most 1.5 KB/s per client (3 KB/s all fields).
 //
-//   net_sync_bench [case|all] [clients ...]      (default: all cases at 250 500 1000 2000 4000)
+// The clients' reading of what they got runs between two server ticks and pushes the server's
+// data out of the caches, which a match server's clients on other machines never do. With
+// --sink the clients only take their packets off the transport and hand them back unread, so
+// the server's figures are its own (the transport's queues are still touched on both sides).
+//
+//   net_sync_bench [case|all] [--sink] [clients ...]   (default: all cases at 250 500 1000 2000 4000)
 
 #include <sys/wait.h>
 #include <time.h>
@@ -69,7 +75,7 @@ const Case kCases[] = {
     {"legacy", false, true, true},
 };
 
-int Run(const Case& c, int clients, int ticks) {
+int Run(const Case& c, int clients, int ticks, bool sink) {
     const int groups = clients / 2;
     const int objectsPerGroup = benchshape::kHeroesPerMatch;
     engine::Log::SetConsoleLevel(engine::LogLevel::Warning);
@@ -126,9 +132,10 @@ int Run(const Case& c, int clients, int ticks) {
     std::uint64_t before = 0;
     for (auto* m : cs) before += m->Client()->Transport()->BytesReceived();
     const auto trafficBefore = server.Server()->TrafficSent();
-    double syncCost = 0;
+    double syncCost = 0, clientCost = 0;
     std::vector<double> cost;
     cost.reserve(static_cast<std::size_t>(ticks));
+    std::vector<engine::TransportEvent> received;
     for (int t = 1; t <= ticks; ++t) {
         if (c.moving) heroes.Move(t * interval);
         heroes.Change(t, c.allFields);
@@ -138,7 +145,18 @@ int Run(const Case& c, int clients, int ticks) {
         server.Server()->Flush();
         cost.push_back(ThreadCpuMs() - start);
         syncCost += synced - start;
-        for (auto* m : cs) m->Client()->Poll();
+        const double clientsStart = ThreadCpuMs();
+        for (auto* m : cs) {
+            if (!sink) {
+                m->Client()->Poll();
+                continue;
+            }
+            engine::TransportClient& t = *m->Client()->Transport();
+            t.Poll(received);
+            t.Recycle(received);
+            received.clear();
+        }
+        clientCost += ThreadCpuMs() - clientsStart;
     }
     std::uint64_t after = 0;
     for (auto* m : cs) after += m->Client()->Transport()->BytesReceived();
@@ -154,9 +172,9 @@ int Run(const Case& c, int clients, int ticks) {
     const double pose = static_cast<double>(trafficAfter.PoseBytes - trafficBefore.PoseBytes) * perSecond;
     const double fields = static_cast<double>(trafficAfter.FieldBytes - trafficBefore.FieldBytes) * perSecond;
     std::printf("%-9s clients %5d objects %5zu | tick mean %6.3f ms (sync %5.3f) p99 %6.3f ms | per client %5.3f us | "
-                "B/s per client %5.0f (positions %4.0f fields %4.0f framing %4.0f) | memory %7.1f MB, %6.1f KB per client\n",
+                "B/s per client %5.0f (positions %4.0f fields %4.0f framing %4.0f) | memory %7.1f MB, %6.1f KB per client | clients%s %6.3f ms\n",
                 c.name, clients, heroes.Count(), mean, syncCost / ticks, cost[cost.size() * 99 / 100], 1000.0 * mean / clients, total, pose,
-                fields, total - pose - fields, rss, rss * 1024.0 / clients);
+                fields, total - pose - fields, rss, rss * 1024.0 / clients, sink ? " (sinks)" : "", clientCost / ticks);
     std::fflush(stdout);
     engine::Runtime::Get().Reset();
     return 0;
@@ -174,15 +192,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "unknown case '%s' (match, match-all, legacy, all)\n", which);
         return 2;
     }
-    for (int i = 2; i < argc; ++i) counts.push_back(std::atoi(argv[i]));
+    bool sink = false;
+    for (int i = 2; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--sink")) sink = true;
+        else counts.push_back(std::atoi(argv[i]));
+    }
+    const bool defaultCounts = counts.empty();
     if (counts.empty()) counts = {250, 500, 1000, 2000, 4000};
     const int ticks = 200;
     int failed = 0;
     for (const Case* c : cases)
         for (int clients : counts) {
-            if (!std::strcmp(c->name, "legacy") && argc <= 2 && clients != 1000) continue;
+            if (!std::strcmp(c->name, "legacy") && defaultCounts && clients != 1000) continue;
             pid_t pid = fork();
-            if (pid == 0) _exit(Run(*c, clients, ticks));
+            if (pid == 0) _exit(Run(*c, clients, ticks, sink));
             int status = 0;
             waitpid(pid, &status, 0);
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failed;

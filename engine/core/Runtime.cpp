@@ -51,14 +51,36 @@ GameObject& Runtime::CreateObject(std::string name, GameObject* parent) {
 }
 
 void Runtime::OnTagChanged(GameObject& g, const std::string& oldTag) {
-    if (oldTag != "Untagged") {
-        auto it = byTag_.find(oldTag);
-        if (it != byTag_.end()) {
-            auto& v = it->second;
-            v.erase(std::remove(v.begin(), v.end(), &g), v.end());
-        }
+    if (oldTag != "Untagged") Untag(g, oldTag);
+    if (g.Tag() != "Untagged") {
+        auto& v = byTag_[g.Tag()].list;
+        g.tagAt_ = v.size();
+        v.push_back(&g);
     }
-    if (g.Tag() != "Untagged") byTag_[g.Tag()].push_back(&g);
+}
+
+void Runtime::Untag(GameObject& g, const std::string& tag) {
+    // Each object knows its place in its tag's list, so leaving it costs the same however many
+    // objects carry the tag (every hero of every match is a "Player").
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return;
+    Tagged& t = it->second;
+    if (g.tagAt_ >= t.list.size() || t.list[g.tagAt_] != &g) return;
+    t.list[g.tagAt_] = nullptr;
+    if (++t.holes * 8 < t.list.size()) return;
+    std::size_t kept = 0;
+    for (GameObject* o : t.list) {
+        if (!o) continue;
+        o->tagAt_ = kept;
+        t.list[kept++] = o;
+    }
+    t.list.resize(kept);
+    t.holes = 0;
+}
+
+void Runtime::LeaveFrameLists(Component& c) {
+    Unregister(&c);
+    c.callbacks_ = 0;
 }
 
 void Runtime::OnComponentAttached(Component& c, std::uint8_t callbacks) {
@@ -287,7 +309,7 @@ void Runtime::Frame(float unscaledDelta, double realDelta) {
 void Runtime::Destroy(GameObject* object, float delay) {
     if (!object || !object->IsAlive()) return;
     if (delay > 0.f) {
-        delayed_.push_back(Delayed{Time::Driver::FrameTime() + delay, Ptr<GameObject>(object), {}});
+        AddDelayed(Time::Driver::FrameTime() + delay, Ptr<GameObject>(object), {});
         return;
     }
     if (object->destroyQueued_) return;
@@ -299,7 +321,7 @@ void Runtime::Destroy(GameObject* object, float delay) {
 void Runtime::Destroy(Component* component, float delay) {
     if (!component || !component->IsAlive()) return;
     if (delay > 0.f) {
-        delayed_.push_back(Delayed{Time::Driver::FrameTime() + delay, {}, Ptr<Component>(component)});
+        AddDelayed(Time::Driver::FrameTime() + delay, {}, Ptr<Component>(component));
         return;
     }
     if (component->destroyQueued_) return;
@@ -308,14 +330,17 @@ void Runtime::Destroy(Component* component, float delay) {
     if (ActsAtOnce()) ProcessDestroyQueue();
 }
 
+void Runtime::AddDelayed(double due, Ptr<GameObject> object, Ptr<Component> component) {
+    delayed_.push_back(Delayed{due, nextDelayed_++, object, component});
+    std::push_heap(delayed_.begin(), delayed_.end(), std::greater<>{});
+}
+
 void Runtime::ProcessDelayedDestroys() {
-    if (delayed_.empty()) return;
     const double now = Time::Driver::FrameTime();
-    std::vector<Delayed> due;
-    auto it = std::partition(delayed_.begin(), delayed_.end(), [&](const Delayed& d) { return d.due > now; });
-    due.assign(it, delayed_.end());
-    delayed_.erase(it, delayed_.end());
-    for (auto& d : due) {
+    while (!delayed_.empty() && delayed_.front().due <= now) {
+        std::pop_heap(delayed_.begin(), delayed_.end(), std::greater<>{});
+        const Delayed d = delayed_.back();
+        delayed_.pop_back();
         if (GameObject* g = d.object.get()) Destroy(g);
         if (Component* c = d.component.get()) Destroy(c);
     }
@@ -323,13 +348,15 @@ void Runtime::ProcessDelayedDestroys() {
 
 void Runtime::ProcessDestroyQueue() {
     for (int guard = 0; guard < 64 && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()); ++guard) {
-        std::vector<Ptr<Component>> comps;
-        comps.swap(componentDestroyQueue_);
-        for (auto& p : comps)
-            if (Component* c = p.get()) DestroyComponentNow(c);
-        std::vector<Ptr<GameObject>> objs;
-        objs.swap(destroyQueue_);
-        for (auto& p : objs)
+        {
+            Borrowed<Ptr<Component>> comps(spareComponentRefs_);
+            comps.list.swap(componentDestroyQueue_);
+            for (auto& p : comps.list)
+                if (Component* c = p.get()) DestroyComponentNow(c);
+        }
+        Borrowed<Ptr<GameObject>> objs(spareObjectRefs_);
+        objs.list.swap(destroyQueue_);
+        for (auto& p : objs.list)
             if (GameObject* g = p.get()) DestroyNow(g);
     }
     // The gaps of removed components are closed once they are an eighth of a list, so removals
@@ -393,10 +420,13 @@ void Runtime::DestroyImmediate(GameObject* object) {
 
 void Runtime::DestroyNow(GameObject* g) {
     CallbackScope scope(*this);  // what OnDisable and OnDestroy destroy goes after this hierarchy
-    std::vector<GameObject*> all;
+    Borrowed<GameObject*> hierarchy(spareObjects_);
+    std::vector<GameObject*>& all = hierarchy.list;
     CollectHierarchy(g, all);
     // Callbacks may destroy objects of this hierarchy themselves: walk weak references.
-    std::vector<Ptr<GameObject>> alive(all.begin(), all.end());
+    Borrowed<Ptr<GameObject>> refs(spareObjectRefs_);
+    std::vector<Ptr<GameObject>>& alive = refs.list;
+    alive.assign(all.begin(), all.end());
     for (GameObject* o : all) o->destroyQueued_ = true;
     for (auto& p : alive) {
         GameObject* o = p.get();
@@ -426,13 +456,7 @@ void Runtime::DestroyNow(GameObject* g) {
         GameObject* o = it->get();
         if (!o) continue;
         for (auto& c : o->components_) Unregister(c.get());
-        if (o->tag_ != "Untagged") {
-            auto t = byTag_.find(o->tag_);
-            if (t != byTag_.end()) {
-                auto& v = t->second;
-                v.erase(std::remove(v.begin(), v.end(), o), v.end());
-            }
-        }
+        if (o->tag_ != "Untagged") Untag(*o, o->tag_);
         // A child moved out of the hierarchy by a callback lives on.
         if (o != g && !o->IsChildOf(*g)) {
             o->destroyQueued_ = false;
@@ -503,8 +527,8 @@ GameObject* Runtime::Find(std::string_view name) const {
 GameObject* Runtime::FindWithTag(std::string_view tag) const {
     auto it = byTag_.find(std::string(tag));
     if (it == byTag_.end()) return nullptr;
-    for (GameObject* g : it->second)
-        if (g->ActiveInHierarchy() && !g->destroyQueued_) return g;
+    for (GameObject* g : it->second.list)
+        if (g && g->ActiveInHierarchy() && !g->destroyQueued_) return g;
     return nullptr;
 }
 
@@ -512,8 +536,8 @@ std::vector<GameObject*> Runtime::FindGameObjectsWithTag(std::string_view tag) c
     std::vector<GameObject*> out;
     auto it = byTag_.find(std::string(tag));
     if (it == byTag_.end()) return out;
-    for (GameObject* g : it->second)
-        if (g->ActiveInHierarchy() && !g->destroyQueued_) out.push_back(g);
+    for (GameObject* g : it->second.list)
+        if (g && g->ActiveInHierarchy() && !g->destroyQueued_) out.push_back(g);
     return out;
 }
 

@@ -99,6 +99,7 @@ public:
     class Scene* BuildingScene() const { return buildingScene_; }
     void DestroyObjectsOfScene(class Scene& scene);
     void OnTagChanged(GameObject& g, const std::string& oldTag);
+    void LeaveFrameLists(Component& c);
 
 private:
     Runtime();
@@ -121,9 +122,16 @@ private:
     void DestroyNow(GameObject* g);
     void DestroyComponentNow(Component* c);
     void Unregister(Component* c);
+    void Untag(GameObject& g, const std::string& tag);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+    // The objects of each tag in tagging order; an untagged object leaves a gap, closed once
+    // the gaps are an eighth of the list.
+    struct Tagged {
+        std::vector<GameObject*> list;
+        std::size_t holes = 0;
+    };
+    std::unordered_map<std::string, Tagged> byTag_;
     std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
     std::size_t listHoles_[3] = {};  // removed entries of each list, closed once they are many
     std::vector<Ptr<Component>> pendingStart_;
@@ -132,12 +140,46 @@ private:
     int callbackDepth_ = 0;
     std::vector<Ptr<GameObject>> destroyQueue_;
     std::vector<Ptr<Component>> componentDestroyQueue_;
+    // Delayed destroys wait in a heap ordered by due time, and among equal times by the order
+    // they were asked for; the frame looks only at the earliest and the storage is kept.
     struct Delayed {
         double due;
+        std::uint64_t order;
         Ptr<GameObject> object;
         Ptr<Component> component;
+        bool operator>(const Delayed& o) const { return due != o.due ? due > o.due : order > o.order; }
     };
+    void AddDelayed(double due, Ptr<GameObject> object, Ptr<Component> component);
     std::vector<Delayed> delayed_;
+    std::uint64_t nextDelayed_ = 0;
+    // Lists the destruction walks borrow and give back, so that destroying allocates no list;
+    // a destruction that starts inside another borrows its own.
+    template <class T>
+    struct SpareLists {
+        std::vector<std::vector<T>> spare;
+        std::vector<T> Take() {
+            if (spare.empty()) return {};
+            std::vector<T> v = std::move(spare.back());
+            spare.pop_back();
+            return v;
+        }
+        void Give(std::vector<T>& v) {
+            v.clear();
+            spare.push_back(std::move(v));
+        }
+    };
+    template <class T>
+    struct Borrowed {
+        explicit Borrowed(SpareLists<T>& from) : spares(from), list(from.Take()) {}
+        ~Borrowed() { spares.Give(list); }
+        Borrowed(const Borrowed&) = delete;
+        Borrowed& operator=(const Borrowed&) = delete;
+        SpareLists<T>& spares;
+        std::vector<T> list;
+    };
+    SpareLists<GameObject*> spareObjects_;
+    SpareLists<Ptr<GameObject>> spareObjectRefs_;
+    SpareLists<Ptr<Component>> spareComponentRefs_;
     std::vector<Hook> hooks_;
     std::vector<Hook> addedHooks_;
     bool runningHooks_ = false;

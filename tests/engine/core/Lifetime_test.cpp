@@ -240,6 +240,51 @@ TEST_F(LifetimeTest, DestroyingAParentDestroysItsChildrenAndDelayedDestroyWaits)
     EXPECT_EQ(CountOf("c.OnDestroy"), 1);
 }
 
+// Delayed destroys go when due, earliest first, and those due together in the order they were
+// asked for, however they were asked (later asks for earlier times, components as well as objects).
+TEST_F(LifetimeTest, DelayedDestroysGoWhenDueEarliestFirstAndInAskingOrderWhenTied) {
+    struct Ask {
+        const char* name;
+        float delay;
+        bool component;
+    };
+    const Ask asks[] = {{"late", 2.f, false}, {"tieA", 1.f, false}, {"tieB", 1.f, false},
+                        {"soon", 0.5f, true}, {"tieC", 1.f, false}, {"never", 60.f, false}};
+    std::vector<engine::Ptr<GameObject>> objects;
+    for (const Ask& a : asks) objects.emplace_back(&world.Create(a.name));
+    for (std::size_t i = 0; i < std::size(asks); ++i) objects[i]->AddComponent<Recorder>(asks[i].name);
+    world.Frame();
+    calls.clear();
+    for (std::size_t i = 0; i < std::size(asks); ++i) {
+        if (asks[i].component) engine::Destroy(objects[i]->GetComponent<Recorder>(), asks[i].delay);
+        else engine::Destroy(objects[i].get(), asks[i].delay);
+    }
+    auto destroyed = [&] {
+        std::vector<std::string> out;
+        for (const std::string& c : calls)
+            if (c.ends_with(".OnDestroy")) out.push_back(c.substr(0, c.size() - 10));
+        calls.clear();
+        return out;
+    };
+    world.Advance(0.45f);
+    EXPECT_TRUE(destroyed().empty());
+    world.Advance(0.1f);
+    EXPECT_EQ(destroyed(), (std::vector<std::string>{"soon"}));
+    EXPECT_TRUE(objects[3]) << "a component's delayed destroy leaves its object";
+    world.Advance(0.5f);
+    EXPECT_EQ(destroyed(), (std::vector<std::string>{"tieA", "tieB", "tieC"}));
+    world.Advance(1.f);
+    EXPECT_EQ(destroyed(), (std::vector<std::string>{"late"}));
+    EXPECT_TRUE(objects[5]);
+    // An object destroyed at once before its time comes leaves nothing due behind.
+    engine::Destroy(objects[5].get());
+    world.Frame();
+    EXPECT_FALSE(objects[5]);
+    EXPECT_EQ(destroyed(), (std::vector<std::string>{"never"}));
+    world.Advance(60.f);
+    EXPECT_TRUE(destroyed().empty());
+}
+
 TEST_F(LifetimeTest, AnOnDestroyThatDestroysAnAncestorOutsideAFrameRunsOnce) {
     // The last member of a group takes the whole group with it.
     struct TakesGroupAlong : Recorder {
@@ -270,6 +315,72 @@ TEST_F(LifetimeTest, FindsByTagAndNameAndLooksUpComponentsAround) {
     EXPECT_EQ(a.FindChild("body"), &child);
     a.SetTag("Untagged");
     EXPECT_EQ(engine::FindWithTag("Player"), nullptr);
+}
+
+TEST_F(LifetimeTest, TaggedObjectsKeepTheirOrderAsOthersLeaveTheTag) {
+    // Enough objects that the gaps left by removals are closed several times.
+    std::vector<GameObject*> tagged;
+    for (int i = 0; i < 40; ++i) {
+        auto& g = world.Create("p" + std::to_string(i));
+        g.SetTag("Player");
+        tagged.push_back(&g);
+    }
+    std::vector<GameObject*> kept;
+    for (int i = 0; i < 40; ++i) {
+        if (i % 3 == 0) engine::Destroy(tagged[static_cast<std::size_t>(i)]);
+        else if (i % 3 == 1) tagged[static_cast<std::size_t>(i)]->SetTag("Enemy");
+        else kept.push_back(tagged[static_cast<std::size_t>(i)]);
+    }
+    world.Frame();
+    EXPECT_EQ(engine::FindGameObjectsWithTag("Player"), kept);
+    EXPECT_EQ(engine::FindWithTag("Player"), kept.front());
+    // Re-tagged objects join at the end; the last of a list leaving empties it.
+    kept.front()->SetTag("Untagged");
+    tagged[1]->SetTag("Player");
+    std::vector<GameObject*> now(kept.begin() + 1, kept.end());
+    now.push_back(tagged[1]);
+    EXPECT_EQ(engine::FindGameObjectsWithTag("Player"), now);
+    for (GameObject* g : now) engine::Destroy(g);
+    world.Frame();
+    EXPECT_TRUE(engine::FindGameObjectsWithTag("Player").empty());
+    EXPECT_EQ(engine::FindWithTag("Player"), nullptr);
+    EXPECT_EQ(engine::FindGameObjectsWithTag("Enemy").size(), 12u);
+}
+
+// Leaves the frame's lists in its first update, as a presentation component does on a server.
+class LeavesTheFrame : public Recorder {
+public:
+    using Recorder::Recorder;
+    void Update() override {
+        Recorder::Update();
+        LeaveFrameLists();
+    }
+};
+
+TEST_F(LifetimeTest, AComponentThatLeavesTheFrameListsGetsNoMoreFramesButStillItsOtherCallbacks) {
+    world.Create("a").AddComponent<Recorder>("a");
+    auto& gone = world.Create("b").AddComponent<LeavesTheFrame>("b");
+    world.Create("c").AddComponent<Recorder>("c");
+    world.Frame();
+    world.Frame();
+    // Disabling and enabling again does not bring it back.
+    gone.SetEnabled(false);
+    gone.SetEnabled(true);
+    world.Frame();
+    EXPECT_EQ(CountOf("b.Update"), 1);
+    EXPECT_EQ(CountOf("b.LateUpdate"), 0);
+    EXPECT_EQ(CountOf("a.Update"), 3);
+    EXPECT_EQ(CountOf("c.LateUpdate"), 3);
+    EXPECT_EQ(CountOf("b.OnEnable"), 2);
+    calls.clear();
+    engine::Destroy(&gone.gameObject());
+    world.Frame();
+    EXPECT_EQ(CountOf("b.OnDisable"), 1);
+    EXPECT_EQ(CountOf("b.OnDestroy"), 1);
+    std::vector<std::string> updates;
+    for (const auto& c : calls)
+        if (c.ends_with(".Update")) updates.push_back(c);
+    EXPECT_EQ(updates, (std::vector<std::string>{"a.Update", "c.Update"}));
 }
 
 TEST_F(LifetimeTest, AnExceptionInUpdateIsLoggedAndTheFrameGoesOn) {
