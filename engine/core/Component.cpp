@@ -30,6 +30,8 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
     return Scheduler::Get().Start(this, std::move(routine));
 }
 
+void Component::LeaveFrameLists() { Runtime::Get().LeaveFrameLists(*this); }
+
 void Component::StopCoroutine(RoutineHandle handle) { Scheduler::Get().Stop(handle); }
 void Component::StopAllCoroutines() { Scheduler::Get().StopAllOf(*this); }
 bool Component::IsRunning(RoutineHandle handle) const { return Scheduler::Get().IsRunning(handle); }

@@ -53,6 +53,11 @@ public:
     void StopAllCoroutines();
     bool IsRunning(RoutineHandle handle) const;
 
+    // For a component with nothing to do every frame in this process (what only a player sees,
+    // on a headless server): it leaves the update, late and fixed-step lists for good, so the
+    // frame's walks never touch it again. Its other callbacks run as before.
+    void LeaveFrameLists();
+
     // Methods by name: what animation events, SendMessage and Invoke call.
     void RegisterMethod(std::string name, std::function<void()> method);
     void RegisterMethod(std::string name, std::function<void(int)> method);

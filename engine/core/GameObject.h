@@ -92,6 +92,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyQueued_ = false;
     std::size_t registryIndex_ = 0;
+    std::size_t tagAt_ = 0;  // its place in the runtime's list of its tag
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

@@ -51,14 +51,36 @@ GameObject& Runtime::CreateObject(std::string name, GameObject* parent) {
 }
 
 void Runtime::OnTagChanged(GameObject& g, const std::string& oldTag) {
-    if (oldTag != "Untagged") {
-        auto it = byTag_.find(oldTag);
-        if (it != byTag_.end()) {
-            auto& v = it->second;
-            v.erase(std::remove(v.begin(), v.end(), &g), v.end());
-        }
+    if (oldTag != "Untagged") Untag(g, oldTag);
+    if (g.Tag() != "Untagged") {
+        auto& v = byTag_[g.Tag()].list;
+        g.tagAt_ = v.size();
+        v.push_back(&g);
     }
-    if (g.Tag() != "Untagged") byTag_[g.Tag()].push_back(&g);
+}
+
+void Runtime::Untag(GameObject& g, const std::string& tag) {
+    // Each object knows its place in its tag's list, so leaving it costs the same however many
+    // objects carry the tag (every hero of every match is a "Player").
+    auto it = byTag_.find(tag);
+    if (it == byTag_.end()) return;
+    Tagged& t = it->second;
+    if (g.tagAt_ >= t.list.size() || t.list[g.tagAt_] != &g) return;
+    t.list[g.tagAt_] = nullptr;
+    if (++t.holes * 8 < t.list.size()) return;
+    std::size_t kept = 0;
+    for (GameObject* o : t.list) {
+        if (!o) continue;
+        o->tagAt_ = kept;
+        t.list[kept++] = o;
+    }
+    t.list.resize(kept);
+    t.holes = 0;
+}
+
+void Runtime::LeaveFrameLists(Component& c) {
+    Unregister(&c);
+    c.callbacks_ = 0;
 }
 
 void Runtime::OnComponentAttached(Component& c, std::uint8_t callbacks) {
@@ -437,13 +459,7 @@ void Runtime::DestroyNow(GameObject* g) {
         GameObject* o = it->get();
         if (!o) continue;
         for (auto& c : o->components_) Unregister(c.get());
-        if (o->tag_ != "Untagged") {
-            auto t = byTag_.find(o->tag_);
-            if (t != byTag_.end()) {
-                auto& v = t->second;
-                v.erase(std::remove(v.begin(), v.end(), o), v.end());
-            }
-        }
+        if (o->tag_ != "Untagged") Untag(*o, o->tag_);
         // A child moved out of the hierarchy by a callback lives on.
         if (o != g && !o->IsChildOf(*g)) {
             o->destroyQueued_ = false;
@@ -514,8 +530,8 @@ GameObject* Runtime::Find(std::string_view name) const {
 GameObject* Runtime::FindWithTag(std::string_view tag) const {
     auto it = byTag_.find(std::string(tag));
     if (it == byTag_.end()) return nullptr;
-    for (GameObject* g : it->second)
-        if (g->ActiveInHierarchy() && !g->destroyQueued_) return g;
+    for (GameObject* g : it->second.list)
+        if (g && g->ActiveInHierarchy() && !g->destroyQueued_) return g;
     return nullptr;
 }
 
@@ -523,8 +539,8 @@ std::vector<GameObject*> Runtime::FindGameObjectsWithTag(std::string_view tag) c
     std::vector<GameObject*> out;
     auto it = byTag_.find(std::string(tag));
     if (it == byTag_.end()) return out;
-    for (GameObject* g : it->second)
-        if (g->ActiveInHierarchy() && !g->destroyQueued_) out.push_back(g);
+    for (GameObject* g : it->second.list)
+        if (g && g->ActiveInHierarchy() && !g->destroyQueued_) out.push_back(g);
     return out;
 }
 

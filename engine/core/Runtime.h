@@ -99,6 +99,7 @@ public:
     class Scene* BuildingScene() const { return buildingScene_; }
     void DestroyObjectsOfScene(class Scene& scene);
     void OnTagChanged(GameObject& g, const std::string& oldTag);
+    void LeaveFrameLists(Component& c);
 
 private:
     Runtime();
@@ -121,9 +122,16 @@ private:
     void DestroyNow(GameObject* g);
     void DestroyComponentNow(Component* c);
     void Unregister(Component* c);
+    void Untag(GameObject& g, const std::string& tag);
 
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+    // The objects of each tag in tagging order; an untagged object leaves a gap, closed once
+    // the gaps are an eighth of the list.
+    struct Tagged {
+        std::vector<GameObject*> list;
+        std::size_t holes = 0;
+    };
+    std::unordered_map<std::string, Tagged> byTag_;
     std::vector<Component*> updaters_, lateUpdaters_, fixedUpdaters_;
     std::size_t listHoles_[3] = {};  // removed entries of each list, closed once they are many
     std::vector<Ptr<Component>> pendingStart_;

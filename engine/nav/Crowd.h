@@ -87,7 +87,14 @@ private:
         int instances = 0;
     };
     std::vector<Present> meshes_;
-    std::map<InterestGroup, std::unique_ptr<Crowd>> crowds_;
+    // Each match's crowd, in the order of the groups: the step walks one run of memory rather
+    // than a tree's scattered nodes.
+    struct Grouped {
+        InterestGroup group;
+        std::unique_ptr<Crowd> crowd;
+    };
+    std::vector<Grouped> crowds_;
+    std::vector<Grouped>::iterator Place(const InterestGroup& group);
     dtObstacleAvoidanceQuery avoidance_;
     std::uint64_t crossings_ = 0;
 };

@@ -41,7 +41,7 @@ void Registry::RemoveMesh(const std::shared_ptr<NavMesh>& mesh) {
     if (it == meshes_.end() || --it->instances > 0) return;
     meshes_.erase(it);
     // Agents standing on a mesh that left the scene look for ground again at their next step.
-    for (auto& [group, crowd] : crowds_) crowd->DropMesh(*mesh);
+    for (Grouped& g : crowds_) g.crowd->DropMesh(*mesh);
 }
 
 bool Registry::HasMesh(const NavMesh& mesh) const {
@@ -66,23 +66,31 @@ std::shared_ptr<NavMesh> Registry::Nearest(const Vector3& p, float maxDistance, 
     return best;
 }
 
+std::vector<Registry::Grouped>::iterator Registry::Place(const InterestGroup& group) {
+    return std::lower_bound(crowds_.begin(), crowds_.end(), group,
+                            [](const Grouped& g, const InterestGroup& k) { return g.group < k; });
+}
+
 void Registry::Join(NavMeshAgent& a, const InterestGroup& group) {
-    auto& crowd = crowds_[group];
-    if (!crowd) crowd = std::make_unique<Crowd>();
-    crowd->Add(a);
-    a.crowd_ = crowd.get();
+    auto it = Place(group);
+    if (it == crowds_.end() || it->group != group) it = crowds_.insert(it, Grouped{group, std::make_unique<Crowd>()});
+    it->crowd->Add(a);
+    a.crowd_ = it->crowd.get();
 }
 
 void Registry::Leave(NavMeshAgent& a, const InterestGroup& group) {
-    auto it = crowds_.find(group);
+    auto it = Place(group);
     a.crowd_ = nullptr;
-    if (it == crowds_.end()) return;
-    it->second->Remove(a);
-    if (it->second->Empty()) crowds_.erase(it);
+    if (it == crowds_.end() || it->group != group) return;
+    it->crowd->Remove(a);
+    if (it->crowd->Empty()) crowds_.erase(it);
 }
 
 void Registry::Step(float dt) {
-    for (auto& [group, crowd] : crowds_) crowd->Step(dt, avoidance_);
+    for (std::size_t i = 0; i < crowds_.size(); ++i) {
+        if (i + 2 < crowds_.size()) __builtin_prefetch(crowds_[i + 2].crowd.get());
+        crowds_[i].crowd->Step(dt, avoidance_);
+    }
 }
 
 }  // namespace engine::nav_detail

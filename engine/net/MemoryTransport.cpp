@@ -87,41 +87,53 @@ void MemoryTransportServer::Close() {
     listening_ = false;
     auto it = Listeners().find(port_);
     if (it != Listeners().end() && it->second == this) Listeners().erase(it);
-    std::map<int, MemoryTransportClient*> clients(clients_.begin(), clients_.end());  // told in the order they came
-    clients_.clear();
-    for (auto& [id, c] : clients) c->ServerGone("server closed");
+    std::vector<MemoryTransportClient*> clients;  // told in the order they came
+    clients.swap(clients_);
+    for (MemoryTransportClient* c : clients)
+        if (c) c->ServerGone("server closed");
     events_.Clear();
+}
+
+MemoryTransportClient* MemoryTransportServer::ClientOf(int connection) const {
+    if (connection <= 0 || static_cast<std::size_t>(connection) > clients_.size()) return nullptr;
+    return clients_[static_cast<std::size_t>(connection) - 1];
+}
+
+bool MemoryTransportServer::Forget(int connection) {
+    if (!ClientOf(connection)) return false;
+    clients_[static_cast<std::size_t>(connection) - 1] = nullptr;
+    while (!clients_.empty() && !clients_.back()) clients_.pop_back();
+    return true;
 }
 
 int MemoryTransportServer::Accept(MemoryTransportClient* client) {
     int id = nextId_++;
-    clients_[id] = client;
+    clients_.resize(static_cast<std::size_t>(id), nullptr);
+    clients_[static_cast<std::size_t>(id) - 1] = client;
     events_.Push(StateEvent(TransportEvent::Kind::Connected, id));
     return id;
 }
 
 void MemoryTransportServer::Send(int connection, Channel channel, const std::uint8_t* data, std::size_t size) {
-    auto it = clients_.find(connection);
-    if (it == clients_.end()) return;
+    MemoryTransportClient* c = ClientOf(connection);
+    if (!c) return;
     bytesSent_ += size;
-    it->second->FromServer(channel, data, size);
+    c->FromServer(channel, data, size);
 }
 
 void MemoryTransportServer::Disconnect(int connection) {
-    auto it = clients_.find(connection);
-    if (it == clients_.end()) return;
-    MemoryTransportClient* c = it->second;
-    clients_.erase(it);
+    MemoryTransportClient* c = ClientOf(connection);
+    if (!c) return;
+    Forget(connection);
     c->ServerGone("disconnected by the server");
 }
 
 void MemoryTransportServer::FromClient(int connection, Channel channel, const std::uint8_t* data, std::size_t size) {
     bytesReceived_ += size;
     if (size > maxPacket_) {
-        auto it = clients_.find(connection);
-        if (it == clients_.end()) return;
-        MemoryTransportClient* c = it->second;
-        clients_.erase(it);
+        MemoryTransportClient* c = ClientOf(connection);
+        if (!c) return;
+        Forget(connection);
         c->ServerGone("packet larger than the limit");
         events_.Push(StateEvent(TransportEvent::Kind::Disconnected, connection, "packet larger than the limit"));
         return;
@@ -130,7 +142,7 @@ void MemoryTransportServer::FromClient(int connection, Channel channel, const st
 }
 
 void MemoryTransportServer::ClientGone(int connection, const std::string& reason) {
-    if (clients_.erase(connection) == 0) return;
+    if (!Forget(connection)) return;
     events_.Push(StateEvent(TransportEvent::Kind::Disconnected, connection, reason));
 }
 

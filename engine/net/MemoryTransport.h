@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/net/Transport.h"
@@ -50,7 +49,12 @@ private:
     std::uint16_t port_ = 0;
     bool listening_ = false;
     int nextId_ = 1;
-    std::unordered_map<int, MemoryTransportClient*> clients_;  // found once per packet sent
+    // By connection id (ids count up from 1; a closed connection leaves an empty place), so
+    // that a packet sent finds its client in one read.
+    std::vector<MemoryTransportClient*> clients_;
+    MemoryTransportClient* ClientOf(int connection) const;
+    // Takes a connection off the list; false when it was not on it.
+    bool Forget(int connection);
     MemoryQueue events_;
 };
 

@@ -70,12 +70,9 @@ private:
     void CollectBehaviours();
     void MarkDirty();
 
-    // What the server's tick reads of every moving object, kept together so that it spans as
-    // few cache lines as it can.
     std::uint32_t netId_ = 0;
+    // Server: listed among the changed objects (a moving object's record says it instead).
     bool inDirtyList_ = false;
-    // Server: the pose parts found moved this tick (their bytes are in the server's tick buffer).
-    std::uint8_t poseParts_ = 0;
     std::vector<NetworkBehaviour*> behaviours_;
     std::vector<NetworkConnection*> observers_;
 

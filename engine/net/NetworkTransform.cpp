@@ -48,6 +48,11 @@ Quaternion Heading(std::int32_t heading, int steps) {
 }  // namespace
 
 void NetworkTransform::Update() {
+    // A server's own copy (no client of its own) never moves toward a received pose.
+    if (identity_ && identity_->IsServer() && !identity_->IsClient()) {
+        LeaveFrameLists();
+        return;
+    }
     if (!moving_ || !identity_ || identity_->IsServer() || !identity_->IsClient()) return;
     elapsed_ += Time::UnscaledDeltaTime();
     float t = duration_ > 0.f ? elapsed_ / duration_ : 1.f;

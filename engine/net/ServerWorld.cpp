@@ -201,7 +201,10 @@ void ServerWorld::RemoveConnection(NetworkConnection& conn) {
     }
     auto it = connections_.find(id);
     if (it == connections_.end()) return;
-    for (NetworkIdentity* o : conn.observing_) std::erase(o->observers_, &conn);
+    for (NetworkIdentity* o : conn.observing_) {
+        std::erase(o->observers_, &conn);
+        KeepObservers(*o);
+    }
     conn.observing_.clear();
     for (NetworkIdentity* o : conn.owned_) o->owner_ = nullptr;
     conn.owned_.clear();
@@ -417,54 +420,92 @@ void ServerWorld::PrefetchConnections(const std::vector<NetworkConnection*>& lis
     }
 }
 
-void ServerWorld::SyncNow() {
-    if (!active_) return;
-    ++syncSequence_;
-    // A moving object's pose and changes share one entry; its parts are looked at once per
-    // tick, a few objects ahead fetched early so that the walk does not wait on memory.
-    const std::size_t moving = moving_.size();
-    for (std::size_t i = 0; i < moving; ++i) {
-        // Each stage asks for what the one after it reads: the objects themselves, then their
-        // lists, then what the lists point at, then the changed components' field lists.
-        if (i + 16 < moving) {
-            const Moving& ahead = moving_[i + 16];
-            const NetworkIdentity* o = ahead.object;
-            PrefetchRange(&o->netId_, &o->observers_ + 1);
-            // The body and its object's parent, which follows it.
-            PrefetchLines(ahead.body, sizeof(engine::Transform) + sizeof(void*));
+std::span<NetworkBehaviour* const> ServerWorld::BehavioursOf(const Moving& m) const {
+    if (m.behaviourCount <= kKeptBehaviours) return {m.behaviours, m.behaviourCount};
+    return m.object->behaviours_;
+}
+
+std::span<NetworkConnection* const> ServerWorld::ObserversOf(const Moving& m) const {
+    if (m.observerCount <= kKeptObservers) return {m.observers, m.observerCount};
+    return m.object->observers_;
+}
+
+void ServerWorld::KeepObservers(NetworkIdentity& o) {
+    if (o.movingIndex_ < 0 || o.server_ != this) return;
+    Moving& m = moving_[static_cast<std::size_t>(o.movingIndex_)];
+    m.observerCount = static_cast<std::uint16_t>(std::min<std::size_t>(o.observers_.size(), 0xffff));
+    if (o.observers_.size() <= kKeptObservers) std::copy(o.observers_.begin(), o.observers_.end(), m.observers);
+}
+
+bool ServerWorld::Dirty(const NetworkIdentity& o) const {
+    if (o.movingIndex_ >= 0 && o.server_ == this) return moving_[static_cast<std::size_t>(o.movingIndex_)].dirty;
+    return o.inDirtyList_;
+}
+
+// Stage 1 asks for what the record points at: the body and its object's parent (which follows
+// it), the changed components' flags and fields, the observers' queues; stage 2, once those are
+// in, for the changed components' field lists and the observers' state buffers.
+void ServerWorld::PrefetchMoving(const Moving& m, int stage) {
+    const bool kept = m.behaviourCount <= kKeptBehaviours && m.observerCount <= kKeptObservers;
+    if (stage == 1) {
+        PrefetchLines(m.body, sizeof(engine::Transform) + sizeof(void*));
+        if (!kept) {
+            PrefetchRange(&m.object->behaviours_, &m.object->observers_ + 1);
+            return;
         }
-        if (i + 8 < moving) {
-            const NetworkIdentity* ahead = moving_[i + 8].object;
-            __builtin_prefetch(ahead->behaviours_.data());
-            __builtin_prefetch(ahead->observers_.data());
-        }
-        if (i + 4 < moving) {
-            const NetworkIdentity* ahead = moving_[i + 4].object;
-            for (const NetworkBehaviour* b : ahead->behaviours_) {
+        if (m.dirty)
+            for (std::size_t k = 0; k < m.behaviourCount; ++k) {
+                const NetworkBehaviour* b = m.behaviours[k];
                 __builtin_prefetch(&b->syncVarDirty_);
                 __builtin_prefetch(reinterpret_cast<const char*>(b) + sizeof(NetworkBehaviour));  // its fields
             }
-            for (const NetworkConnection* c : ahead->observers_) {
-                __builtin_prefetch(&c->local_);
-                PrefetchRange(&c->state_, &c->pending_ + 1);
-            }
+        for (std::size_t k = 0; k < m.observerCount; ++k) {
+            const NetworkConnection* c = m.observers[k];
+            __builtin_prefetch(&c->local_);
+            PrefetchRange(&c->state_, &c->pending_ + 1);
         }
-        if (i + 2 < moving) {
-            for (const NetworkBehaviour* b : moving_[i + 2].object->behaviours_)
-                if (b->syncVarDirty_) __builtin_prefetch(b->syncVars_.data());
-        }
+        return;
+    }
+    if (!kept) return;
+    if (m.dirty)
+        for (std::size_t k = 0; k < m.behaviourCount; ++k)
+            if (m.behaviours[k]->syncVarDirty_) __builtin_prefetch(m.behaviours[k]->syncVars_.data());
+    for (std::size_t k = 0; k < m.observerCount; ++k) __builtin_prefetch(m.observers[k]->state_.Bytes());
+}
+
+void ServerWorld::SyncNow() {
+    if (!active_) return;
+    ++syncSequence_;
+    // A moving object's pose and changes share one entry. The walk reads the records in order;
+    // what they point at is asked for a few records ahead, so that it does not wait on memory.
+    const std::size_t moving = moving_.size();
+    for (std::size_t i = 0; i < moving; ++i) {
+        if (i + 16 < moving) PrefetchLines(&moving_[i + 16], sizeof(Moving));
+        if (i + 8 < moving) PrefetchMoving(moving_[i + 8], 1);
+        if (i + 4 < moving) PrefetchMoving(moving_[i + 4], 2);
         Moving& m = moving_[i];
-        NetworkIdentity* o = m.object;
-        if (o->observers_.empty()) continue;
+        if (m.observerCount == 0) {
+            // Nobody to tell: the changes are in the full state a newcomer gets.
+            if (m.dirty) {
+                m.dirty = false;
+                for (NetworkBehaviour* b : BehavioursOf(m)) b->ClearDirty();
+            }
+            continue;
+        }
         // A body of no parent that has not been touched since it was last looked at has the
         // pose its clients have.
+        std::uint8_t poseParts = 0;
         const std::uint64_t version = m.body->Version();
         if (version != m.bodyVersion || m.body->Parent()) {
             m.bodyVersion = version;
             pose_.Clear();
-            o->poseParts_ = m.sent.WriteChanges(settings_.Grid, *m.body, pose_);
+            poseParts = m.sent.WriteChanges(settings_.Grid, *m.body, pose_);
         }
-        if (o->poseParts_ || o->inDirtyList_) SyncObject(*o);
+        if (!poseParts && !m.dirty) continue;
+        const bool changed = m.dirty;
+        m.dirty = false;
+        SyncEntry(m.netId, poseParts, changed ? BehavioursOf(m) : std::span<NetworkBehaviour* const>{},
+                  ObserversOf(m));
     }
     syncing_.swap(dirty_);
     const std::size_t dirty = syncing_.size();
@@ -595,8 +636,17 @@ bool ServerWorld::Spawn(GameObject& object, NetworkConnection* owner) {
     if (o->netTransform_) {
         o->movingIndex_ = static_cast<std::int32_t>(moving_.size());
         const Transform& body = o->netTransform_->transform();
-        moving_.push_back({o, &body, body.Version(), GridPose{}});
-        moving_.back().sent.MarkSent(settings_.Grid, body);
+        Moving& m = moving_.emplace_back();
+        m.object = o;
+        m.body = &body;
+        m.bodyVersion = body.Version();
+        m.sent.MarkSent(settings_.Grid, body);
+        m.netId = o->netId_;
+        m.dirty = false;
+        m.behaviourCount = static_cast<std::uint8_t>(std::min<std::size_t>(o->behaviours_.size(), 0xff));
+        if (o->behaviours_.size() <= kKeptBehaviours)
+            std::copy(o->behaviours_.begin(), o->behaviours_.end(), m.behaviours);
+        KeepObservers(*o);
     }
     Ptr<NetworkIdentity> alive(o);
     o->startedOnServer_ = true;
@@ -674,6 +724,7 @@ void ServerWorld::Unspawn(NetworkIdentity& o) {
     // Every observer goes: the list is taken whole rather than copied.
     std::vector<NetworkConnection*> observers;
     observers.swap(o.observers_);
+    KeepObservers(o);
     for (NetworkConnection* c : observers) RemoveObserver(*c, o, true);
     spawned_.erase(o.netId_);
     ungrouped_.erase(&o);
@@ -732,6 +783,10 @@ void ServerWorld::SpawnSceneObjects() {
 
 void ServerWorld::MarkDirty(NetworkIdentity& identity) {
     if (!active_ || identity.server_ != this || identity.inDirtyList_) return;
+    if (identity.movingIndex_ >= 0) {
+        moving_[static_cast<std::size_t>(identity.movingIndex_)].dirty = true;
+        return;
+    }
     identity.inDirtyList_ = true;
     dirty_.push_back(&identity);
 }
@@ -838,8 +893,9 @@ void ServerWorld::OnGroupChanged(NetworkIdentity& o, const Guid& oldGroup) {
 void ServerWorld::AddObserver(NetworkConnection& conn, NetworkIdentity& o) {
     // Changes the current observers have not had yet must not reach the newcomer twice; those
     // made while nobody observed are in the full state and are dropped here.
-    if (o.inDirtyList_) SyncObject(o);
+    if (Dirty(o)) SyncObject(o);
     o.observers_.push_back(&conn);
+    KeepObservers(o);
     conn.observing_.insert(&o);
     if (conn.local_) {
         if (localClient_) localClient_->LocalSpawn(o, o.owner_ == &conn, conn.player_ == &o);
@@ -850,6 +906,7 @@ void ServerWorld::AddObserver(NetworkConnection& conn, NetworkIdentity& o) {
 
 void ServerWorld::RemoveObserver(NetworkConnection& conn, NetworkIdentity& o, bool sendDespawn) {
     std::erase(o.observers_, &conn);
+    KeepObservers(o);
     conn.observing_.erase(&o);
     if (!sendDespawn) return;
     if (conn.local_) {
@@ -899,15 +956,25 @@ void ServerWorld::SendSpawn(NetworkConnection& conn, NetworkIdentity& o) {
 }
 
 void ServerWorld::SyncObject(NetworkIdentity& o) {
+    if (o.movingIndex_ >= 0 && o.server_ == this) {
+        Moving& m = moving_[static_cast<std::size_t>(o.movingIndex_)];
+        const bool changed = m.dirty;
+        m.dirty = false;
+        SyncEntry(m.netId, 0, changed ? BehavioursOf(m) : std::span<NetworkBehaviour* const>{}, ObserversOf(m));
+        return;
+    }
     o.inDirtyList_ = false;
-    const std::uint8_t poseParts = o.poseParts_;
-    o.poseParts_ = 0;
+    SyncEntry(o.netId_, 0, o.behaviours_, o.observers_);
+}
+
+void ServerWorld::SyncEntry(std::uint32_t netId, std::uint8_t poseParts, std::span<NetworkBehaviour* const> behaviours,
+                            std::span<NetworkConnection* const> observers) {
     bool anyRemote = false;
-    for (NetworkConnection* c : o.observers_) anyRemote = anyRemote || !c->local_;
+    for (NetworkConnection* c : observers) anyRemote = anyRemote || !c->local_;
     bool perReceiver = false;
     std::uint64_t components = 0;
-    for (std::size_t i = 0; i < o.behaviours_.size() && i < net::kMaxStateComponents; ++i) {
-        NetworkBehaviour* b = o.behaviours_[i];
+    for (std::size_t i = 0; i < behaviours.size() && i < net::kMaxStateComponents; ++i) {
+        NetworkBehaviour* b = behaviours[i];
         if (!b->IsDirty()) continue;
         components |= 1ull << i;
         perReceiver = perReceiver || b->StatePerReceiver();
@@ -922,11 +989,11 @@ void ServerWorld::SyncObject(NetworkIdentity& o) {
         w.WriteVarUInt(poseParts | (components << net::kPoseBits));
         w.WriteBytes(pose_.Bytes(), poseBytes);
         fieldBytes = 0;
-        for (std::size_t i = 0; i < o.behaviours_.size() && i < net::kMaxStateComponents; ++i) {
+        for (std::size_t i = 0; i < behaviours.size() && i < net::kMaxStateComponents; ++i) {
             if (!(components & (1ull << i))) continue;
             part_.Clear();
             part_.SetAudience(w.Audience());
-            o.behaviours_[i]->SerializeChanges(part_);
+            behaviours[i]->SerializeChanges(part_);
             w.WriteVarUInt(part_.Size());
             w.WriteBytes(part_.Bytes(), part_.Size());
             fieldBytes += part_.Size();
@@ -936,19 +1003,19 @@ void ServerWorld::SyncObject(NetworkIdentity& o) {
     auto send = [&](NetworkConnection& c, const Writer& entry) {
         traffic_.PoseBytes += poseBytes;
         traffic_.FieldBytes += fieldBytes;
-        AppendState(c, o.netId_, entry);
+        AppendState(c, netId, entry);
     };
     if (anyRemote && (components || poseParts)) {
         if (perReceiver) {
-            for (NetworkConnection* c : o.observers_)
+            for (NetworkConnection* c : observers)
                 if (!c->local_) send(*c, write(c));
         } else {
             const Writer& entry = write(nullptr);
-            for (NetworkConnection* c : o.observers_)
+            for (NetworkConnection* c : observers)
                 if (!c->local_) send(*c, entry);
         }
     }
-    for (NetworkBehaviour* b : o.behaviours_) b->ClearDirty();
+    for (NetworkBehaviour* b : behaviours) b->ClearDirty();
 }
 
 void ServerWorld::SendClientRpc(NetworkIdentity& o, int behaviour, const CallInfo& call, const Writer& payload) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -170,6 +171,10 @@ private:
 
     void SendSpawn(NetworkConnection& conn, NetworkIdentity& object);
     void SyncObject(NetworkIdentity& identity);
+    // Queues one object's entry for its remote observers: the pose parts just written to pose_
+    // and the changes of those of `components` that changed; clears their changes.
+    void SyncEntry(std::uint32_t netId, std::uint8_t poseParts, std::span<NetworkBehaviour* const> components,
+                   std::span<NetworkConnection* const> observers);
     void AppendState(NetworkConnection& conn, std::uint32_t netId, const Writer& entry);
     void CloseState(NetworkConnection& conn);
     void MarkPending(NetworkConnection& conn);
@@ -196,15 +201,31 @@ private:
     std::vector<NetworkIdentity*> dirty_;
     std::vector<NetworkConnection*> spawnCandidates_;  // kept for the next spawn's list
     std::vector<NetworkIdentity*> syncing_;  // the dirty list being sent
-    // The spawned objects that move, with the parts the tick's walk reads, so that it can ask
-    // for all of them ahead of time without first reading one to find the next; the pose its
-    // clients have sits in the entry itself.
+    // The spawned objects that move, each with what the tick reads of it in one record, so that
+    // the walk reads the records in order and asks for the object's own memory only where it
+    // changed: its id, whether a component changed, copies of its component and observer lists
+    // (while they are short; a longer one is read from the object), its body with the version of
+    // the body's last pose looked at, and the pose its clients have.
+    static constexpr std::size_t kKeptBehaviours = 4;
+    static constexpr std::size_t kKeptObservers = 4;
     struct Moving {
         NetworkIdentity* object;
         const engine::Transform* body;
-        std::uint64_t bodyVersion;  // of the body's last pose looked at
+        std::uint64_t bodyVersion;
         GridPose sent;
+        std::uint32_t netId;
+        bool dirty;  // a component's fields or lists changed since they were last sent
+        std::uint8_t behaviourCount;
+        std::uint16_t observerCount;
+        NetworkBehaviour* behaviours[kKeptBehaviours];
+        NetworkConnection* observers[kKeptObservers];
     };
+    std::span<NetworkBehaviour* const> BehavioursOf(const Moving& m) const;
+    std::span<NetworkConnection* const> ObserversOf(const Moving& m) const;
+    // Copies the object's observer list into its record, when it moves.
+    void KeepObservers(NetworkIdentity& identity);
+    bool Dirty(const NetworkIdentity& identity) const;
+    static void PrefetchMoving(const Moving& m, int stage);
     std::vector<Moving> moving_;
     std::vector<NetworkConnection*> pending_;  // connections with something queued
     std::vector<int> closingIds_;              // connections asked to close

@@ -246,19 +246,7 @@ void World::Sync() {
     }
 }
 
-void World::CollectGarbageSpaces() {
-    for (auto it = groups_.begin(); it != groups_.end();) {
-        if (it->second->BodyCount() == 0) {
-            if (lastSpace_ == it->second.get()) lastSpace_ = nullptr;
-            it = groups_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
 void World::Step(float dt) {
-    CollectGarbageSpaces();
     ScratchLease scratch(*this);
     std::vector<Ptr<Rigidbody>>& moving = scratch->moving;
     moving.assign(rigidbodies_.begin(), rigidbodies_.end());
@@ -278,7 +266,17 @@ void World::Step(float dt) {
         for (const Contact& c : started_) enters.push_back(Event{c.a->collider, c.b->collider, c.idA, c.idB});
     };
     collide(*shared_);
-    for (auto& [g, s] : groups_) collide(*s);
+    // One walk over the matches' worlds: a world left without bodies goes, the others collide.
+    for (auto it = groups_.begin(); it != groups_.end();) {
+        Space& s = *it->second;
+        if (s.BodyCount() == 0) {
+            if (lastSpace_ == &s) lastSpace_ = nullptr;
+            it = groups_.erase(it);
+            continue;
+        }
+        collide(s);
+        ++it;
+    }
 
     std::vector<PendingEnter>& pending = scratch->pending;
     for (const Event& e : enters) pending.push_back(PendingEnter{e.idA, e.idB});

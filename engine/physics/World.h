@@ -72,7 +72,6 @@ private:
     Space& GroupSpaceWithRoom(const InterestGroup& group);
     btTransform WorldTransformOf(const Collider& c, Vector3& scale) const;
     void SyncBody(Body& b);
-    void CollectGarbageSpaces();
     // Contacts between a group's bodies and shared bodies with a trigger on either side.
     void CrossContacts(Space& group, std::vector<Contact>& out);
 

@@ -52,6 +52,8 @@ float AttackSystem::TargetDistance() const {
 // --- cadence and the running sequence ---
 
 void AttackSystem::Update() {
+    // No cadence to count down and no sequence running: nothing to do, nothing else to read.
+    if (AttackRate <= 0.f && sequence_ == Sequence::None) return;
     if (!OnServer()) return;
     const ::Stats* own = Own();
     const float dt = engine::Time::DeltaTime();
@@ -228,7 +230,7 @@ void AttackSystem::FireProjectile(const ::HeroSkills& skills) {
 
 // --- automatic heal ---
 
-template <class F>
+template <bool kQuestion, class F>
 bool AttackSystem::EachInHealSet(bool monsters, F&& f) const {
     const ::Stats* own = Own();
     if (!own) return false;
@@ -237,8 +239,15 @@ bool AttackSystem::EachInHealSet(bool monsters, F&& f) const {
     auto visit = [&](const ::Player* hero) {
         ::Stats* stats = hero ? hero->Stats.get() : nullptr;
         if (!stats || stats->IsDead || stats->HeroTeam != own->HeroTeam) return false;
-        if (engine::Distance(here, hero->transform().Position()) > range) return false;
-        return f(*stats);
+        // A question without effects is asked before the distance: an unhurt ally is passed
+        // over without its position being read.
+        if constexpr (kQuestion) {
+            if (!f(*stats)) return false;
+            return !(engine::Distance(here, hero->transform().Position()) > range);
+        } else {
+            if (engine::Distance(here, hero->transform().Position()) > range) return false;
+            return f(*stats);
+        }
     };
     if (monsters) {
         const EnemyCounter* referee = Player ? Player->GameManager.get() : nullptr;
@@ -260,11 +269,11 @@ bool AttackSystem::EachInHealSet(bool monsters, F&& f) const {
 }
 
 bool AttackSystem::MissingHealOnParty() const {
-    return EachInHealSet(false, [](const ::Stats& s) { return s.LifePoints < static_cast<int>(s.MaxLifePoints.Get()); });
+    return EachInHealSet<true>(false, [](const ::Stats& s) { return s.LifePoints < static_cast<int>(s.MaxLifePoints.Get()); });
 }
 
 bool AttackSystem::MissingHealOnIaParty() const {
-    return EachInHealSet(true, [](const ::Stats& s) { return s.LifePoints < static_cast<int>(s.MaxLifePoints.Get()); });
+    return EachInHealSet<true>(true, [](const ::Stats& s) { return s.LifePoints < static_cast<int>(s.MaxLifePoints.Get()); });
 }
 
 void AttackSystem::Heal() {
@@ -281,7 +290,7 @@ void AttackSystem::HealAround() {
     ::Stats* own = Own();
     if (own && own->CanLaunchAttack()) {
         own->CanAttack = false;
-        EachInHealSet(sequence_ == Sequence::IaHeal, [this](::Stats& s) {
+        EachInHealSet<false>(sequence_ == Sequence::IaHeal, [this](::Stats& s) {
             s.SelfLaunchPartyHeal(CurrentDampingHealPower());
             return false;
         });

@@ -90,8 +90,8 @@ private:
     bool OnServer() const;
     ::Stats* Own() const;
     // Calls f with each living wounded-or-not hero of the healer's set within range; stops when
-    // f returns true.
-    template <class F>
+    // f returns true. A question (f without effects) may be asked before the range is.
+    template <bool kQuestion, class F>
     bool EachInHealSet(bool monsters, F&& f) const;
 
     Sequence sequence_ = Sequence::None;

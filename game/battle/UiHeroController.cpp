@@ -42,7 +42,9 @@ void UiHeroController::Awake() {
 
 void UiHeroController::Start() {
     if (!battle::SeenByAClient(gameObject())) {
+        // A headless server's copy shows nothing: it stays out of the fixed steps as well.
         SetEnabled(false);
+        LeaveFrameLists();
         return;
     }
     if (!PlayerHealthBarsCanvasGroup) BuildPanel();

@@ -50,6 +50,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/CrashTrace.h"
 #include "app/ClientScenes.h"
 #include "app/ClientShell.h"
 #include "app/Launch.h"
@@ -161,6 +162,7 @@ bool Fail(const std::string& what) {
 bool Run(const std::string& out, const std::vector<std::string>& a) {
     for (std::size_t i = 0; i < a.size(); ++i) {
         const std::string& step = a[i];
+        drivertest::SetStep((step + (i + 1 < a.size() ? " " + a[i + 1] : std::string())).c_str());
         auto arg = [&](std::size_t k) -> const std::string& {
             static const std::string none;
             return i + k < a.size() ? a[i + k] : none;
@@ -346,6 +348,7 @@ bool Run(const std::string& out, const std::vector<std::string>& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    drivertest::ReportCrashes();
     if (argc < 2) return Fail("usage: client_states OUT_DIR STEP..."), 2;
     DeclareAllSettings();
     std::string error;

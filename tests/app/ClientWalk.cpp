@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/CrashTrace.h"
 #include "app/ClientScenes.h"
 #include "app/ClientShell.h"
 #include "app/Launch.h"
@@ -91,6 +92,7 @@ public:
         Step& step = steps_[current_];
         if (!begun_) {
             begun_ = true;
+            drivertest::SetStep(step.Name.c_str());
             started_ = now;
             action_ = 0;
             settled_ = -1;
@@ -186,6 +188,7 @@ private:
 int main(int argc, char** argv) {
     // The walk ends with whoever started it.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    drivertest::ReportCrashes();
     if (argc < 2) {
         std::fprintf(stderr, "usage: client_walk OUT_DIR [NAME=VALUE ...]\n");
         return 2;

@@ -317,6 +317,72 @@ TEST_F(LifetimeTest, FindsByTagAndNameAndLooksUpComponentsAround) {
     EXPECT_EQ(engine::FindWithTag("Player"), nullptr);
 }
 
+TEST_F(LifetimeTest, TaggedObjectsKeepTheirOrderAsOthersLeaveTheTag) {
+    // Enough objects that the gaps left by removals are closed several times.
+    std::vector<GameObject*> tagged;
+    for (int i = 0; i < 40; ++i) {
+        auto& g = world.Create("p" + std::to_string(i));
+        g.SetTag("Player");
+        tagged.push_back(&g);
+    }
+    std::vector<GameObject*> kept;
+    for (int i = 0; i < 40; ++i) {
+        if (i % 3 == 0) engine::Destroy(tagged[static_cast<std::size_t>(i)]);
+        else if (i % 3 == 1) tagged[static_cast<std::size_t>(i)]->SetTag("Enemy");
+        else kept.push_back(tagged[static_cast<std::size_t>(i)]);
+    }
+    world.Frame();
+    EXPECT_EQ(engine::FindGameObjectsWithTag("Player"), kept);
+    EXPECT_EQ(engine::FindWithTag("Player"), kept.front());
+    // Re-tagged objects join at the end; the last of a list leaving empties it.
+    kept.front()->SetTag("Untagged");
+    tagged[1]->SetTag("Player");
+    std::vector<GameObject*> now(kept.begin() + 1, kept.end());
+    now.push_back(tagged[1]);
+    EXPECT_EQ(engine::FindGameObjectsWithTag("Player"), now);
+    for (GameObject* g : now) engine::Destroy(g);
+    world.Frame();
+    EXPECT_TRUE(engine::FindGameObjectsWithTag("Player").empty());
+    EXPECT_EQ(engine::FindWithTag("Player"), nullptr);
+    EXPECT_EQ(engine::FindGameObjectsWithTag("Enemy").size(), 12u);
+}
+
+// Leaves the frame's lists in its first update, as a presentation component does on a server.
+class LeavesTheFrame : public Recorder {
+public:
+    using Recorder::Recorder;
+    void Update() override {
+        Recorder::Update();
+        LeaveFrameLists();
+    }
+};
+
+TEST_F(LifetimeTest, AComponentThatLeavesTheFrameListsGetsNoMoreFramesButStillItsOtherCallbacks) {
+    world.Create("a").AddComponent<Recorder>("a");
+    auto& gone = world.Create("b").AddComponent<LeavesTheFrame>("b");
+    world.Create("c").AddComponent<Recorder>("c");
+    world.Frame();
+    world.Frame();
+    // Disabling and enabling again does not bring it back.
+    gone.SetEnabled(false);
+    gone.SetEnabled(true);
+    world.Frame();
+    EXPECT_EQ(CountOf("b.Update"), 1);
+    EXPECT_EQ(CountOf("b.LateUpdate"), 0);
+    EXPECT_EQ(CountOf("a.Update"), 3);
+    EXPECT_EQ(CountOf("c.LateUpdate"), 3);
+    EXPECT_EQ(CountOf("b.OnEnable"), 2);
+    calls.clear();
+    engine::Destroy(&gone.gameObject());
+    world.Frame();
+    EXPECT_EQ(CountOf("b.OnDisable"), 1);
+    EXPECT_EQ(CountOf("b.OnDestroy"), 1);
+    std::vector<std::string> updates;
+    for (const auto& c : calls)
+        if (c.ends_with(".Update")) updates.push_back(c);
+    EXPECT_EQ(updates, (std::vector<std::string>{"a.Update", "c.Update"}));
+}
+
 TEST_F(LifetimeTest, AnExceptionInUpdateIsLoggedAndTheFrameGoesOn) {
     struct Throws : Component {
         void Update() override { throw std::runtime_error("boom"); }

@@ -175,6 +175,12 @@ inline void RegisterTemplates() {
         g.AddComponent<Probe>();
         g.AddComponent<Wide>();
     });
+    // A moving object of many networked components.
+    engine::Templates::Register("NetCrowd", [](engine::GameObject& g) {
+        g.AddComponent<engine::NetworkIdentity>();
+        g.AddComponent<engine::NetworkTransform>();
+        for (int k = 0; k < 5; ++k) g.AddComponent<Wide>();
+    });
     engine::Templates::Register("NetHooked", [](engine::GameObject& g) {
         g.AddComponent<engine::NetworkIdentity>();
         g.AddComponent<Hooked>();
@@ -207,7 +213,7 @@ public:
         else g.AddComponent<engine::EnetTransport>().Port = 0;
         auto& m = g.AddComponent<engine::NetworkManager>();
         m.PlayerTemplate = "NetPlayer";
-        m.SpawnTemplates = {"NetCube", "NetWide", "NetWide64", "NetDuo", "NetHooked"};
+        m.SpawnTemplates = {"NetCube", "NetWide", "NetWide64", "NetDuo", "NetHooked", "NetCrowd"};
         return m;
     }
 

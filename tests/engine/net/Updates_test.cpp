@@ -248,6 +248,59 @@ TEST_F(TickState, AnObjectCarriedByItsParentTravelsAndAnUntouchedOneCostsNothing
     EXPECT_EQ(SyncedBytes(), 0u);
 }
 
+// Who sees a moving object changes while it moves and changes: from one observer to more than
+// a few and back to a few, each one that sees it has every change of its last component and
+// its pose, and one that left is sent nothing.
+TEST_F(TickState, EveryObserverOfAMovingObjectFollowsItAsObserversComeAndGo) {
+    engine::GameObject& g = Spawn("NetCrowd");
+    const std::uint32_t id = NetIdOf(g);
+    nettest::Wide& last = *g.GetComponents<nettest::Wide>().back();
+    struct Step {
+        const char* what;
+        int joining, leaving;
+    };
+    const Step steps[] = {{"one", 0, 0}, {"six", 5, 0}, {"three", 0, 3}, {"four", 1, 0}, {"none", 0, 4}};
+    std::vector<engine::NetworkManager*> seeing = {client};
+    std::vector<engine::NetworkManager*> gone;
+    int value = 0;
+    std::uint64_t perCopy = 0;
+    for (const auto& step : steps) {
+        for (int k = 0; k < step.joining; ++k) seeing.push_back(&s.AddClient());
+        ASSERT_TRUE(s.PumpUntil([&] {
+            for (engine::NetworkManager* c : seeing)
+                if (!c->Client() || !c->Client()->Find(id)) return false;
+            return true;
+        })) << step.what;
+        for (int k = 0; k < step.leaving; ++k) {
+            seeing.back()->StopClient();
+            gone.push_back(seeing.back());
+            seeing.pop_back();
+        }
+        s.Pump(2);
+        for (int round = 0; round < 2; ++round) {
+            last.F9 = ++value;
+            g.transform().SetPosition(engine::Vector3(static_cast<float>(value), 0.f, 0.f));
+            const std::uint64_t before = s.server->Server()->TrafficSent().FieldBytes;
+            s.server->Server()->SyncNow();
+            s.server->Server()->Flush();
+            const std::uint64_t sent = s.server->Server()->TrafficSent().FieldBytes - before;
+            if (!perCopy) perCopy = sent;
+            EXPECT_EQ(sent, perCopy * seeing.size()) << step.what << ": one copy for each that sees it";
+            s.Pump(2);
+            for (engine::NetworkManager* c : seeing) {
+                engine::NetworkIdentity* copy = c->Client()->Find(id);
+                ASSERT_NE(copy, nullptr) << step.what;
+                EXPECT_EQ(copy->gameObject().GetComponents<nettest::Wide>().back()->F9.Get(), value) << step.what;
+                EXPECT_NEAR(copy->gameObject().GetComponent<engine::NetworkTransform>()->TargetPosition().x,
+                            static_cast<float>(value), 1e-5f)
+                    << step.what;
+            }
+        }
+    }
+    for (engine::NetworkManager* c : gone) EXPECT_EQ(c->Client() ? c->Client()->Find(id) : nullptr, nullptr);
+    EXPECT_EQ(s.server->Server()->ConnectionCount(), 0);
+}
+
 TEST(ProtocolVersion, AClientOfTheFirstVersionIsRefusedWithBothVersionsNamed) {
     Session s;
     s.StartServer();
