@@ -246,24 +246,30 @@ void Runtime::InsertHook(Hook h) {
 
 void Runtime::RemoveHook(HookId id) {
     for (auto& h : hooks_)
-        if (h.id == id) h.fn = nullptr;
+        if (h.id == id) {
+            if (runningHooks_) h.removed = true;
+            else h.fn = nullptr;
+        }
     for (auto& h : addedHooks_)
         if (h.id == id) h.fn = nullptr;
 }
 
 void Runtime::RunHooks(FramePhase phase) {
+    // Hooks are called in place: the list keeps its size while they run (new ones wait in
+    // addedHooks_ and removed ones are only marked), so nothing is copied per frame.
     runningHooks_ = true;
     for (std::size_t i = 0; i < hooks_.size(); ++i) {
-        if (hooks_[i].phase != phase || !hooks_[i].fn) continue;
-        auto fn = hooks_[i].fn;
+        Hook& h = hooks_[i];
+        if (h.phase != phase || !h.fn || h.removed) continue;
         try {
-            fn();
+            h.fn();
         } catch (const std::exception& e) {
             Log::Error(std::string("Engine hook failed: ") + e.what());
         }
     }
     runningHooks_ = false;
-    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const Hook& h) { return !h.fn; }), hooks_.end());
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [](const Hook& h) { return !h.fn || h.removed; }),
+                 hooks_.end());
     std::vector<Hook> added;
     added.swap(addedHooks_);
     for (auto& h : added)

@@ -108,6 +108,9 @@ private:
         FramePhase phase;
         int order;
         std::function<void()> fn;
+        // Removed while hooks ran: skipped now, dropped once the run ends (the running function
+        // must not be destroyed under itself).
+        bool removed = false;
     };
     void LeaveCallback();
     void RunHooks(FramePhase phase);

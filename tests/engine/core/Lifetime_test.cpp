@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <string>
 #include <vector>
 
@@ -422,6 +424,24 @@ TEST(MainLoop, RunsTheFramesItIsAskedForAndStopsOnQuit) {
     EXPECT_EQ(q.frames, 2);
     engine::Application::ClearQuitRequest();
     engine::Application::SetTargetFrameRate(60);
+}
+
+TEST(RuntimeHooks, AHookRemovedWhileHooksRunFinishesItsCallAndTheRemovedOthersDoNotRun) {
+    engine::test::World w;
+    std::vector<std::string> calls;
+    engine::Runtime::HookId first = 0, second = 0;
+    // The captures are larger than a function object keeps in place, so a hook destroyed while
+    // it runs would be read after its storage went.
+    std::array<int, 16> big{};
+    first = engine::Runtime::Get().AddHook(engine::FramePhase::AfterUpdate, [&, big] {
+        engine::Runtime::Get().RemoveHook(first);
+        engine::Runtime::Get().RemoveHook(second);
+        calls.push_back("first " + std::to_string(big.size()));
+    });
+    second = engine::Runtime::Get().AddHook(engine::FramePhase::AfterUpdate, [&, big] { calls.push_back("second"); }, 5);
+    w.Frame();
+    w.Frame();
+    EXPECT_EQ(calls, std::vector<std::string>{"first 16"});
 }
 
 TEST(RuntimeHooks, AHookAddedWhileHooksRunStartsWithTheNextRun) {
