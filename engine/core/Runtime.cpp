@@ -29,6 +29,25 @@ void CollectHierarchy(GameObject* g, std::vector<GameObject*>& out) {
     for (GameObject* c : g->Children()) CollectHierarchy(c, out);
 }
 
+// Lists that objects leave by their known place keep a gap (null) where each one was. Once the
+// gaps are an eighth of a list they are closed: only the entries after the first gap move, in
+// order, and each moved entry is told its new place. Leaving and closing thus cost the same
+// however long the list is.
+template <class T, class Place>
+void CloseGaps(std::vector<T*>& v, std::size_t& holes, Place place) {
+    if (holes == 0 || holes * 8 < v.size()) return;
+    std::size_t kept = 0;
+    while (kept < v.size() && v[kept]) ++kept;
+    for (std::size_t i = kept; i < v.size(); ++i) {
+        T* entry = v[i];
+        if (!entry) continue;
+        place(*entry, kept);
+        v[kept++] = entry;
+    }
+    v.resize(kept);
+    holes = 0;
+}
+
 }  // namespace
 
 Runtime& Runtime::Get() {
@@ -67,15 +86,8 @@ void Runtime::Untag(GameObject& g, const std::string& tag) {
     Tagged& t = it->second;
     if (g.tagAt_ >= t.list.size() || t.list[g.tagAt_] != &g) return;
     t.list[g.tagAt_] = nullptr;
-    if (++t.holes * 8 < t.list.size()) return;
-    std::size_t kept = 0;
-    for (GameObject* o : t.list) {
-        if (!o) continue;
-        o->tagAt_ = kept;
-        t.list[kept++] = o;
-    }
-    t.list.resize(kept);
-    t.holes = 0;
+    ++t.holes;
+    CloseGaps(t.list, t.holes, [](GameObject& o, std::size_t at) { o.tagAt_ = at; });
 }
 
 void Runtime::LeaveFrameLists(Component& c) {
@@ -368,22 +380,10 @@ void Runtime::ProcessDestroyQueue() {
         for (auto& p : objs.list)
             if (GameObject* g = p.get()) DestroyNow(g);
     }
-    // The gaps of removed components are closed once they are an eighth of a list, so removals
-    // cost the same however many components run (the frame's walk skips a gap), and closing
-    // moves only the entries after the first gap, keeping the order and each one's place.
+    // The frame's walk skips the gaps removed components leave.
     auto close = [&](std::vector<Component*>& v, int which) {
-        std::size_t& holes = listHoles_[which];
-        if (holes == 0 || holes * 8 < v.size()) return;
-        std::size_t kept = 0;
-        while (kept < v.size() && v[kept]) ++kept;
-        for (std::size_t i = kept; i < v.size(); ++i) {
-            Component* c = v[i];
-            if (!c) continue;
-            c->listAt_[which] = static_cast<std::uint32_t>(kept);
-            v[kept++] = c;
-        }
-        v.resize(kept);
-        holes = 0;
+        CloseGaps(v, listHoles_[which],
+                  [which](Component& c, std::size_t at) { c.listAt_[which] = static_cast<std::uint32_t>(at); });
     };
     close(updaters_, 0);
     close(lateUpdaters_, 1);

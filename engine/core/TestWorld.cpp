@@ -1,5 +1,8 @@
 #include "engine/core/TestWorld.h"
 
+#include <chrono>
+#include <thread>
+
 #include "engine/core/Application.h"
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
@@ -46,6 +49,16 @@ void World::Advance(float seconds, float dt) {
 
 void World::Frames(int count, float dt) {
     for (int i = 0; i < count; ++i) Runtime::Get().Frame(dt);
+}
+
+bool World::FramesUntil(const std::function<bool()>& done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 }  // namespace engine::test

@@ -7,6 +7,7 @@
 //   w.Advance(4.9f);
 //   EXPECT_FALSE(w.Logged("Number of player connected"));
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,9 @@ public:
     // total is exact.
     void Advance(float seconds, float dt = kFrame);
     void Frames(int count, float dt = kFrame);
+    // Frames, a millisecond of real time apart, until `done` holds: false when `seconds` of real
+    // time pass first (for tests that wait on another thread or process).
+    bool FramesUntil(const std::function<bool()>& done, double seconds);
 
     bool Logged(std::string_view text) const { return log_.Contains(text); }
     bool LoggedExactly(std::string_view text) const { return log_.Has(text); }

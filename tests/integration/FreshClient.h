@@ -69,15 +69,7 @@ public:
     }
 
     // Frames in real time until `done` or `seconds` have passed.
-    bool Until(const std::function<bool()>& done, double seconds) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            w.Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
+    bool Until(const std::function<bool()>& done, double seconds) { return w.FramesUntil(done, seconds); }
     // In the lobby scene `scene`, with the player object spawned, owned and started here.
     static bool InLobby(const std::string& scene) {
         engine::Scene* active = engine::SceneManager::GetActiveScene();

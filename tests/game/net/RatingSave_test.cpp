@@ -34,16 +34,7 @@ protected:
         return added->Id.ToHex();
     }
     // Frames until `until` holds, for at most a few seconds of real time (the worker's disk).
-    template <class F>
-    bool FramesUntil(F until) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!until()) {
-            if (std::chrono::steady_clock::now() > limit) return false;
-            world.Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    bool FramesUntil(const std::function<bool()>& until) { return world.FramesUntil(until, 10); }
     void QueueSave(const std::string& id, bool won, std::uint16_t enemy, RatingSave::Outcome& out, bool& done) {
         ranking->Queue([&out, id, won, enemy](ManageUserDataOnBd& w) { RatingSave::Save(w, id, won, enemy, 3, out); },
                        [&done, main = std::this_thread::get_id()] {

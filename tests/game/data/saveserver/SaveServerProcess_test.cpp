@@ -84,15 +84,7 @@ protected:
         engine::Paths::SetPersistentDataPath("");
     }
 
-    bool Pump(const std::function<bool()>& done, double seconds = 15) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            world.Frame();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    bool Pump(const std::function<bool()>& done, double seconds = 15) { return world.FramesUntil(done, seconds); }
     bool Connected(Device& d) { return Pump([&] { return d.Screen() != nullptr; }); }
     static bool Shown(engine::GameObject* g) { return g && g->ActiveSelf(); }
 
