@@ -19,9 +19,14 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
+// Set once the thread's lists are gone (at its end): what is freed later, by the destructors of
+// the thread's or the program's last objects, goes straight back to the system.
+thread_local bool listsGone = false;
+
 struct Lists {
     FreeBlock* head[kClasses] = {};
     ~Lists() {
+        listsGone = true;
         for (FreeBlock*& h : head)
             while (h) {
                 FreeBlock* b = h;
@@ -42,7 +47,7 @@ std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGra
 
 void* BlockPool::Take(std::size_t size) {
     const std::size_t c = ClassOf(size);
-    if (!kPooled || c >= kClasses) return ::operator new(size);
+    if (!kPooled || c >= kClasses || listsGone) return ::operator new(size);
     FreeBlock*& head = Mine().head[c];
     if (FreeBlock* b = head) {
         head = b->next;
@@ -54,7 +59,7 @@ void* BlockPool::Take(std::size_t size) {
 void BlockPool::Give(void* block, std::size_t size) noexcept {
     if (!block) return;
     const std::size_t c = ClassOf(size);
-    if (!kPooled || c >= kClasses) {
+    if (!kPooled || c >= kClasses || listsGone) {
         ::operator delete(block);
         return;
     }

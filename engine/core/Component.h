@@ -99,7 +99,7 @@ private:
     bool destroyQueued_ = false;
     std::uint8_t callbacks_ = 0;  // which per-frame callbacks the class overrides
     std::uint32_t listAt_[3] = {};  // its places in the runtime's update, late and fixed lists
-    std::vector<NamedMethod> methods_;
+    PooledVector<NamedMethod> methods_;  // most are registered in Awake
     SmallList<std::uint32_t, 2> routines_;  // scheduler slots
     SmallList<std::uint32_t, 2> invokes_;   // invoke slots
 };

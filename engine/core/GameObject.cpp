@@ -32,9 +32,9 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
     activeInHierarchy_ = now;
     if (now) {
         Runtime::Get().OnActivated(*this);
-        for (GameObject* c : std::vector<GameObject*>(children_)) c->RefreshActiveInHierarchy(true);
+        for (GameObject* c : PooledVector<GameObject*>(children_)) c->RefreshActiveInHierarchy(true);
     } else {
-        for (GameObject* c : std::vector<GameObject*>(children_)) c->RefreshActiveInHierarchy(false);
+        for (GameObject* c : PooledVector<GameObject*>(children_)) c->RefreshActiveInHierarchy(false);
         Runtime::Get().OnDeactivated(*this);
     }
 }

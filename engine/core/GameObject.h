@@ -39,7 +39,7 @@ public:
     GameObject* Parent() const { return parent_; }
     // Keeps the world position, rotation and scale unless told otherwise.
     void SetParent(GameObject* parent, bool worldPositionStays = true);
-    const std::vector<GameObject*>& Children() const { return children_; }
+    const PooledVector<GameObject*>& Children() const { return children_; }
     int ChildCount() const { return static_cast<int>(children_.size()); }
     GameObject* GetChild(int index) const;
     GameObject* FirstChild() const { return children_.empty() ? nullptr : children_.front(); }
@@ -70,7 +70,7 @@ public:
     template <class T, class F>
     void ForEachComponentInChildren(bool includeInactive, F&& f) const;
 
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    const PooledVector<std::unique_ptr<Component>>& Components() const { return components_; }
 
     // Calls the named method on every component of this object that has it.
     bool SendMessage(std::string_view method);
@@ -95,8 +95,8 @@ private:
     std::size_t tagAt_ = 0;  // its place in the runtime's list of its tag
     Transform transform_;
     GameObject* parent_ = nullptr;
-    std::vector<GameObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    PooledVector<GameObject*> children_;
+    PooledVector<std::unique_ptr<Component>> components_;
     Scene* scene_ = nullptr;
 };
 

@@ -8,10 +8,15 @@
 // checks that its object lives with one load from a small table, no locking or shared counts.
 // A slot is reused only after its object is freed, with a new generation. Scene objects live on
 // the game's one thread.
+//
+// Objects and components are made and dropped all through a match (every shot and skill object
+// is one with a few components): their memory comes from the block pool.
 
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+
+#include "engine/core/BlockPool.h"
 
 namespace engine {
 
@@ -40,7 +45,7 @@ struct LifeWatch {
     bool Alive() const { return generation != 0 && detail::LifeCurrent(slot, generation); }
 };
 
-class Object {
+class Object : public PooledBlocks {
 public:
     Object() : slot_(detail::AcquireLifeSlot()), generation_(detail::lifeTable.generation[slot_]) {}
     virtual ~Object() {

@@ -154,7 +154,7 @@ private:
     void SetSyncListDirtyBit(int index);
 
     NetworkIdentity* identity_ = nullptr;
-    std::vector<syncvar_detail::Slot> syncVars_;
+    PooledVector<syncvar_detail::Slot> syncVars_;  // filled as each networked object is made
     std::vector<syncvar_detail::Hook> syncVarHooks_;
     std::vector<SyncListBase*> syncLists_;
     std::uint64_t syncVarDirty_ = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "engine/core/BlockPool.h"
 #include "engine/net/Conduct.h"
 #include "engine/net/Protocol.h"
 
@@ -27,9 +28,9 @@ public:
     // The player object of this connection, or null.
     NetworkIdentity* Identity() const { return player_; }
     // Objects spawned with this connection as owner (server side).
-    const std::unordered_set<NetworkIdentity*>& OwnedObjects() const { return owned_; }
+    const PooledSet<NetworkIdentity*>& OwnedObjects() const { return owned_; }
     // Objects this connection currently sees (server side).
-    const std::unordered_set<NetworkIdentity*>& Observing() const { return observing_; }
+    const PooledSet<NetworkIdentity*>& Observing() const { return observing_; }
     ServerWorld* Server() const { return server_; }
     ClientWorld* Client() const { return client_; }
     // Why the connection ended ("" while it is open).
@@ -51,8 +52,8 @@ private:
     ServerWorld* server_ = nullptr;
     ClientWorld* client_ = nullptr;
     NetworkIdentity* player_ = nullptr;
-    std::unordered_set<NetworkIdentity*> owned_;
-    std::unordered_set<NetworkIdentity*> observing_;
+    PooledSet<NetworkIdentity*> owned_;
+    PooledSet<NetworkIdentity*> observing_;
     net::Batch reliable_;
     net::Batch unreliable_;
     std::unique_ptr<net::Conduct> conduct_;  // made at its first refused message

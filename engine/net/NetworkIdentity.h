@@ -52,10 +52,10 @@ public:
 
     ServerWorld* Server() const { return server_; }
     ClientWorld* Client() const { return client_; }
-    const std::vector<NetworkBehaviour*>& Behaviours() const { return behaviours_; }
+    const PooledVector<NetworkBehaviour*>& Behaviours() const { return behaviours_; }
     int IndexOf(const NetworkBehaviour* b) const;
     // Server side: the connections that see this object.
-    const std::vector<NetworkConnection*>& Observers() const { return observers_; }
+    const PooledVector<NetworkConnection*>& Observers() const { return observers_; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -73,8 +73,8 @@ private:
     std::uint32_t netId_ = 0;
     // Server: listed among the changed objects (a moving object's record says it instead).
     bool inDirtyList_ = false;
-    std::vector<NetworkBehaviour*> behaviours_;
-    std::vector<NetworkConnection*> observers_;
+    PooledVector<NetworkBehaviour*> behaviours_;
+    PooledVector<NetworkConnection*> observers_;
 
     std::uint32_t templateId_ = 0;
     std::uint64_t sceneId_ = 0;

@@ -40,7 +40,7 @@ void WriteCallMessage(Writer& m, const NetworkIdentity& o, int behaviour, const 
     m.WriteBytes(payload.Bytes(), payload.Size());
 }
 
-std::vector<std::uint32_t> NetIdsOf(const std::unordered_set<NetworkIdentity*>& set) {
+std::vector<std::uint32_t> NetIdsOf(const PooledSet<NetworkIdentity*>& set) {
     std::vector<std::uint32_t> ids;
     ids.reserve(set.size());
     for (NetworkIdentity* o : set) ids.push_back(o->NetId());
@@ -722,7 +722,7 @@ void ServerWorld::Unspawn(NetworkIdentity& o) {
     }
     if (!alive) return;
     // Every observer goes: the list is taken whole rather than copied.
-    std::vector<NetworkConnection*> observers;
+    PooledVector<NetworkConnection*> observers;
     observers.swap(o.observers_);
     KeepObservers(o);
     for (NetworkConnection* c : observers) RemoveObserver(*c, o, true);
@@ -868,7 +868,7 @@ void ServerWorld::OnGroupChanged(NetworkIdentity& o, const Guid& oldGroup) {
     if (o.stopping_) return;
 
     // Who sees this object now: those who saw it and those of its new group.
-    std::vector<NetworkConnection*> candidates = o.observers_;
+    std::vector<NetworkConnection*> candidates(o.observers_.begin(), o.observers_.end());
     for (NetworkConnection* c : CandidatesFor(o, o.group_))
         if (std::find(candidates.begin(), candidates.end(), c) == candidates.end()) candidates.push_back(c);
     std::vector<int> ids;

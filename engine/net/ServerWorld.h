@@ -105,7 +105,7 @@ public:
     // Spawns the networked objects of the loaded scenes that are not spawned yet.
     void SpawnSceneObjects();
     NetworkIdentity* Find(std::uint32_t netId) const;
-    const std::unordered_map<std::uint32_t, NetworkIdentity*>& Spawned() const { return spawned_; }
+    const PooledMap<std::uint32_t, NetworkIdentity*>& Spawned() const { return spawned_; }
 
     // --- frame ---
     void Poll();
@@ -194,9 +194,11 @@ private:
     std::map<int, std::unique_ptr<NetworkConnection>> connections_;
     NetworkConnection* local_ = nullptr;
     ClientWorld* localClient_ = nullptr;
-    std::unordered_map<std::uint32_t, NetworkIdentity*> spawned_;
-    std::unordered_map<Guid, std::unordered_set<NetworkIdentity*>, GuidHash> objectsByGroup_;
-    std::unordered_set<NetworkIdentity*> ungrouped_;  // seen by every ready connection
+    // The indexes of the spawned objects, whose entries come and go with every shot: their
+    // nodes are kept for reuse.
+    PooledMap<std::uint32_t, NetworkIdentity*> spawned_;
+    PooledMap<Guid, PooledSet<NetworkIdentity*>, GuidHash> objectsByGroup_;
+    PooledSet<NetworkIdentity*> ungrouped_;  // seen by every ready connection
     std::unordered_map<Guid, std::unordered_set<NetworkConnection*>, GuidHash> connectionsByGroup_;
     std::vector<NetworkIdentity*> dirty_;
     std::vector<NetworkConnection*> spawnCandidates_;  // kept for the next spawn's list

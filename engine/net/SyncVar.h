@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/net/Wire.h"
 
 namespace engine {
@@ -50,7 +51,7 @@ struct Slot {
 // The fields of a component in declaration order, seen as the fields themselves.
 class FieldList {
 public:
-    explicit FieldList(const std::vector<Slot>& slots) : slots_(&slots) {}
+    explicit FieldList(const PooledVector<Slot>& slots) : slots_(&slots) {}
     struct Iterator {
         const Slot* At;
         SyncVarBase* operator*() const { return At->Field; }
@@ -65,7 +66,7 @@ public:
     std::size_t size() const { return slots_->size(); }
 
 private:
-    const std::vector<Slot>* slots_;
+    const PooledVector<Slot>* slots_;
 };
 
 // A change hook: a member function of the owning component and the call that knows its type.

@@ -1,6 +1,6 @@
 // The casts from the caster: at its current target, summons, self-buffs, party skills and the
 // repeated forms. Each runs on the server from the frame steps of SkillController.cpp; a
-// sequence keeps its own copy of the skill, so a record built again meanwhile changes nothing.
+// sequence holds its own share of the skill, so a record built again meanwhile changes nothing.
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,8 @@
 
 // A summon is the target cast without the facing; its summoning object stays on the server.
 engine::Routine SkillController::LaunchTheSkill(std::uint16_t i, bool summon) {
-    const Skill skill = HeroSkills.Skills[i];
+    const std::shared_ptr<const Skill> shared = HeldSkill(i);
+    const Skill& skill = *shared;
     CastState();
     OneShotAnimation(i);
     if (!summon) FaceTarget();
@@ -40,7 +41,8 @@ engine::Routine SkillController::LaunchTheSkill(std::uint16_t i, bool summon) {
 }
 
 engine::Routine SkillController::LaunchSelfBuffSkill(std::uint16_t i) {
-    const Skill skill = HeroSkills.Skills[i];
+    const std::shared_ptr<const Skill> shared = HeldSkill(i);
+    const Skill& skill = *shared;
     CastState();
     HeldAnimation(i, true);
     CheckAndApplyImmunity(skill);
@@ -86,7 +88,8 @@ void SkillController::EachPartyReceiver(F&& f) const {
 }
 
 engine::Routine SkillController::LaunchOnAllPartySkill(std::uint16_t i) {
-    const Skill skill = HeroSkills.Skills[i];
+    const std::shared_ptr<const Skill> shared = HeldSkill(i);
+    const Skill& skill = *shared;
     CastState();
     HeldAnimation(i, true);
     CheckAndApplyImmunity(skill);
@@ -103,7 +106,8 @@ engine::Routine SkillController::LaunchOnAllPartySkill(std::uint16_t i) {
 }
 
 engine::Routine SkillController::RepeatedCast(std::uint16_t i, Repeated kind) {
-    const Skill skill = HeroSkills.Skills[i];
+    const std::shared_ptr<const Skill> shared = HeldSkill(i);
+    const Skill& skill = *shared;
     const bool fear = kind != Repeated::Summons;
     CastState();
     if (kind == Repeated::Hit) OneShotAnimation(i);

@@ -76,9 +76,29 @@ void SkillController::AddPlayerSkills() {
         }
     }
     HeroSkills = std::move(record);
+    ShareSkills();
     // One tick per fighter, in the phase of its latest set-up.
     CancelInvoke("ManageSkillsCoolDowns");
     InvokeRepeating("ManageSkillsCoolDowns", 1.f, 1.f, [this] { ManageSkillsCoolDowns(); });
+}
+
+void SkillController::ShareSkills() {
+    const std::vector<Skill>& skills = HeroSkills.Skills;
+    held_.clear();
+    held_.reserve(skills.size());
+    for (const Skill& skill : skills) held_.push_back(std::make_shared<const Skill>(skill));
+    heldOf_ = skills.data();
+}
+
+std::shared_ptr<const Skill> SkillController::HeldSkill(std::uint16_t i) {
+    if (heldOf_ != HeroSkills.Skills.data() || held_.size() != HeroSkills.Skills.size()) ShareSkills();
+    return held_[i];
+}
+
+std::shared_ptr<const Skill> SkillController::SharedOf(const Skill& skill) const {
+    for (const auto& held : held_)
+        if (held.get() == &skill) return held;
+    return std::make_shared<const Skill>(skill);
 }
 
 void SkillController::ManageSkillsCoolDowns() {
@@ -408,7 +428,7 @@ SkillObjectLaunch SkillController::LaunchOf(const Skill& skill) const {
 void SkillController::Put(const SkillObjectLaunch& launch, const Skill& skill) {
     ::Stats* stats = Own();
     if (skill.SkillPrefab.str().empty() || !stats) return;
-    ::PlaceSkillObject(launch, skill, *stats);
+    ::PlaceSkillObject(launch, SharedOf(skill), *stats);
 }
 
 void SkillController::CasterChange(const Skill& skill) {

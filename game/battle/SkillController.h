@@ -10,6 +10,7 @@
 // record, gates, remote calls and shared frame steps are in SkillController.cpp.
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -188,7 +189,16 @@ private:
     engine::Vector3 LaunchPoint(bool onPlayer) const;
     engine::Quaternion LaunchRotation() const;
 
+    // The record's skill i as a cast and the objects it places share it: made with the record,
+    // which is replaced whole and never edited in place, so a cast copies no skill.
+    std::shared_ptr<const Skill> HeldSkill(std::uint16_t i);
+    void ShareSkills();
+    // The shared form of a skill of the record, or of a copy when it is not one (any more).
+    std::shared_ptr<const Skill> SharedOf(const Skill& skill) const;
+
     engine::RoutineHandle cast_;
+    std::vector<std::shared_ptr<const Skill>> held_;
+    const Skill* heldOf_ = nullptr;  // the record's list they were made from
     bool checkEquipped_ = false;
     std::vector<std::uint16_t> spawnedEquipped_;
     engine::Ptr<::PlayerMovement> movement_;

@@ -85,7 +85,8 @@ void SkillController::GiveBackAfterRun(bool rotation) {
 engine::Routine SkillController::MovementSkill(std::uint16_t i) {
     ::Stats* stats = Own();
     if (!stats || stats->Stunned || stats->IsDead) co_return;
-    const Skill skill = HeroSkills.Skills[i];
+    const std::shared_ptr<const Skill> shared = HeldSkill(i);
+    const Skill& skill = *shared;
     engine::Vector3 destination = transform().Position();
     const engine::Vector3 lookBack = destination;
     co_await engine::WaitForSeconds(skill.StartMovementTime);
@@ -108,7 +109,8 @@ engine::Routine SkillController::MovementSkill(std::uint16_t i) {
 }
 
 engine::Routine SkillController::LaunchCaMoveSkill(std::uint16_t i) {
-    const Skill skill = HeroSkills.Skills[i];
+    const std::shared_ptr<const Skill> shared = HeldSkill(i);
+    const Skill& skill = *shared;
     ::Stats* stats = Own();
     if (Player && Player->HeroStateMachine)
         Player->HeroStateMachine->ChangeState(HeroStateMachine::States::OnMovementSkill);
@@ -138,7 +140,8 @@ engine::Routine SkillController::LaunchCaMoveSkill(std::uint16_t i) {
 }
 
 engine::Routine SkillController::Warp(std::uint16_t i, engine::Vector3 castPoint) {
-    const Skill skill = HeroSkills.Skills[i];
+    const std::shared_ptr<const Skill> shared = HeldSkill(i);
+    const Skill& skill = *shared;
     ::Stats* stats = Own();
     if (Player && Player->HeroAnimations) Player->HeroAnimations->SetBodyVisibility(i, false);
     co_await engine::WaitForSeconds(0.2f);
@@ -155,7 +158,8 @@ engine::Routine SkillController::Warp(std::uint16_t i, engine::Vector3 castPoint
 }
 
 engine::Routine SkillController::Charge(std::uint16_t i, engine::Vector3 castPoint) {
-    const Skill skill = HeroSkills.Skills[i];
+    const std::shared_ptr<const Skill> shared = HeldSkill(i);
+    const Skill& skill = *shared;
     _timer = kChargeTimer;
     bool held = BeginRun(castPoint, true);
     co_await engine::WaitUntil([this, castPoint] { return Arrived(castPoint); });

@@ -43,7 +43,8 @@ engine::Routine SkillController::ThrowBranch(std::uint16_t i, const Skill& skill
 }
 
 engine::Routine SkillController::PointCast(std::uint16_t i, engine::Vector3 castPoint, engine::Vector3 position) {
-    const Skill skill = HeroSkills.Skills[i];
+    const std::shared_ptr<const Skill> shared = HeldSkill(i);
+    const Skill& skill = *shared;
     const bool marked = !skill.AnticipationMark.str().empty();
     CastState();
     FacePoint(castPoint);
@@ -90,7 +91,8 @@ engine::Routine SkillController::PointCast(std::uint16_t i, engine::Vector3 cast
 
 engine::Routine SkillController::DoublePointCast(std::uint16_t i, engine::Vector3 castPoint, engine::Vector3 castPoint2,
                                                  engine::Vector3 position) {
-    const Skill skill = HeroSkills.Skills[i];
+    const std::shared_ptr<const Skill> shared = HeldSkill(i);
+    const Skill& skill = *shared;
     const bool marked = !skill.AnticipationMark.str().empty();
     CastState();
     FacePoint(castPoint);

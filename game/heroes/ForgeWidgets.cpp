@@ -16,7 +16,7 @@
 
 void DestroyChildren(engine::GameObject* parent) {
     if (!parent) return;
-    const std::vector<engine::GameObject*> children = parent->Children();
+    const std::vector<engine::GameObject*> children(parent->Children().begin(), parent->Children().end());
     for (engine::GameObject* child : children) {
         child->SetActive(false);
         engine::Destroy(child);

@@ -47,7 +47,7 @@ void TickingSkill::FixedUpdate() {
     }
     ++passes_;
     AreaPass(DamageRadius, RayCasterLayer, Effect());
-    _ticTime = SkillStats.DpsTicTime;
+    _ticTime = SkillStats().DpsTicTime;
 }
 
 void TickingSkill::DestroyAttack() { Remove(); }

@@ -54,12 +54,18 @@ void SkillBase::OnStartServer() {
     dedicatedServerCopy_ = id && id->Server() && !id->Server()->HasLocalClient();
 }
 
-void SkillBase::SetSkill(const Skill& skillSettings, Stats& casterStats) {
+const Skill& SkillBase::SkillStats() const {
+    static const Skill none;
+    return skill_ ? *skill_ : none;
+}
+
+void SkillBase::SetSkill(std::shared_ptr<const Skill> skillSettings, Stats& casterStats) {
+    if (!skillSettings) skillSettings = std::make_shared<const Skill>();
     CasterStats = &casterStats;
     hadCaster_ = true;
-    SkillStats = skillSettings;
-    SkillLifeTime = skillSettings.LifeTime;
-    Invoke("DestroyAttack", skillSettings.LifeTime);
+    skill_ = std::move(skillSettings);
+    SkillLifeTime = skill_->LifeTime;
+    Invoke("DestroyAttack", skill_->LifeTime);
 }
 
 void SkillBase::DestroyByForceTime(float time) { Invoke("DestroyAttack", time); }
@@ -134,19 +140,19 @@ void SkillBase::HitEnemy(Stats& enemy) {
     Stats* caster = CasterStats.get();
     if (!caster) return;
     enemy.Damage(static_cast<float>(caster->AttackPhysic.Get()), static_cast<float>(caster->AttackMagic.Get()),
-                 SkillStats, caster);
+                 SkillStats(), caster);
 }
 
 void SkillBase::HealAlly(Stats& ally) {
     Stats* caster = CasterStats.get();
     if (!caster) return;
-    if (SkillStats.FixedDamage) {
-        ally.SimpleHeal(static_cast<float>(SkillStats.FixedDamageAmount));
-        ally.Heal(0.f, 0.f, SkillStats);
+    if (SkillStats().FixedDamage) {
+        ally.SimpleHeal(static_cast<float>(SkillStats().FixedDamageAmount));
+        ally.Heal(0.f, 0.f, SkillStats());
         return;
     }
     ally.Heal(static_cast<float>(caster->AttackPhysic.Get()), static_cast<float>(caster->AttackMagic.Get()),
-              SkillStats);
+              SkillStats());
 }
 
 void SkillBase::AreaPass(float radius, engine::LayerMask mask, AreaEffect effect) {

@@ -8,6 +8,7 @@
 // caster: a client's copy never applies damage or healing.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -30,7 +31,8 @@ inline constexpr int kSkillObjectsLayer = 9;
 class SkillBase : public engine::NetworkBehaviour {
 public:
     // --- fields, in declaration order ---
-    Skill SkillStats;                                  // server only
+    // Server only: the skill it was handed (a default skill before); shared with the cast.
+    const Skill& SkillStats() const;
     engine::SyncVar<float> SkillLifeTime{this};        // bit 0
     engine::Ptr<::Stats> CasterStats;                  // server only
     std::string OnDestroyEffect;                       // template of the effect where it ends; empty for none
@@ -39,7 +41,8 @@ public:
     void OnStartServer() override;
 
     // Server: the skill and its caster; the removal after the skill's life time.
-    void SetSkill(const Skill& skillSettings, Stats& casterStats);
+    void SetSkill(std::shared_ptr<const Skill> skillSettings, Stats& casterStats);
+    const std::shared_ptr<const Skill>& SharedSkillStats() const { return skill_; }
     // A further removal after `time` seconds; whichever comes first removes the object.
     void DestroyByForceTime(float time);
     // Removes the object (once; later calls do nothing).
@@ -99,6 +102,7 @@ private:
         bool Known = false;
     };
     mutable MatchSeen matchSeen_;
+    std::shared_ptr<const Skill> skill_;
     bool hadCaster_ = false;
     bool removed_ = false;
     bool dedicatedServerCopy_ = false;

@@ -142,6 +142,10 @@ void BuildKind(engine::GameObject& g, const SkillObject& row, const HeroUnlocked
 }  // namespace
 
 SkillBase* PlaceSkillObject(const SkillObjectLaunch& launch, const Skill& skill, Stats& caster) {
+    return PlaceSkillObject(launch, std::make_shared<const Skill>(skill), caster);
+}
+
+SkillBase* PlaceSkillObject(const SkillObjectLaunch& launch, SharedSkill skill, Stats& caster) {
     engine::GameObject* object = launch.Rotation
                                      ? engine::Templates::Instantiate(launch.Template, launch.Position, *launch.Rotation)
                                      : engine::Templates::Instantiate(launch.Template);
@@ -154,7 +158,7 @@ SkillBase* PlaceSkillObject(const SkillObjectLaunch& launch, const Skill& skill,
     if (!launch.Rotation) object->transform().SetPosition(launch.Position);
     if (launch.Parent) object->SetParent(launch.Parent, true);
     SkillBase::PutInMatch(*object, launch.Group);
-    placed->SetSkill(skill, caster);
+    placed->SetSkill(std::move(skill), caster);
     if (auto* thrown = dynamic_cast<TrowAndExplodeSkill*>(placed); thrown && launch.Target)
         thrown->SetTargetPosition(*launch.Target);
     if (auto* summon = dynamic_cast<SummonSkill*>(placed)) {

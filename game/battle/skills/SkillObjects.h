@@ -2,6 +2,7 @@
 // The skill objects' templates, one per row of the skill-object table, and the launcher's steps
 // that put one into the arena.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@ class Stats;
 struct Skill;
 struct SkillObjectsDb;
 struct HeroDB;
+
+// A skill record as a cast and the objects it leaves share it, read-only: handing it on copies
+// no texts.
+using SharedSkill = std::shared_ptr<const Skill>;
 
 struct SkillObjectLaunch {
     std::string_view Template;
@@ -38,6 +43,8 @@ struct SkillObjectLaunch {
 // and the caster (a thrown object also its target) and network-spawns it unless it is kept on
 // the server. A summoning object always stays on the server, takes the caster's referee and
 // makes its summon at once. Null (and an error line) when the template makes no skill object.
+SkillBase* PlaceSkillObject(const SkillObjectLaunch& launch, SharedSkill skill, Stats& caster);
+// The same with a copy of `skill`.
 SkillBase* PlaceSkillObject(const SkillObjectLaunch& launch, const Skill& skill, Stats& caster);
 
 // Registers one template per row (again: the same builders), summons built from `enemies`,

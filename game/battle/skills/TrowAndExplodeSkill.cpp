@@ -71,7 +71,7 @@ void TrowAndExplodeSkill::Explode() {
         .KeepOnServer = DontSpawnOnClients,
         .Target = std::nullopt,
     };
-    SkillBase* blast = PlaceSkillObject(launch, SkillStats, *caster);
+    SkillBase* blast = PlaceSkillObject(launch, SharedSkillStats(), *caster);
     if (blast) blast->DestroyByForceTime(DestroyTime);
 }
 

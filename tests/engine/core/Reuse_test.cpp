@@ -59,4 +59,62 @@ TEST(ForEachComponentInChildren, FindsWhatTheListFinds) {
     }
 }
 
+struct Ticking : engine::Component {
+    int updates = 0;
+    int mark = 7;
+    void Update() override { ++updates; }
+};
+struct OtherTicking : engine::Component {
+    int updates = 0;
+    int mark = 9;
+    void Update() override { ++updates; }
+};
+
+// Objects and components take their memory from the pool: one made where a destroyed one was
+// is a new component to every list and reference (the old one's weak reference stays null, and
+// the new one is updated once a frame, not also in the old one's place).
+TEST(PooledObjects, AComponentMadeWhereADestroyedOneWasStartsClean) {
+    engine::test::World world;
+    engine::GameObject& first = world.Create("first");
+    Ticking& old = first.AddComponent<Ticking>();
+    const void* oldAt = &old;
+    const engine::Ptr<Ticking> oldRef = &old;
+    world.Frame();
+    engine::Runtime::Get().Destroy(&first);
+    world.Frame();
+    ASSERT_FALSE(oldRef);
+
+    engine::GameObject& second = world.Create("second");
+    OtherTicking& now = second.AddComponent<OtherTicking>();
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(static_cast<const void*>(&now), oldAt) << "the freed block is the next one of its size";
+#endif
+    world.Frames(3);
+    EXPECT_EQ(now.updates, 3);
+    EXPECT_EQ(now.mark, 9);
+    EXPECT_FALSE(oldRef);
+}
+
+struct Large : engine::Component {
+    unsigned char bytes[5000] = {};
+};
+struct alignas(64) Aligned : engine::Component {
+    float lane[16] = {};
+};
+
+// Blocks beyond the pool's sizes and over-aligned classes are made and freed as before.
+TEST(PooledObjects, LargeAndOverAlignedComponentsAreMadeAndFreed) {
+    engine::test::World world;
+    for (int round = 0; round < 2; ++round) {
+        engine::GameObject& g = world.Create("holder");
+        Large& large = g.AddComponent<Large>();
+        Aligned& aligned = g.AddComponent<Aligned>();
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(&aligned) % 64, 0u);
+        large.bytes[4999] = 1;
+        aligned.lane[15] = 1.f;
+        EXPECT_EQ(g.GetComponent<Large>(), &large);
+        engine::Runtime::Get().DestroyImmediate(&g);
+    }
+}
+
 }  // namespace
