@@ -5,17 +5,20 @@
 // brackets), and so are their allocations.
 //
 //   bench_battle --matches N --seconds S --seed X --scenario pvp|coverage [--arena A]
-//                [--allocation-stacks K]
+//                [--warm-up W] [--allocation-stacks K]
 //
 // Prints CPU per simulated second per match and per hero; the fixed step's mean, p50, p95, p99
 // and maximum (the frame's own work apart); the shares of navigation, physics, fighting
 // components, sequences and synchronisation; live sequences, invokes, skill objects and summons;
 // allocations per fixed step and per cast; bytes per client per second by kind; and the largest
-// N that keeps real time at this cost. Bounded: at most --seconds simulated seconds. With
+// N that keeps real time at this cost. The measured run follows --warm-up W simulated seconds (1 by
+// default: the watchers join, the first paths and volumes are made). Bounded: at most --warm-up
+// plus --seconds simulated seconds. With
 // --allocation-stacks K it keeps the call stack of one server allocation in K of the measured
 // run and prints the most frequent ones.
 
 #include <time.h>
+#include <x86intrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +44,14 @@
 #include "tests/game/battle/harness/BattleHarness.h"
 
 namespace {
+
+double Ticks() { return static_cast<double>(__rdtsc()); }
+
+double MonotonicMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double CpuMs() {
     timespec t{};
@@ -104,7 +115,7 @@ double Percentile(std::vector<double> v, double p) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: bench_battle --matches N --seconds S --seed X --scenario pvp|coverage [--arena A] "
-                 "[--allocation-stacks K]\n");
+                 "[--warm-up W] [--allocation-stacks K]\n");
     return 2;
 }
 
@@ -112,7 +123,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
     int matches = 1;
-    float seconds = 30.f;
+    float seconds = 30.f, warmUp = 1.f;
     unsigned long long seed = 1;
     std::string scenarioName = "pvp", arena;
     int stackEvery = 0;
@@ -125,11 +136,14 @@ int main(int argc, char** argv) {
         else if (a == "--seed") seed = std::strtoull(v, nullptr, 10);
         else if (a == "--scenario") scenarioName = v;
         else if (a == "--arena") arena = v;
+        else if (a == "--warm-up") warmUp = static_cast<float>(std::atof(v));
         else if (a == "--allocation-stacks") stackEvery = std::atoi(v);
         else return Usage();
     }
     const auto scenario = battleharness::ScenarioNamed(scenarioName);
-    if (!scenario || matches < 1 || matches > 5000 || stackEvery < 0 || !(seconds > 0.f) || seconds > 600.f) return Usage();
+    if (!scenario || matches < 1 || matches > 5000 || stackEvery < 0 || !(seconds > 0.f) || seconds > 600.f ||
+        !(warmUp >= 0.f) || warmUp > 600.f)
+        return Usage();
     if (!arena.empty() && std::find(battleharness::Server::Arenas().begin(), battleharness::Server::Arenas().end(),
                                     arena) == battleharness::Server::Arenas().end()) {
         std::fprintf(stderr, "bench_battle: no arena \"%s\"\n", arena.c_str());
@@ -149,13 +163,12 @@ int main(int argc, char** argv) {
         spec.number = n;
         spec.scenario = *scenario;
         spec.arena = arena;
-        spec.timeLimit = seconds + 30.f;
+        spec.timeLimit = warmUp + seconds + 30.f;
         server.Add(spec);
     }
     const double setupMs = CpuMs() - setup0;
     InstallHooks();
-    // The watchers connect and join, the first paths and volumes are made.
-    for (int f = 0; f < 60; ++f) server.Frame();
+    for (int f = 0, warmUpFrames = static_cast<int>(std::lround(warmUp * 60.f)); f < warmUpFrames; ++f) server.Frame();
 
     std::uint64_t bytes0 = 0;
     for (auto* c : server.Observers()) bytes0 += c->Client() ? c->Client()->Transport()->BytesReceived() : 0;
@@ -166,6 +179,10 @@ int main(int argc, char** argv) {
     for (const auto& m : server.Matches()) casts0.Add(m->Counts());
 
     if (stackEvery > 0) bench::RecordStacks(stackEvery);
+    // The harness's watching is timed by the time-stamp counter, which costs little to read at
+    // every match's step; its ticks are turned into ms over the whole run.
+    battleharness::Watching() = {.clock = &Ticks, .spent = 0};
+    const double ticks0 = Ticks(), monotonic0 = MonotonicMs();
     clock_.on = true;
     const int frames = static_cast<int>(std::lround(seconds * 60.f));
     std::size_t maxSequences = 0, maxInvokes = 0, maxObjects = 0, maxSummons = 0;
@@ -194,6 +211,9 @@ int main(int argc, char** argv) {
     clock_.on = false;
     bench::PauseStacks(true);
     const double wallCpu = CpuMs() - run0;
+    const double msPerTick = (MonotonicMs() - monotonic0) / (Ticks() - ticks0);
+    const double watchingMs = battleharness::Watching().spent * msPerTick;
+    battleharness::Watching().clock = nullptr;
 
     std::uint64_t bytes1 = 0;
     for (auto* c : server.Observers()) bytes1 += c->Client() ? c->Client()->Transport()->BytesReceived() : 0;
@@ -231,6 +251,9 @@ int main(int argc, char** argv) {
                 setupMs / matches, server.WatchersJoined(), server.Observers().size(), ended);
     std::printf("server CPU per simulated second: %.2f ms (%.4f ms per match, %.5f ms per hero); worst second %.2f ms\n",
                 perSimSecond, perSimSecond / matches, perSimSecond / (matches * 6.0), worstSecond);
+    std::printf("of which the harness's watching of every fighter (no server work): %.2f ms (%.4f ms per match); "
+                "the server without it: %.4f ms per match\n",
+                watchingMs / seconds, watchingMs / seconds / matches, (serverMs - watchingMs) / seconds / matches);
     std::printf("clients' CPU per simulated second (apart): %.2f ms; run CPU %.1f ms\n",
                 clock_.part[Clock::Clients] / seconds, wallCpu);
     std::printf("fixed step (ms): mean %.4f p50 %.4f p95 %.4f p99 %.4f max %.4f over %.0f steps\n",

@@ -27,22 +27,23 @@ inline constexpr int kTriggerFlag = 1;
 inline constexpr float kTreeBoxSlack = 0.25f;
 
 struct Body {
-    std::uint64_t id = 0;
-    InterestGroup group;
+    // What the step's sync reads of every body, moved or not, together in the first cache line:
+    // its walk fetches that line ahead and then reads the collider from it.
+    Collider* collider = nullptr;
+    Space* space = nullptr;
+    std::uint64_t stamp = 0;     // of the transform chain at the last sync
+    int layerBit = 0;
+    std::uint32_t slot = 0;      // in its space's query arrays
     bool trigger = false;
     // A shared body (the arena's geometry) that has touched a match's body: only such a body
     // can hold contacts in a match's space, which its removal must end.
     bool crossed = false;
-    int layerBit = 0;
+    std::uint64_t id = 0;
+    InterestGroup group;
     btVector3 boxMin{0.f, 0.f, 0.f}, boxMax{0.f, 0.f, 0.f};  // the loose broadphase box
     std::shared_ptr<btCollisionShape> shape;
     btCollisionObject object;
-    // Right behind the object, so that fetching the object's memory brings it along.
-    Collider* collider = nullptr;
-    Space* space = nullptr;
     std::size_t index = 0;       // in the world's body list
-    std::uint32_t slot = 0;      // in its space's query arrays
-    std::uint64_t stamp = 0;     // of the transform chain at the last sync
     Vector3 scale{1.f, 1.f, 1.f};  // world scale the shape was built for
 };
 

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/net/NetworkIdentity.h"
+#include "engine/net/ServerWorld.h"
 #include "game/battle/HeroAnimations.h"
 #include "game/battle/Player.h"
 #include "game/battle/Stats.h"
@@ -28,8 +29,15 @@ bool PlayerMovement::MovingNavMesh() const {
 void PlayerMovement::Update() {
     if (!OnServer()) return;
     Running = MovingNavMesh();
-    if (::HeroAnimations* animations = Player ? Player->HeroAnimations.get() : nullptr)
-        animations->SetRunningAnimation(Running);
+    ::HeroAnimations* animations = Player ? Player->HeroAnimations.get() : nullptr;
+    if (!animations) return;
+    // A server without a client of its own runs no change hooks, so none can set the animations'
+    // flag behind this component's back: an unchanged flag for the same animations needs no look
+    // at them.
+    if (Running == given_ && givenTo_ == animations && !identity_->Server()->HasLocalClient()) return;
+    animations->SetRunningAnimation(Running);
+    given_ = Running;
+    givenTo_ = animations;
 }
 
 void PlayerMovement::LateUpdate() {

@@ -10,6 +10,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/GameObject.h"
 
+class HeroAnimations;
 class Player;
 namespace engine {
 class NavMeshAgent;
@@ -40,4 +41,7 @@ public:
 private:
     bool OnServer() const;
     engine::Ptr<engine::NetworkIdentity> identity_;
+    // The running flag last handed to the animations, and the animations it went to.
+    bool given_ = false;
+    engine::Ptr<::HeroAnimations> givenTo_;
 };

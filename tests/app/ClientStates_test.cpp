@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <set>
@@ -219,7 +220,8 @@ TEST_F(ClientStates, AnArenaFightShowsEveryHerosBodyFollowingItsHero) {
     struct Box {
         std::string name;
         float x, y, w, h, fromHero, fromSpawn;
-        float mean[3] = {0.f, 0.f, 0.f};
+        // The colours that cover fifteen pixels of the box or more, each channel in eight steps.
+        std::set<int> colours;
     };
     std::vector<Box> heroes;
     std::string name;
@@ -235,7 +237,7 @@ TEST_F(ClientStates, AnArenaFightShowsEveryHerosBodyFollowingItsHero) {
             std::getline(boxes, rest);
             continue;
         }
-        Box b{name};
+        Box b{name, 0.f, 0.f, 0.f, 0.f, 0.f, 0.f, {}};
         boxes >> b.x >> b.y >> b.w >> b.h >> b.fromHero >> b.fromSpawn;
         boxes.ignore(1);
         heroes.push_back(b);
@@ -251,22 +253,27 @@ TEST_F(ClientStates, AnArenaFightShowsEveryHerosBodyFollowingItsHero) {
         ASSERT_LE(b.y + b.h, static_cast<float>(height));
         EXPECT_LT(b.fromHero, 1.5f) << "the body keeps up with its hero";
         EXPECT_GT(b.fromSpawn, 1.f) << "the body left the spawn with its hero";
-        int n = 0;
+        std::map<int, int> counts;
         for (int row = static_cast<int>(b.y); row < static_cast<int>(b.y + b.h); ++row)
-            for (int col = static_cast<int>(b.x); col < static_cast<int>(b.x + b.w); ++col, ++n) {
+            for (int col = static_cast<int>(b.x); col < static_cast<int>(b.x + b.w); ++col) {
                 const unsigned char* p = px + (static_cast<std::size_t>(row) * width + col) * 4;
-                for (int c = 0; c < 3; ++c) b.mean[c] += p[c];
+                ++counts[(p[0] / 32) * 64 + (p[1] / 32) * 8 + p[2] / 32];
             }
-        for (float& m : b.mean) m /= static_cast<float>(std::max(n, 1));
+        for (const auto& [colour, count] : counts)
+            if (count >= 15) b.colours.insert(colour);
     }
     stbi_image_free(px);
     for (std::size_t i = 0; i < heroes.size(); ++i)
         for (std::size_t j = i + 1; j < heroes.size(); ++j) {
-            float d = 0.f;
-            for (int c = 0; c < 3; ++c) d += std::abs(heroes[i].mean[c] - heroes[j].mean[c]);
-            // A box is mostly ground and the hero's disc, and a hero that the fight has taken
-            // behind the pillar shows little of itself: a small margin still tells two apart.
-            EXPECT_GT(d, 4.f) << heroes[i].name << " and " << heroes[j].name << " look alike";
+            // A box is mostly ground, shadow, the team's disc or the pillar a hero stands by, in
+            // whatever share the fight gives it: two bodies are told apart by the colours only
+            // one of them shows, not by the box's average.
+            std::vector<int> own;
+            std::set_symmetric_difference(heroes[i].colours.begin(), heroes[i].colours.end(),
+                                          heroes[j].colours.begin(), heroes[j].colours.end(),
+                                          std::back_inserter(own));
+            EXPECT_GE(own.size(), 4u) << heroes[i].name << " and " << heroes[j].name << " look alike: only "
+                                      << own.size() << " colours of fifteen pixels or more are not in both";
         }
     std::printf("arena fight: %.2f ms a frame\n", frameMs);
 }

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/core/Templates.h"
+#include "game/battle/HeroAnimations.h"
 #include "game/battle/ManageFear.h"
 #include "game/data/tables/GameData.h"
 #include "tests/game/battle/FightKit.h"
@@ -44,6 +45,30 @@ TEST(HeroMove, RunsToThePointArrivesAndIdles) {
     EXPECT_EQ(machine.CurrentState, S::Idle);
     EXPECT_FALSE(hero.gameObject().GetComponent<PlayerMovement>()->Running);
     EXPECT_FALSE(hero.Player->HeroAnimations->RunningState.Get()) << "standing, not walking";
+}
+
+TEST(HeroMove, TheRunningFlagFollowsEveryStartAndStopOfAWalk) {
+    for (const bool host : {false, true}) {
+        SCOPED_TRACE(host ? "host" : "pure server");
+        Fight f(host);
+        Stats& hero = f.Fighter({.at = kWest});
+        HeroStateMachine& machine = Fight::Machine(hero);
+        HeroAnimations& animations = *hero.Player->HeroAnimations;
+        for (const engine::Vector3& to : {kEast, kWest}) {
+            machine.MoveToPosition(f.On(to));
+            ASSERT_TRUE(f.Until([&] { return animations.RunningState.Get(); })) << "walking";
+            if (host) {
+                // A host runs the change hooks, and the stopped-movement one clears the flag
+                // mid-walk: the walk sets it again.
+                animations.SetRunningAnimation(false);
+                f.Advance(0.1f);
+                EXPECT_TRUE(animations.RunningState.Get());
+            }
+            ASSERT_TRUE(f.Until([&] { return machine.CurrentState == S::Idle; }));
+            f.Advance(0.1f);
+            EXPECT_FALSE(animations.RunningState.Get()) << "standing";
+        }
+    }
 }
 
 TEST(HeroMove, AnOrderThatCannotBeCarriedOutIsDropped) {

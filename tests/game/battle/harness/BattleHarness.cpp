@@ -561,10 +561,18 @@ void Match::Event(std::uint32_t kind, std::size_t slot, std::int32_t value) {
         }
 }
 
+WatchTime& Watching() {
+    static WatchTime w;
+    return w;
+}
+
 void Match::Step() {
     if (endStep_) return;
     ++step_;
+    WatchTime& watching = Watching();
+    const double watch0 = watching.clock ? watching.clock() : 0.0;
     for (std::size_t i = 0; i < seen_.size(); ++i) Watch(i);
+    if (watching.clock) watching.spent += watching.clock() - watch0;
     if (referee_ && referee_->Told) {
         winner_ = referee_->Told->WinnerTeam;
         endStep_ = step_;

@@ -89,6 +89,15 @@ struct MatchSpec {
 
 class Match;
 
+// Watching every fighter each fixed step (what the tallies and the digest count) is the harness's
+// own work, not the server's: a benchmark that sets a clock here gets the time it took, in the
+// clock's units, to keep apart.
+struct WatchTime {
+    double (*clock)() = nullptr;
+    double spent = 0;
+};
+WatchTime& Watching();
+
 class Server {
 public:
     struct Options {
