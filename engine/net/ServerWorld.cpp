@@ -469,7 +469,7 @@ void ServerWorld::PrefetchMoving(const Moving& m, int stage) {
     if (!kept) return;
     if (m.dirty)
         for (std::size_t k = 0; k < m.behaviourCount; ++k)
-            if (m.behaviours[k]->syncVarDirty_) __builtin_prefetch(m.behaviours[k]->syncVars_.data());
+            if (m.behaviours[k]->syncVarDirty_) __builtin_prefetch(m.behaviours[k]->syncVars_.begin());
     for (std::size_t k = 0; k < m.observerCount; ++k) {
         const net::Batch& b = m.observers[k]->reliable_;
         __builtin_prefetch(b.Data().Bytes() + b.Size());
