@@ -2,6 +2,7 @@
 // One connection between a server and a client. On the server there is one per client (the
 // host's own client included, as the local connection); on a client, the one to its server.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,11 +42,22 @@ private:
     friend class ServerWorld;
     friend class ClientWorld;
 
+    // What the server's tick reads of every connection, together.
     int id_ = 0;
+    bool local_ = false;
+    bool pending_ = false;  // listed among the connections with something to send
+    // The State message being written in place at the end of the reliable batch this tick: where
+    // it begins (kNoState: none), the tick it belongs to, and the last object id in it.
+    static constexpr std::size_t kNoState = ~std::size_t{0};
+    std::size_t stateAt_ = kNoState;
+    std::uint32_t stateTick_ = 0;
+    std::uint32_t stateLastId_ = 0;
+    net::Batch reliable_;
+    net::Batch unreliable_;
+
     std::string address_;
     std::string closeReason_;
     bool ready_ = false;
-    bool local_ = false;
     bool greeted_ = false;  // its hello was valid
     bool closing_ = false;
     ServerWorld* server_ = nullptr;
@@ -53,13 +65,7 @@ private:
     NetworkIdentity* player_ = nullptr;
     std::unordered_set<NetworkIdentity*> owned_;
     std::unordered_set<NetworkIdentity*> observing_;
-    net::Batch reliable_;
-    net::Batch unreliable_;
     std::unique_ptr<net::Conduct> conduct_;  // made at its first refused message
-    // The State message being filled this tick, and the last object id in it.
-    Writer state_;
-    std::uint32_t stateLastId_ = 0;
-    bool pending_ = false;  // listed among the connections with something to send
 };
 
 }  // namespace engine

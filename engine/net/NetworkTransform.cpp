@@ -1,6 +1,7 @@
 #include "engine/net/NetworkTransform.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -28,13 +29,29 @@ double HeadingOf(const Quaternion& q, int steps) {
     return turns * steps;
 }
 
-// `d` wrapped into [-steps/2, steps/2).
+// `d` wrapped into [-steps/2, steps/2). The differences of two headings lie within a turn
+// either way, where one subtraction or addition of a turn gives what fmod gives, exactly.
 double Wrap(double d, int steps) {
-    const double half = steps / 2.0;
-    d = std::fmod(d + half, static_cast<double>(steps));
-    if (d < 0) d += steps;
-    return d - half;
+    const double n = static_cast<double>(steps), half = steps / 2.0;
+    double x = d + half;
+    if (x >= n && x < 2.0 * n) x -= n;
+    else if (x < 0.0 && x > -n) x += n;
+    else if (x < 0.0 || x >= n) {
+        x = std::fmod(x, n);
+        if (x < 0) x += n;
+    }
+    return x - half;
 }
+
+// std::llround for |v| < 2^52 (the grid's range), without the library call: the part cut off by
+// truncation is exact there.
+std::int64_t Round(double v) {
+    const auto whole = static_cast<std::int64_t>(v);
+    const double rest = v - static_cast<double>(whole);
+    return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
+}
+
+bool SameBits(const Quaternion& a, const Quaternion& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 std::int32_t Modulo(std::int64_t v, int steps) {
     std::int64_t m = v % steps;
@@ -87,19 +104,24 @@ std::uint8_t GridPose::WriteChanges(const PoseGrid& grid, const Transform& body,
     for (int k = 0; k < 3; ++k) {
         const double g = static_cast<double>(p[k]) / grid.PositionStep;
         if (std::fabs(g - static_cast<double>(Cell[k])) < 1.0 || std::fabs(g) >= static_cast<double>(kMaxCell)) continue;
-        moves[k] = std::llround(g) - Cell[k];
+        moves[k] = Round(g) - Cell[k];
         Cell[k] += moves[k];
         parts |= static_cast<std::uint8_t>(net::kPoseX << k);
     }
     std::int64_t turn = 0;
     if (YawOnly(q)) {
-        const double h = HeadingOf(q, grid.HeadingSteps);
-        if (Whole || std::fabs(Wrap(h - Heading, grid.HeadingSteps)) >= 1.0) {
-            const std::int32_t next = Modulo(std::llround(h), grid.HeadingSteps);
-            turn = std::llround(Wrap(static_cast<double>(next - Heading), grid.HeadingSteps));
-            Heading = next;
-            Whole = false;
-            parts |= net::kPoseHeading;
+        // The same turn as at the last look has the heading that look left (a body that moves
+        // in a straight line keeps its rotation).
+        if (Whole || !SameBits(q, SentRotation)) {
+            const double h = HeadingOf(q, grid.HeadingSteps);
+            if (Whole || std::fabs(Wrap(h - Heading, grid.HeadingSteps)) >= 1.0) {
+                const std::int32_t next = Modulo(Round(h), grid.HeadingSteps);
+                turn = Round(Wrap(static_cast<double>(next - Heading), grid.HeadingSteps));
+                Heading = next;
+                Whole = false;
+                parts |= net::kPoseHeading;
+            }
+            SentRotation = q;
         }
     } else if (!Whole || std::fabs(std::fabs(glm::dot(q, SentRotation)) - 1.f) > kRotationEpsilon) {
         Whole = true;

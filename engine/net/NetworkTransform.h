@@ -33,7 +33,7 @@ struct GridPose {
     std::int64_t Cell[3] = {0, 0, 0};
     std::int32_t Heading = 0;
     bool Whole = false;  // the rotation is not a turn about the vertical axis
-    Quaternion SentRotation{1.f, 0.f, 0.f, 0.f};
+    Quaternion SentRotation{1.f, 0.f, 0.f, 0.f};  // while Whole: what clients have; else the last turn looked at
 
     // Server: the pose `body` has now becomes what the clients have.
     void MarkSent(const PoseGrid& grid, const Transform& body);

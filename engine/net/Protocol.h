@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "engine/net/Wire.h"
 
@@ -63,6 +64,32 @@ public:
     void Append(const std::uint8_t* data, std::size_t size) {
         out_.WriteVarUInt(size);
         out_.WriteBytes(data, size);
+    }
+    // A message written in place at the end of the batch: Open keeps one byte for its count and
+    // returns where it is; the message is written to Out(); Close fills the count in. A message of
+    // 128 bytes or more needs a longer count, and the batch is written again around it with
+    // `spare`, whose buffer it keeps in exchange.
+    std::size_t Open() {
+        const std::size_t at = out_.Size();
+        out_.WriteByte(0);
+        return at;
+    }
+    Writer& Out() { return out_; }
+    void Close(std::size_t at, Writer& spare) {
+        const std::size_t size = out_.Size() - at - 1;
+        const std::uint8_t* bytes = out_.Bytes();
+        if (size < 0x80 && size >= 3) {
+            // The count and the message's next three bytes, as they are.
+            out_.PatchUInt32(at, static_cast<std::uint32_t>(size) | (std::uint32_t{bytes[at + 1]} << 8) |
+                                     (std::uint32_t{bytes[at + 2]} << 16) | (std::uint32_t{bytes[at + 3]} << 24));
+            return;
+        }
+        spare.Clear();
+        spare.WriteBytes(bytes, at);
+        spare.WriteVarUInt(size);
+        spare.WriteBytes(bytes + at + 1, size);
+        std::swap(out_, spare);
+        spare.Clear();
     }
     bool Empty() const { return out_.Empty(); }
     std::size_t Size() const { return out_.Size(); }

@@ -411,12 +411,12 @@ inline void PrefetchRange(const void* from, const void* to) {
 void ServerWorld::PrefetchConnections(const std::vector<NetworkConnection*>& list, std::size_t i) {
     if (i + 8 < list.size()) {
         const NetworkConnection* c = list[i + 8];
-        PrefetchRange(&c->reliable_, &c->pending_ + 1);
+        PrefetchRange(&c->id_, &c->unreliable_ + 1);
     }
     if (i + 4 < list.size()) {
         const NetworkConnection* c = list[i + 4];
-        __builtin_prefetch(c->state_.Bytes());
-        __builtin_prefetch(c->reliable_.Data().Bytes());
+        if (c->stateAt_ != NetworkConnection::kNoState) __builtin_prefetch(c->reliable_.Data().Bytes() + c->stateAt_);
+        else __builtin_prefetch(c->reliable_.Data().Bytes());
     }
 }
 
@@ -444,7 +444,7 @@ bool ServerWorld::Dirty(const NetworkIdentity& o) const {
 
 // Stage 1 asks for what the record points at: the body and its object's parent (which follows
 // it), the changed components' flags and fields, the observers' queues; stage 2, once those are
-// in, for the changed components' field lists and the observers' state buffers.
+// in, for the changed components' field lists and the ends of the observers' reliable batches.
 void ServerWorld::PrefetchMoving(const Moving& m, int stage) {
     const bool kept = m.behaviourCount <= kKeptBehaviours && m.observerCount <= kKeptObservers;
     if (stage == 1) {
@@ -456,21 +456,24 @@ void ServerWorld::PrefetchMoving(const Moving& m, int stage) {
         if (m.dirty)
             for (std::size_t k = 0; k < m.behaviourCount; ++k) {
                 const NetworkBehaviour* b = m.behaviours[k];
+                __builtin_prefetch(b);  // its class, for the calls that write its changes
                 __builtin_prefetch(&b->syncVarDirty_);
                 __builtin_prefetch(reinterpret_cast<const char*>(b) + sizeof(NetworkBehaviour));  // its fields
             }
         for (std::size_t k = 0; k < m.observerCount; ++k) {
             const NetworkConnection* c = m.observers[k];
-            __builtin_prefetch(&c->local_);
-            PrefetchRange(&c->state_, &c->pending_ + 1);
+            PrefetchRange(&c->id_, &c->reliable_ + 1);
         }
         return;
     }
     if (!kept) return;
     if (m.dirty)
         for (std::size_t k = 0; k < m.behaviourCount; ++k)
-            if (m.behaviours[k]->syncVarDirty_) __builtin_prefetch(m.behaviours[k]->syncVars_.data());
-    for (std::size_t k = 0; k < m.observerCount; ++k) __builtin_prefetch(m.observers[k]->state_.Bytes());
+            if (m.behaviours[k]->syncVarDirty_) __builtin_prefetch(m.behaviours[k]->syncVars_.begin());
+    for (std::size_t k = 0; k < m.observerCount; ++k) {
+        const net::Batch& b = m.observers[k]->reliable_;
+        __builtin_prefetch(b.Data().Bytes() + b.Size());
+    }
 }
 
 void ServerWorld::SyncNow() {
@@ -515,11 +518,9 @@ void ServerWorld::SyncNow() {
         if (o->inDirtyList_) SyncObject(*o);
     }
     syncing_.clear();
-    const std::size_t pending = pending_.size();
-    for (std::size_t i = 0; i < pending; ++i) {
-        PrefetchConnections(pending_, i);
-        CloseState(*pending_[i]);
-    }
+    // This tick's State messages end here: a later entry begins another (they are closed when
+    // the next message is queued after them, or when the batches are sent).
+    ++stateTick_;
 }
 
 void ServerWorld::Flush() {
@@ -543,9 +544,9 @@ void ServerWorld::MarkPending(NetworkConnection& conn) {
 }
 
 void ServerWorld::CloseState(NetworkConnection& conn) {
-    if (conn.state_.Empty()) return;
-    conn.reliable_.Append(conn.state_);
-    conn.state_.Clear();
+    if (conn.stateAt_ == NetworkConnection::kNoState) return;
+    conn.reliable_.Close(conn.stateAt_, spareBatch_);
+    conn.stateAt_ = NetworkConnection::kNoState;
     conn.stateLastId_ = 0;
     if (conn.reliable_.Size() > net::kReliableBatchBytes) {
         transport_->Send(conn.id_, Channel::Reliable, conn.reliable_.Data().Bytes(), conn.reliable_.Size());
@@ -554,15 +555,19 @@ void ServerWorld::CloseState(NetworkConnection& conn) {
 }
 
 void ServerWorld::AppendState(NetworkConnection& conn, std::uint32_t netId, const Writer& entry) {
-    Writer& w = conn.state_;
-    if (w.Empty()) {
-        w.WriteByte(static_cast<std::uint8_t>(Msg::State));
+    // The State message is written where it is sent from: at the end of the reliable batch.
+    if (conn.stateAt_ != NetworkConnection::kNoState && conn.stateTick_ != stateTick_) CloseState(conn);
+    Writer& w = conn.reliable_.Out();
+    if (conn.stateAt_ == NetworkConnection::kNoState) {
+        conn.stateAt_ = conn.reliable_.Open();
+        conn.stateTick_ = stateTick_;
         conn.stateLastId_ = 0;
+        w.WriteByte(static_cast<std::uint8_t>(Msg::State));
         MarkPending(conn);
     }
     net::WriteObjectId(w, netId, conn.stateLastId_);
     w.WriteBytes(entry.Bytes(), entry.Size());
-    if (w.Size() > kStateMessageBytes) CloseState(conn);
+    if (w.Size() - conn.stateAt_ - 1 > kStateMessageBytes) CloseState(conn);
 }
 
 void ServerWorld::FlushConnection(NetworkConnection& conn) {

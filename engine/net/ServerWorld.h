@@ -189,6 +189,7 @@ private:
     Runtime::HookId pollHook_ = 0, tickHook_ = 0;
     double lastSync_ = 0;
     std::uint32_t syncSequence_ = 0;
+    std::uint32_t stateTick_ = 0;  // rises at the end of each tick's states
     std::uint32_t nextNetId_ = 1;
 
     std::map<int, std::unique_ptr<NetworkConnection>> connections_;
@@ -234,6 +235,7 @@ private:
     Writer part_;
     std::vector<int> callObservers_;  // the receivers of the calls being sent, innermost last
     Writer pose_;
+    Writer spareBatch_;  // lent to a batch whose State message needs a longer count
     Traffic traffic_;
 
     net::HelloGate helloGate_;

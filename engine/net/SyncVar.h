@@ -50,7 +50,7 @@ struct Slot {
 // The fields of a component in declaration order, seen as the fields themselves.
 class FieldList {
 public:
-    explicit FieldList(const std::vector<Slot>& slots) : slots_(&slots) {}
+    FieldList(const Slot* slots, std::size_t count) : slots_(slots), count_(count) {}
     struct Iterator {
         const Slot* At;
         SyncVarBase* operator*() const { return At->Field; }
@@ -60,12 +60,13 @@ public:
         }
         bool operator==(const Iterator&) const = default;
     };
-    Iterator begin() const { return {slots_->data()}; }
-    Iterator end() const { return {slots_->data() + slots_->size()}; }
-    std::size_t size() const { return slots_->size(); }
+    Iterator begin() const { return {slots_}; }
+    Iterator end() const { return {slots_ + count_}; }
+    std::size_t size() const { return count_; }
 
 private:
-    const std::vector<Slot>* slots_;
+    const Slot* slots_;
+    std::size_t count_;
 };
 
 // A change hook: a member function of the owning component and the call that knows its type.

@@ -90,6 +90,28 @@ TEST(ObjectIds, EachIsItsDifferenceFromThePreviousEntry) {
     }
 }
 
+// The tick's State message is written in place at the end of a connection's batch and its count
+// filled in afterwards: the batch holds the bytes it would hold had the message been appended
+// whole, after what was there before it, with a count of one byte or more.
+TEST(Batches, AMessageWrittenInPlaceHasTheBytesOfTheSameMessageAppended) {
+    for (std::size_t size : {std::size_t{3}, std::size_t{127}, std::size_t{128}, std::size_t{300}, std::size_t{16384}}) {
+        Writer message;
+        for (std::size_t k = 0; k < size; ++k) message.WriteByte(static_cast<std::uint8_t>(k * 7 + 1));
+        Writer before;
+        before.WriteByte(20);
+        before.WriteUInt32(0xA1B2C3D4u);
+        engine::net::Batch appended, inPlace;
+        appended.Append(before);
+        appended.Append(message);
+        inPlace.Append(before);
+        const std::size_t at = inPlace.Open();
+        inPlace.Out().WriteBytes(message.Bytes(), message.Size());
+        Writer spare;
+        inPlace.Close(at, spare);
+        EXPECT_EQ(inPlace.Data().Data(), appended.Data().Data()) << size << " bytes";
+    }
+}
+
 // A tick's state as one client receives it: the bytes of its next packet.
 class TickState : public ::testing::Test {
 protected:
@@ -153,6 +175,26 @@ TEST_F(TickState, SeveralComponentsOfOneObjectShareOneHeaderAndUnchangedObjectsC
     EXPECT_EQ(s.On<nettest::Probe>(*client, NetIdOf(g))->Score.Get(), 7);
     EXPECT_EQ(s.On<nettest::Wide>(*client, NetIdOf(g))->F9.Get(), 9);
     EXPECT_EQ(SyncedBytes(), 0u);
+}
+
+// Two ticks before one send are two State messages, each whole: one longer than a one-byte
+// count holds, and the next one after it.
+TEST_F(TickState, TwoTicksSentTogetherArriveAsTwoWholeStates) {
+    std::vector<nettest::Wide*> objects;
+    for (int k = 0; k < 16; ++k) objects.push_back(Spawn("NetWide").GetComponent<nettest::Wide>());
+    auto* t = client->Client()->Transport();
+    const std::uint64_t before = t->BytesReceived();
+    for (int tick = 1; tick <= 2; ++tick) {
+        for (nettest::Wide* w : objects) w->F9 = tick * 100 + static_cast<int>(w->NetId());
+        s.server->Server()->SyncNow();
+    }
+    s.server->Server()->Flush();
+    s.Pump(1);
+    // Per object: id, header, length, a two-byte mask, the int; per message a kind byte and a
+    // two-byte count.
+    EXPECT_EQ(t->BytesReceived() - before, 2u * (2 + 1 + 16 * (1 + 1 + 1 + 2 + 4)));
+    for (nettest::Wide* w : objects)
+        EXPECT_EQ(s.On<nettest::Wide>(*client, w->NetId())->F9.Get(), 200 + static_cast<int>(w->NetId()));
 }
 
 TEST_F(TickState, PositionsTravelOnTheGridOnceTheyMoveAStep) {
