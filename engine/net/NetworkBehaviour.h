@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/SmallList.h"
 #include "engine/net/Calls.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/SyncList.h"
@@ -71,7 +72,7 @@ public:
     std::uint64_t SyncListDirtyBits() const { return syncListDirty_; }
     void SetSyncVarDirtyBit(std::uint64_t bits);
     bool IsDirty() const { return syncVarDirty_ != 0 || syncListDirty_ != 0; }
-    syncvar_detail::FieldList SyncVars() const { return syncvar_detail::FieldList(syncVars_); }
+    syncvar_detail::FieldList SyncVars() const { return {syncVars_.begin(), syncVars_.size()}; }
     const std::vector<SyncListBase*>& SyncLists() const { return syncLists_; }
 
     // What the layer sends: the full state, or the changes since the last send.
@@ -153,12 +154,14 @@ private:
     int AddSyncList(SyncListBase* l);
     void SetSyncListDirtyBit(int index);
 
-    NetworkIdentity* identity_ = nullptr;
-    PooledVector<syncvar_detail::Slot> syncVars_;  // filled as each networked object is made
-    std::vector<syncvar_detail::Hook> syncVarHooks_;
-    std::vector<SyncListBase*> syncLists_;
+    // What the server's tick reads of a changed component, together: its dirty masks and the
+    // list of its fields (the first few in place).
     std::uint64_t syncVarDirty_ = 0;
     std::uint64_t syncListDirty_ = 0;
+    SmallList<syncvar_detail::Slot, 4> syncVars_;
+    NetworkIdentity* identity_ = nullptr;
+    std::vector<syncvar_detail::Hook> syncVarHooks_;
+    std::vector<SyncListBase*> syncLists_;
     std::uint32_t invoking_ = 0;
 };
 

@@ -407,8 +407,9 @@ inline void PrefetchRange(const void* from, const void* to) {
 }  // namespace
 
 // The walks over the connections with something queued ask for a connection's queues, then for
-// their buffers, a few connections ahead.
-void ServerWorld::PrefetchConnections(const std::vector<NetworkConnection*>& list, std::size_t i) {
+// their buffers, a few connections ahead. The prefetching helpers are inlined by force: a call to
+// a function that only reads memory and returns nothing is dropped as doing nothing.
+[[gnu::always_inline]] inline void ServerWorld::PrefetchConnections(const std::vector<NetworkConnection*>& list, std::size_t i) {
     if (i + 8 < list.size()) {
         const NetworkConnection* c = list[i + 8];
         PrefetchRange(&c->id_, &c->unreliable_ + 1);
@@ -445,7 +446,7 @@ bool ServerWorld::Dirty(const NetworkIdentity& o) const {
 // Stage 1 asks for what the record points at: the body and its object's parent (which follows
 // it), the changed components' flags and fields, the observers' queues; stage 2, once those are
 // in, for the changed components' field lists and the ends of the observers' reliable batches.
-void ServerWorld::PrefetchMoving(const Moving& m, int stage) {
+[[gnu::always_inline]] inline void ServerWorld::PrefetchMoving(const Moving& m, int stage) {
     const bool kept = m.behaviourCount <= kKeptBehaviours && m.observerCount <= kKeptObservers;
     if (stage == 1) {
         PrefetchLines(m.body, sizeof(engine::Transform) + sizeof(void*));
@@ -469,7 +470,7 @@ void ServerWorld::PrefetchMoving(const Moving& m, int stage) {
     if (!kept) return;
     if (m.dirty)
         for (std::size_t k = 0; k < m.behaviourCount; ++k)
-            if (m.behaviours[k]->syncVarDirty_) __builtin_prefetch(m.behaviours[k]->syncVars_.data());
+            if (m.behaviours[k]->syncVarDirty_) __builtin_prefetch(m.behaviours[k]->syncVars_.begin());
     for (std::size_t k = 0; k < m.observerCount; ++k) {
         const net::Batch& b = m.observers[k]->reliable_;
         __builtin_prefetch(b.Data().Bytes() + b.Size());

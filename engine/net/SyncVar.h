@@ -27,7 +27,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/BlockPool.h"
 #include "engine/net/Wire.h"
 
 namespace engine {
@@ -51,7 +50,7 @@ struct Slot {
 // The fields of a component in declaration order, seen as the fields themselves.
 class FieldList {
 public:
-    explicit FieldList(const PooledVector<Slot>& slots) : slots_(&slots) {}
+    FieldList(const Slot* slots, std::size_t count) : slots_(slots), count_(count) {}
     struct Iterator {
         const Slot* At;
         SyncVarBase* operator*() const { return At->Field; }
@@ -61,12 +60,13 @@ public:
         }
         bool operator==(const Iterator&) const = default;
     };
-    Iterator begin() const { return {slots_->data()}; }
-    Iterator end() const { return {slots_->data() + slots_->size()}; }
-    std::size_t size() const { return slots_->size(); }
+    Iterator begin() const { return {slots_}; }
+    Iterator end() const { return {slots_ + count_}; }
+    std::size_t size() const { return count_; }
 
 private:
-    const PooledVector<Slot>* slots_;
+    const Slot* slots_;
+    std::size_t count_;
 };
 
 // A change hook: a member function of the owning component and the call that knows its type.

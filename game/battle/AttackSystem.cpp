@@ -43,7 +43,7 @@ bool AttackSystem::OnServer() const { return identity_ && identity_->IsServer();
 bool AttackSystem::Walking() const { return movement_ && movement_->Running; }
 
 float AttackSystem::TargetDistance() const {
-    if (battle::NoServer(*this, "float AttackSystem::TargetDistance()")) return 0.f;
+    if (battle::NoServer(identity_.get(), *this, "float AttackSystem::TargetDistance()")) return 0.f;
     const engine::GameObject* target = CurrentTarget.get();
     if (!target) return 10000.f;
     return engine::Distance(transform().Position(), target->transform().Position());
@@ -142,7 +142,7 @@ void AttackSystem::FaceTargetWhenStanding() {
 // --- the basic attack ---
 
 void AttackSystem::Attack() {
-    if (battle::NoServer(*this, "void AttackSystem::Attack()")) return;
+    if (battle::NoServer(identity_.get(), *this, "void AttackSystem::Attack()")) return;
     Begin(Sequence::Swing);
 }
 
@@ -277,12 +277,12 @@ bool AttackSystem::MissingHealOnIaParty() const {
 }
 
 void AttackSystem::Heal() {
-    if (battle::NoServer(*this, "void AttackSystem::Heal()")) return;
+    if (battle::NoServer(identity_.get(), *this, "void AttackSystem::Heal()")) return;
     Begin(Sequence::PartyHeal);
 }
 
 void AttackSystem::HealEnemyIa() {
-    if (battle::NoServer(*this, "void AttackSystem::HealEnemyIa()")) return;
+    if (battle::NoServer(identity_.get(), *this, "void AttackSystem::HealEnemyIa()")) return;
     Begin(Sequence::IaHeal);
 }
 

@@ -185,7 +185,14 @@ bool SkillBase::IsServerCopy() const {
     return id && id->IsServer();
 }
 
-bool SkillBase::ServerProcess() const { return battle::OnServersObject(*this); }
+// A skill object's frame and fixed-step work asks this every time. The identity that collected
+// this behaviour, when it sits on the object itself, is the one the walk up from the object would
+// find first: then no walk of the object's components and parents.
+bool SkillBase::ServerProcess() const {
+    const engine::NetworkIdentity* id = Identity();
+    if (id && &id->gameObject() == &gameObject()) return battle::OnServersObject(id);
+    return battle::OnServersObject(*this);
+}
 
 bool SkillBase::EndsForMissingCaster() {
     if (!hadCaster_ || CasterStats) return false;
