@@ -48,7 +48,7 @@ bool GameObject::IsChildOf(const GameObject& ancestor) const {
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent == parent_) return;
     if (parent == this || (parent && parent->IsChildOf(*this))) {
-        Log::Error("SetParent: '" + name_ + "' cannot be placed under its own descendant");
+        Log::Error("SetParent: '" + Name() + "' cannot be placed under its own descendant");
         return;
     }
     Vector3 worldPos = transform_.Position();
@@ -89,7 +89,7 @@ GameObject* GameObject::FindChild(std::string_view path) const {
         std::string_view part = path.substr(0, slash);
         const GameObject* next = nullptr;
         for (GameObject* c : node->children_) {
-            if (c->name_ == part && !c->destroyQueued_) {
+            if (c->Name() == part && !c->destroyQueued_) {
                 next = c;
                 break;
             }

@@ -21,8 +21,11 @@ class GameObject : public Object {
 public:
     ~GameObject() override;
 
-    const std::string& Name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    const std::string& Name() const { return lastingName_ ? *lastingName_ : name_; }
+    void SetName(std::string name) {
+        name_ = std::move(name);
+        lastingName_ = nullptr;
+    }
     const std::string& Tag() const { return tag_; }
     void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -80,12 +83,19 @@ private:
     friend class Runtime;
     friend class Component;
     friend class SceneManager;
+    friend class Templates;
     GameObject(std::string name, Scene* scene);
+    // A name kept elsewhere for the life of the process (a template's), so a spawn copies none.
+    void UseLastingName(const std::string& name) {
+        name_.clear();
+        lastingName_ = &name;
+    }
 
     void AttachComponent(std::unique_ptr<Component> c, std::uint8_t callbacks);
     void RefreshActiveInHierarchy(bool parentActive);
 
     std::string name_;
+    const std::string* lastingName_ = nullptr;
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;

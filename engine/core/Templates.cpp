@@ -1,6 +1,7 @@
 #include "engine/core/Templates.h"
 
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -11,8 +12,13 @@
 namespace engine {
 namespace {
 
+struct TemplateEntry {
+    Templates::Builder builder;
+    const std::string* name = nullptr;  // the lasting copy each spawn is named by
+};
+
 struct TemplateState {
-    std::map<std::string, Templates::Builder, std::less<>> builders;
+    std::map<std::string, TemplateEntry, std::less<>> builders;
     std::unordered_map<std::uint32_t, std::string> names;
     std::vector<std::uint32_t> building;
 };
@@ -20,6 +26,15 @@ struct TemplateState {
 TemplateState& T() {
     static TemplateState t;
     return t;
+}
+
+// Every name a template was ever registered under, kept past a clear of the templates and to
+// the end of the process: the objects made from them hold their names by reference.
+const std::string& Lasting(std::string_view name) {
+    static auto* names = new std::set<std::string, std::less<>>();
+    auto it = names->find(name);
+    if (it == names->end()) it = names->emplace(name).first;
+    return *it;
 }
 
 }  // namespace
@@ -39,7 +54,8 @@ void Templates::Register(std::string name, Builder builder) {
     if (existing != T().names.end() && existing->second != name)
         Log::Error("Template '" + name + "' has the same id as '" + existing->second + "'");
     T().names[id] = name;
-    T().builders[std::move(name)] = std::move(builder);
+    const std::string& lasting = Lasting(name);
+    T().builders[std::move(name)] = TemplateEntry{std::move(builder), &lasting};
 }
 
 std::uint32_t Templates::InstantiatingId() { return T().building.empty() ? 0u : T().building.back(); }
@@ -65,11 +81,12 @@ GameObject* Templates::Instantiate(std::string_view name, const Vector3& positio
     }
     // Registration happens at start-up, never inside a builder, so the builder is used in place:
     // a copy would copy everything it holds at every spawn.
-    const Builder& builder = it->second;
+    const Builder& builder = it->second.builder;
     Ptr<GameObject> made;
     {
         ConstructionScope scope;
-        GameObject& root = Runtime::Get().CreateObject(std::string(name), parent);
+        GameObject& root = Runtime::Get().CreateObject(std::string(), parent);
+        root.UseLastingName(*it->second.name);
         made = &root;
         root.transform().SetPosition(position);
         root.transform().SetRotation(rotation);

@@ -123,4 +123,24 @@ TEST_F(SceneTest, TemplatesInstantiateAtAPlaceUnderAParent) {
     EXPECT_EQ(engine::FindObjectsOfType<OneOfAKind>().size(), 1u);
 }
 
+// A spawn is named by its template (found by that name, a long one too), keeps the name when the
+// templates are cleared or registered again, and takes a name given to it later.
+TEST_F(SceneTest, ASpawnKeepsItsTemplatesNameUntilItIsGivenAnother) {
+    const std::string longName = "AFarTravellingFireBoltOfTheMage";
+    engine::Templates::Register(longName, [](engine::GameObject& root) { root.AddComponent<Marker>(); });
+    auto& parent = world.Create("parent");
+    auto* bolt = engine::Instantiate(longName, {}, engine::IdentityRotation(), &parent);
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_EQ(bolt->Name(), longName);
+    EXPECT_EQ(parent.FindChild(longName), bolt);
+    engine::Templates::Clear();
+    engine::Templates::Register(longName, [](engine::GameObject&) {});
+    EXPECT_EQ(bolt->Name(), longName);
+    bolt->SetName("spent");
+    EXPECT_EQ(bolt->Name(), "spent");
+    EXPECT_EQ(parent.FindChild("spent"), bolt);
+    EXPECT_EQ(parent.FindChild(longName), nullptr);
+    EXPECT_EQ(engine::Instantiate(longName, {}, engine::IdentityRotation())->Name(), longName);
+}
+
 }  // namespace
